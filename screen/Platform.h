@@ -1,0 +1,26 @@
+#pragma once
+// The runner's side of the services: which backend runs the game, the keys typed
+// ahead, and what the run did.
+#include <cstdint>
+#include <vector>
+
+#include "Backend.h"
+#include "Keyboard.h"
+#include "Screen.h"
+
+Screen& ActiveScreen();
+
+// The backend that paces and feeds the game; headless until one is set.
+void UseBackend(Backend* backend);
+
+// Keys read before the live keyboard, in order, not subject to the buffer's limit.
+void TypeAhead(const std::vector<KeyText>& keys);
+
+// Every key the game has read, for --record.
+const std::vector<KeyText>& KeysRead();
+
+// The sum of the counts of every Delay so far.
+std::uint64_t DelayTotal();
+
+// A fresh run: blank screen, no keys, no delays, headless.
+void ResetPlatform();

@@ -1,0 +1,237 @@
+#include "Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint8_t kGlyphs[95][16] = {
+#include "FontGlyphs.inc"
+};
+
+// Nearest integer, halves to even (the default floating-point rounding mode).
+// Far-off values are clamped first so they stay far off once converted.
+int Round(float v) {
+    constexpr float kFar = 1.0e7f;
+    if (std::isnan(v)) return -static_cast<int>(kFar);
+    return static_cast<int>(std::nearbyint(std::clamp(v, -kFar, kFar)));
+}
+
+bool OnScreen(int x, int y) {
+    return x >= 0 && x < Screen::kWidth && y >= 0 && y < Screen::kHeight;
+}
+
+// Capture layout: width and height as little-endian 16-bit words, then for every
+// row the four bit planes of the colour, ceil(w/8) bytes each, leftmost pixel in
+// the top bit.
+constexpr std::size_t kHeaderBytes = 4;
+
+int RowBytes(int width) { return (width + 7) / 8; }
+
+}  // namespace
+
+std::size_t CaptureBytes(int width, int height) {
+    return kHeaderBytes + 4 * static_cast<std::size_t>(height) * static_cast<std::size_t>(RowBytes(width));
+}
+
+Screen::Screen() { SetScreenMode(); }
+
+void Screen::SetScreenMode() {
+    ClearScreen();
+    textColour_ = 15;
+    nextCircleAspect_ = 0;
+}
+
+void Screen::SetTextColour(int colour) { textColour_ = colour & 15; }
+
+void Screen::ClearScreen() {
+    pixels_.fill(0);
+    for (auto& row : textRows_) row.clear();
+    cursorRow_ = 1;
+    cursorColumn_ = 1;
+    ++version_;
+}
+
+void Screen::PrintLine(std::string_view text) {
+    for (char c : text) PutChar(c);
+    NewLine();
+}
+
+void Screen::PutChar(char c) {
+    // The wrap waits for the next character, so a line of exactly 80 ends on its own row.
+    if (cursorColumn_ > kTextColumns) NewLine();
+    const auto code = static_cast<unsigned char>(c);
+    const bool printable = code >= 32 && code <= 126;
+    const std::uint8_t* glyph = kGlyphs[printable ? code - 32 : 0];
+    const int left = (cursorColumn_ - 1) * kCellWidth;
+    const int top = (cursorRow_ - 1) * kCellHeight;
+    for (int j = 0; j < kCellHeight; ++j) {
+        for (int i = 0; i < kCellWidth; ++i) {
+            const bool ink = (glyph[j] >> (7 - i)) & 1;
+            pixels_[(top + j) * kWidth + left + i] = static_cast<std::uint8_t>(ink ? textColour_ : 0);
+        }
+    }
+    std::string& row = textRows_[cursorRow_ - 1];
+    if (row.size() < static_cast<std::size_t>(cursorColumn_)) row.resize(cursorColumn_, ' ');
+    row[cursorColumn_ - 1] = printable ? c : ' ';
+    ++cursorColumn_;
+    ++version_;
+}
+
+void Screen::NewLine() {
+    cursorColumn_ = 1;
+    if (cursorRow_ < kScrollRows) {
+        ++cursorRow_;
+        return;
+    }
+    // Below the last scrolling row: rows 1..29 move up one, pixels and all.
+    constexpr int kScrollPixels = kScrollRows * kCellHeight;
+    std::memmove(pixels_.data(), pixels_.data() + kCellHeight * kWidth,
+                 static_cast<std::size_t>(kScrollPixels - kCellHeight) * kWidth);
+    std::fill(pixels_.begin() + (kScrollPixels - kCellHeight) * kWidth, pixels_.begin() + kScrollPixels * kWidth, 0);
+    std::rotate(textRows_.begin(), textRows_.begin() + 1, textRows_.begin() + kScrollRows);
+    textRows_[kScrollRows - 1].clear();
+    cursorRow_ = kScrollRows;
+    ++version_;
+}
+
+int Screen::Resolve(int colour) const { return colour == kTextColourAsked ? textColour_ : (colour & 15); }
+
+void Screen::Plot(int x, int y, int colour) {
+    if (OnScreen(x, y)) pixels_[y * kWidth + x] = static_cast<std::uint8_t>(colour);
+}
+
+void Screen::SetPixel(float x, float y, int colour) {
+    Plot(Round(x), Round(y), Resolve(colour));
+    ++version_;
+}
+
+void Screen::DrawLine(float x1, float y1, float x2, float y2, int colour) {
+    int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+    if (bx < ax) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    const int c = Resolve(colour);
+    const std::int64_t dx = bx - ax;
+    const std::int64_t dy = std::abs(by - ay);
+    const int ySign = by < ay ? -1 : 1;
+    const std::int64_t longer = std::max(dx, dy);
+    const std::int64_t shorter = std::min(dx, dy);
+    for (std::int64_t j = 0; j <= longer; ++j) {
+        // floor(j·m + 3/4) with m = shorter / longer, in exact integers.
+        const std::int64_t moved = longer == 0 ? 0 : (4 * j * shorter + 3 * longer) / (4 * longer);
+        if (dx >= dy)
+            Plot(static_cast<int>(ax + j), static_cast<int>(ay + ySign * moved), c);
+        else
+            Plot(static_cast<int>(ax + moved), static_cast<int>(ay + ySign * j), c);
+    }
+    ++version_;
+}
+
+void Screen::SetCircleAspect(float aspect) { nextCircleAspect_ = Round(256.0f * aspect); }
+
+void Screen::DrawCircle(float cx, float cy, float radius, int colour) {
+    const int x0 = Round(cx), y0 = Round(cy), r = Round(radius), c = Resolve(colour);
+    const int a = nextCircleAspect_;
+    nextCircleAspect_ = 0;  // the aspect is for one circle only
+    auto s = [a](int v) { return a == 0 ? v : (a * v + 128) / 256; };
+    int x = 0, y = r, d = 1 - r;
+    for (;;) {
+        for (int sx : {-1, 1}) {
+            for (int sy : {-1, 1}) {
+                Plot(x0 + sx * x, y0 + sy * s(y), c);
+                Plot(x0 + sx * y, y0 + sy * s(x), c);
+            }
+        }
+        if (x >= y) break;
+        if (d >= 0) {
+            d += 2 - 2 * y;
+            --y;
+        }
+        d += 2 * x + 3;
+        ++x;
+    }
+    ++version_;
+}
+
+void Screen::Fill(float x, float y, int colour) {
+    const int c = Resolve(colour);
+    const int sx = Round(x), sy = Round(y);
+    if (!OnScreen(sx, sy) || Pixel(sx, sy) == c) return;
+    std::vector<int> todo{sy * kWidth + sx};
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        if (pixels_[at] == c) continue;
+        pixels_[at] = static_cast<std::uint8_t>(c);
+        const int px = at % kWidth, py = at / kWidth;
+        if (px > 0) todo.push_back(at - 1);
+        if (px < kWidth - 1) todo.push_back(at + 1);
+        if (py > 0) todo.push_back(at - kWidth);
+        if (py < kHeight - 1) todo.push_back(at + kWidth);
+    }
+    ++version_;
+}
+
+void Screen::Capture(float x1, float y1, float x2, float y2, ImageArray& image) const {
+    const int left = std::min(Round(x1), Round(x2)), right = std::max(Round(x1), Round(x2));
+    const int top = std::min(Round(y1), Round(y2)), bottom = std::max(Round(y1), Round(y2));
+    const int w = right - left + 1, h = bottom - top + 1;
+    const std::size_t needed = CaptureBytes(w, h);
+    if (needed > kImageArrayBytes) {
+        throw std::length_error("Capture: a " + std::to_string(w) + " x " + std::to_string(h) + " rectangle needs " +
+                                std::to_string(needed) + " bytes, but an image array holds " +
+                                std::to_string(kImageArrayBytes));
+    }
+    auto* bytes = reinterpret_cast<unsigned char*>(image.words.data());
+    std::memset(bytes, 0, needed);
+    bytes[0] = static_cast<unsigned char>(w & 0xFF);
+    bytes[1] = static_cast<unsigned char>(w >> 8);
+    bytes[2] = static_cast<unsigned char>(h & 0xFF);
+    bytes[3] = static_cast<unsigned char>(h >> 8);
+    const int rowBytes = RowBytes(w);
+    for (int j = 0; j < h; ++j) {
+        unsigned char* row = bytes + kHeaderBytes + static_cast<std::size_t>(j) * 4 * rowBytes;
+        for (int i = 0; i < w; ++i) {
+            const int colour = OnScreen(left + i, top + j) ? Pixel(left + i, top + j) : 0;
+            for (int plane = 0; plane < 4; ++plane) {
+                if ((colour >> plane) & 1) row[plane * rowBytes + i / 8] |= static_cast<unsigned char>(0x80 >> (i % 8));
+            }
+        }
+    }
+}
+
+void Screen::Stamp(float x, float y, const ImageArray& image, StampAction action) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.words.data());
+    const int w = bytes[0] | (bytes[1] << 8);
+    const int h = bytes[2] | (bytes[3] << 8);
+    if (CaptureBytes(w, h) > kImageArrayBytes) {
+        throw std::length_error("Stamp: the image array does not hold a capture");
+    }
+    const int left = Round(x), top = Round(y), rowBytes = RowBytes(w);
+    // Only the part of the rectangle that lies on the screen is combined.
+    for (int j = 0; j < h; ++j) {
+        const unsigned char* row = bytes + kHeaderBytes + static_cast<std::size_t>(j) * 4 * rowBytes;
+        for (int i = 0; i < w; ++i) {
+            if (!OnScreen(left + i, top + j)) continue;
+            int colour = 0;
+            for (int plane = 0; plane < 4; ++plane) {
+                if (row[plane * rowBytes + i / 8] & (0x80 >> (i % 8))) colour |= 1 << plane;
+            }
+            std::uint8_t& pixel = pixels_[(top + j) * kWidth + left + i];
+            pixel = static_cast<std::uint8_t>(action == StampAction::And ? (pixel & colour) : (pixel ^ colour));
+        }
+    }
+    ++version_;
+}
+
+int Screen::ReadPixel(float x, float y) const {
+    const int px = Round(x), py = Round(y);
+    return OnScreen(px, py) ? Pixel(px, py) : -1;
+}

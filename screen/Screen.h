@@ -1,0 +1,70 @@
+#pragma once
+// The 640 x 480, 16-colour screen with its 80 x 30 text layer: every drawing
+// operation the game uses, pure and deterministic. Coordinates and radii come in
+// as floats and are rounded to the nearest pixel, halves to even.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ImageArray.h"
+
+enum class StampAction { And = 1, Xor = 4 };
+
+// Colour −1 asks for the current text colour.
+inline constexpr int kTextColourAsked = -1;
+
+class Screen {
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    static constexpr int kTextColumns = 80;
+    static constexpr int kTextRows = 30;
+    static constexpr int kScrollRows = 29;  // rows 1..29 scroll; row 30 never does
+    static constexpr int kCellWidth = 8;
+    static constexpr int kCellHeight = 16;
+
+    Screen();
+
+    void SetScreenMode();
+    void SetTextColour(int colour);
+    void PrintLine(std::string_view text);
+    void ClearScreen();
+
+    void DrawLine(float x1, float y1, float x2, float y2, int colour);
+    void SetPixel(float x, float y, int colour);
+    void DrawCircle(float cx, float cy, float radius, int colour);
+    void SetCircleAspect(float aspect);
+    void Fill(float x, float y, int colour);
+    void Capture(float x1, float y1, float x2, float y2, ImageArray& image) const;
+    void Stamp(float x, float y, const ImageArray& image, StampAction action);
+    int ReadPixel(float x, float y) const;
+
+    // For presenting, screenshots and tests.
+    int Pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
+    const std::array<std::uint8_t, kWidth * kHeight>& Pixels() const { return pixels_; }
+    int TextColour() const { return textColour_; }
+    int CursorRow() const { return cursorRow_; }
+    int CursorColumn() const { return cursorColumn_; }
+    // The characters printed on each text row since the last clear, following scrolls.
+    const std::array<std::string, kTextRows>& TextRows() const { return textRows_; }
+    // Grows with every change, so a window can tell when to redraw.
+    std::uint64_t Version() const { return version_; }
+
+private:
+    void Plot(int x, int y, int colour);
+    int Resolve(int colour) const;
+    void PutChar(char c);
+    void NewLine();
+
+    std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+    std::array<std::string, kTextRows> textRows_;
+    int textColour_ = 15;
+    int cursorRow_ = 1;
+    int cursorColumn_ = 1;
+    int nextCircleAspect_ = 0;  // A = 256·a rounded; 0 means a true circle
+    std::uint64_t version_ = 0;
+};
+
+// Bytes a capture of a w × h rectangle needs: a 4-byte size, then four bit planes a row.
+std::size_t CaptureBytes(int width, int height);

@@ -1,0 +1,31 @@
+#pragma once
+// The screen and keyboard services the game is written against. They act on the
+// one screen of the run and on whichever backend runs it.
+#include <string_view>
+
+#include "ImageArray.h"
+#include "Keyboard.h"
+#include "Screen.h"
+
+void SetScreenMode();
+void SetTextColour(int colour);
+void PrintLine(std::string_view text);
+void ClearScreen();
+
+void DrawLine(float x1, float y1, float x2, float y2, int colour);
+void SetPixel(float x, float y, int colour);
+void DrawCircle(float cx, float cy, float radius, int colour);
+void SetCircleAspect(float aspect);
+void Fill(float x, float y, int colour);
+void Capture(float x1, float y1, float x2, float y2, ImageArray& image);
+void Stamp(float x, float y, const ImageArray& image, StampAction action);
+int ReadPixel(float x, float y);
+
+// Never waits for a key: "" when none is waiting, else the oldest one.
+KeyText ReadKey();
+
+// The game's only pacing: `count` iterations of an empty counting loop.
+void Delay(float count);
+
+// Ends the game at once, with exit status 0.
+[[noreturn]] void EndProgram();
