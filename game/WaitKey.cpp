@@ -1,0 +1,8 @@
+#include "WaitKey.h"
+
+#include "Services.h"
+
+void WaitKey() {
+    while (ReadKey().empty()) {
+    }
+}

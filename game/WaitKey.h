@@ -1,0 +1,4 @@
+#pragma once
+
+// Waits for any key and throws it away.
+void WaitKey();

@@ -1,0 +1,119 @@
+#include "Outputs.h"
+
+#include <png.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "Palette.h"
+
+namespace {
+
+std::runtime_error WriteError(const std::string& path, const std::string& why) {
+    return std::runtime_error("cannot write " + path + ": " + why);
+}
+
+// Writes through `write` into a temporary file, then renames it over `path`.
+template <typename WriteFn>
+void WriteAtomically(const std::string& path, WriteFn write) {
+    const std::string temporary = path + ".part";
+    try {
+        write(temporary);
+    } catch (...) {
+        std::remove(temporary.c_str());
+        throw;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        throw WriteError(path, "rename failed");
+    }
+}
+
+void WritePng(const std::string& path, const Screen& screen) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw WriteError(path, "cannot create the file");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> rgb(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight * 3);
+    for (std::size_t i = 0; i < screen.Pixels().size(); ++i) {
+        const Rgb& c = kPalette[screen.Pixels()[i]];
+        rgb[3 * i] = c.r;
+        rgb[3 * i + 1] = c.g;
+        rgb[3 * i + 2] = c.b;
+    }
+    std::vector<png_bytep> rows(Screen::kHeight);
+    for (int y = 0; y < Screen::kHeight; ++y) rows[y] = &rgb[static_cast<std::size_t>(y) * Screen::kWidth * 3];
+    // libpng reports errors by longjmp back to the setjmp below.
+    volatile bool encoded = false;
+    if (info) {
+        if (setjmp(png_jmpbuf(png)) == 0) {
+            png_init_io(png, file);
+            png_set_IHDR(png, info, Screen::kWidth, Screen::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_set_rows(png, info, rows.data());
+            png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+            encoded = true;
+        }
+    }
+    png_destroy_write_struct(&png, &info);
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !closed) throw WriteError(path, "PNG encoding failed");
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// The shortest form that reads back as the same float.
+std::string JsonFloat(float value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+void WriteScreenshot(const std::string& path, const Screen& screen) {
+    WriteAtomically(path, [&](const std::string& temporary) { WritePng(temporary, screen); });
+}
+
+std::string StateJson(const RunSummary& summary, const Screen& screen) {
+    std::string json = "{";
+    for (const auto& [name, value] : summary.fields) json += JsonString(name) + ": " + JsonFloat(value) + ", ";
+    json += "\"ended\": " + std::string(summary.ended ? "true" : "false");
+    json += ", \"delayTotal\": " + std::to_string(summary.delayTotal);
+    json += ", \"text\": [";
+    bool first = true;
+    for (std::string row : screen.TextRows()) {
+        row.erase(row.find_last_not_of(' ') + 1);
+        json += (first ? "" : ", ") + JsonString(row);
+        first = false;
+    }
+    return json + "]}\n";
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+    WriteAtomically(path, [&](const std::string& temporary) {
+        std::ofstream out(temporary, std::ios::binary);
+        out << text;
+        out.close();
+        if (!out) throw WriteError(path, "write failed");
+    });
+}

@@ -1,0 +1,76 @@
+#include "Run.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "Backend.h"
+#include "KeyScript.h"
+#include "Options.h"
+#include "Outputs.h"
+#include "Platform.h"
+
+namespace {
+
+constexpr int kExitGame = 0;
+constexpr int kExitNoDisplay = 1;
+constexpr int kExitBadInput = 2;
+
+// Everything the run was asked to leave behind, written once it has stopped.
+void WriteOutputs(const Options& options, const Game& game, bool ended) {
+    const Screen& screen = ActiveScreen();
+    if (!options.screenshotPath.empty()) WriteScreenshot(options.screenshotPath, screen);
+    if (!options.statePath.empty()) {
+        WriteTextFile(options.statePath, StateJson({game.state(), ended, DelayTotal()}, screen));
+    }
+    if (!options.recordPath.empty()) WriteTextFile(options.recordPath, FormatKeyScript(KeysRead()));
+}
+
+}  // namespace
+
+int RunGame(int argc, char** argv, const Game& game) {
+    Options options;
+    try {
+        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const OptionsError& e) {
+        std::fprintf(stderr, "zoklad: %s\n(zoklad --help lists the options)\n", e.what());
+        return kExitBadInput;
+    }
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitGame;
+    }
+    if (options.version) {
+        std::printf("zoklad %s\n", ZOKLAD_VERSION);
+        return kExitGame;
+    }
+
+    std::unique_ptr<Backend> window;
+    if (!options.headless) {
+        std::string error;
+        window = OpenWindow({options.windowed, options.scale, options.speed}, ActiveScreen(), error);
+        if (!window) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return kExitNoDisplay;
+        }
+    }
+    UseBackend(window.get());
+    TypeAhead(options.keys);
+
+    bool ended = false;
+    try {
+        game.play();
+    } catch (const RunStop& stop) {
+        ended = stop.ended;
+    }
+    UseBackend(nullptr);
+    window.reset();  // back to the terminal before anything is reported
+
+    try {
+        WriteOutputs(options, game, ended);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zoklad: %s\n", e.what());
+        return kExitBadInput;
+    }
+    return kExitGame;
+}

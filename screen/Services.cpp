@@ -1,0 +1,91 @@
+#include "Services.h"
+
+#include <cmath>
+
+#include "Platform.h"
+
+namespace {
+
+struct Run {
+    Screen screen;
+    HeadlessBackend headless;
+    Backend* backend = &headless;
+    std::vector<KeyText> typedAhead;
+    std::size_t nextTypedAhead = 0;
+    KeyBuffer live;
+    std::vector<KeyText> keysRead;
+    std::uint64_t delayTotal = 0;
+};
+
+Run& TheRun() {
+    static Run run;
+    return run;
+}
+
+}  // namespace
+
+Screen& ActiveScreen() { return TheRun().screen; }
+
+void UseBackend(Backend* backend) { TheRun().backend = backend ? backend : &TheRun().headless; }
+
+void TypeAhead(const std::vector<KeyText>& keys) {
+    Run& run = TheRun();
+    run.typedAhead.insert(run.typedAhead.end(), keys.begin(), keys.end());
+}
+
+const std::vector<KeyText>& KeysRead() { return TheRun().keysRead; }
+
+std::uint64_t DelayTotal() { return TheRun().delayTotal; }
+
+void ResetPlatform() {
+    Run& run = TheRun();
+    run.screen = Screen();
+    run.backend = &run.headless;
+    run.typedAhead.clear();
+    run.nextTypedAhead = 0;
+    run.live = KeyBuffer();
+    run.keysRead.clear();
+    run.delayTotal = 0;
+}
+
+void SetScreenMode() { ActiveScreen().SetScreenMode(); }
+void SetTextColour(int colour) { ActiveScreen().SetTextColour(colour); }
+void PrintLine(std::string_view text) { ActiveScreen().PrintLine(text); }
+void ClearScreen() { ActiveScreen().ClearScreen(); }
+
+void DrawLine(float x1, float y1, float x2, float y2, int colour) { ActiveScreen().DrawLine(x1, y1, x2, y2, colour); }
+void SetPixel(float x, float y, int colour) { ActiveScreen().SetPixel(x, y, colour); }
+void DrawCircle(float cx, float cy, float radius, int colour) { ActiveScreen().DrawCircle(cx, cy, radius, colour); }
+void SetCircleAspect(float aspect) { ActiveScreen().SetCircleAspect(aspect); }
+void Fill(float x, float y, int colour) { ActiveScreen().Fill(x, y, colour); }
+void Capture(float x1, float y1, float x2, float y2, ImageArray& image) { ActiveScreen().Capture(x1, y1, x2, y2, image); }
+void Stamp(float x, float y, const ImageArray& image, StampAction action) { ActiveScreen().Stamp(x, y, image, action); }
+int ReadPixel(float x, float y) { return ActiveScreen().ReadPixel(x, y); }
+
+KeyText ReadKey() {
+    Run& run = TheRun();
+    run.backend->PumpEvents(run.live);
+    KeyText key;
+    if (run.nextTypedAhead < run.typedAhead.size()) {
+        key = run.typedAhead[run.nextTypedAhead++];
+    } else if (!run.live.Empty()) {
+        key = run.live.Pop();
+    } else {
+        // Nothing waiting. The game polls until a key comes, so rather than spin,
+        // let the backend sleep until something happens; this read still answers "".
+        run.backend->AwaitInput(run.live);
+        return {};
+    }
+    run.keysRead.push_back(key);
+    return key;
+}
+
+void Delay(float count) {
+    // The counted loop runs from 1 to count: no iterations for a count below 1.
+    const double iterations = count >= 1.0f ? std::floor(static_cast<double>(count)) : 0.0;
+    Run& run = TheRun();
+    run.delayTotal += static_cast<std::uint64_t>(iterations);
+    run.backend->Pause(iterations);
+}
+
+void EndProgram() { throw RunStop{true}; }
