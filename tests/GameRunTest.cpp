@@ -1,0 +1,163 @@
+// The whole program, run headless: title page, briefings, a won game, stage 2.
+#include <cstdio>
+#include <filesystem>
+
+#include "StageLoop.h"
+#include "TestSupport.h"
+#include "TitleScreen.h"
+
+namespace {
+
+const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
+
+std::vector<std::string> Rows(std::initializer_list<std::pair<int, std::string>> filled) {
+    std::vector<std::string> rows(30);
+    for (const auto& [row, text] : filled) rows[row - 1] = text;
+    return rows;
+}
+
+TEST(GameRun, TheTitlePageRowsAndNothingScrolls) {
+    const Run run = RunHeadless({});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    const auto text = StateText(run.state);
+    ASSERT_EQ(text.size(), 30u);
+    EXPECT_EQ(text[0], "");
+    EXPECT_EQ(text[1].substr(0, 8), "ZZZZZZZZ");  // the banner on rows 2 to 6
+    for (int row = 2; row <= 6; ++row) EXPECT_FALSE(text[row - 1].empty()) << row;
+    EXPECT_EQ(text[6], "");
+    EXPECT_EQ(text[7], "");
+    EXPECT_EQ(text[8], "Press any key to continue...");
+    for (int row = 10; row <= 25; ++row) EXPECT_EQ(text[row - 1], "") << row;
+    EXPECT_EQ(text[25], "Zok Lad does not in any way promote or condone the use of tobacco or other");
+    EXPECT_EQ(text[26], "harmful substances.  For more information about smoking and it's effects on your");
+    EXPECT_EQ(text[27].substr(0, 14), "health, go to ");
+    EXPECT_GT(text[27].size(), 14u);
+    EXPECT_EQ(text[28], "");
+    EXPECT_EQ(StateValue(run.state, "ended"), "false");
+    EXPECT_EQ(StateValue(run.state, "stage"), "1");
+}
+
+TEST(GameRun, TheFirstBriefingAfterTheTitleKey) {
+    const Run run = RunHeadless({"--keys", "Up"});  // an extended key ends the title wait too
+    EXPECT_EQ(StateText(run.state), Rows({{1, "BRIEF"}, {2, "KILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!"}}));
+    EXPECT_EQ(StateValue(run.state, "briefed"), "1");
+    EXPECT_EQ(StateValue(run.state, "heroY"), "0");  // not placed yet
+}
+
+TEST(GameRun, AWholeGameWonAndQuitInStage2) {
+    const Run run = RunHeadless({"--keys-file", kExample});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(StateValue(run.state, "stage"), "2");
+    EXPECT_EQ(StateValue(run.state, "briefed"), "1");
+    EXPECT_EQ(StateValue(run.state, "boxKilled"), "1");
+    EXPECT_EQ(StateValue(run.state, "escaped"), "1");
+    EXPECT_EQ(StateValue(run.state, "stance"), "1");
+    EXPECT_EQ(StateValue(run.state, "facing"), "2");
+    EXPECT_EQ(StateValue(run.state, "heroX"), "30");
+    EXPECT_EQ(StateValue(run.state, "heroY"), "70");
+    EXPECT_EQ(StateValue(run.state, "ended"), "true");
+    EXPECT_EQ(StateText(run.state), Rows({}));
+}
+
+TEST(GameRun, AJumpFromTheStage2StartRisesOffTheTopAndTheGameGoesOn) {
+    // Up as stage 2's first key: a long jump from (20, 20) carries the whole figure
+    // above the screen, where every probe reads "solid". Every key after it still
+    // works, and the program ends normally.
+    std::string keys = ReadFile(kExample);
+    keys = keys.substr(0, keys.find("PgDn Right Right Space Esc"));
+    keys += "Up Left Right Up Space Down Up PgDn Left Esc";
+    const Run run = RunHeadless({"--keys", keys});
+    EXPECT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(StateValue(run.state, "stage"), "2");
+    EXPECT_EQ(StateValue(run.state, "ended"), "true");
+    EXPECT_LT(std::stof(StateValue(run.state, "heroY")), -30.0f);
+}
+
+TEST(GameRun, ARecordedRunReplaysToTheSameEnd) {
+    const auto record = std::filesystem::temp_directory_path() / ("zoklad-record-" + std::to_string(::getpid()));
+    const Run first = RunHeadless({"--keys-file", kExample, "--record", record.string()});
+    const std::string script = ReadFile(record.string());
+    const Run again = RunHeadless({"--keys-file", record.string()});
+    std::filesystem::remove(record);
+    EXPECT_FALSE(script.empty());
+    EXPECT_EQ(again.status, 0) << again.stderrText;
+    EXPECT_EQ(again.state, first.state);
+}
+
+TEST(GameRun, BadInputIsRefusedBeforeTheRunWithStatus2) {
+    const Run run = RunHeadless({"--keys", "Left Lefty"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.stderrText.find("Lefty"), std::string::npos) << run.stderrText;
+    EXPECT_TRUE(run.state.empty());  // nothing written
+}
+
+class TitleAndStages : public GameTest {};
+
+TEST_F(TitleAndStages, TheTitleKeyIsThrownAwayAndLeavesAnEmptyScreenInColour11) {
+    TypeAhead({ExtendedKey(77)});
+    TitleScreen();
+    EXPECT_EQ(stage, 1);
+    EXPECT_EQ(screen().TextColour(), 11);
+    EXPECT_EQ(CountColour(0), 640 * 480);
+    EXPECT_EQ(screen().CursorRow(), 1);
+    EXPECT_EQ(heroX, 0);  // the right arrow did nothing
+    EXPECT_EQ(facing, 0);
+}
+
+TEST_F(TitleAndStages, TheTitlePageColours) {
+    struct Seen final : Backend {
+        int cyan = 0, red = 0, elsewhere = 0;
+        void PumpEvents(KeyBuffer&) override {}
+        void Pause(double) override {}
+        void AwaitInput(KeyBuffer&) override {
+            const Screen& s = ActiveScreen();
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const int c = s.Pixel(x, y);
+                    const int row = y / 16 + 1;
+                    if (c == 3 && row >= 2 && row <= 9) ++cyan;
+                    else if (c == 4 && row >= 26 && row <= 28) ++red;
+                    else if (c != 0) ++elsewhere;
+                }
+            throw RunStop{false};
+        }
+    } seen;
+    UseBackend(&seen);
+    EXPECT_THROW(TitleScreen(), RunStop);
+    UseBackend(nullptr);
+    EXPECT_GT(seen.cyan, 1000);
+    EXPECT_GT(seen.red, 1000);
+    EXPECT_EQ(seen.elsewhere, 0);
+}
+
+TEST_F(TitleAndStages, Stage2sBriefingStandsAloneOnTheScreen) {
+    stage = 2;
+    briefed = 0;
+    PrintLine("YOU SUCK!!!1!");
+    PrintLine("AND WIN!!11!");
+    EXPECT_THROW(StageLoop(), RunStop);  // waiting at the briefing for a key
+    EXPECT_EQ(screen().TextRows()[0], "BRIEF");
+    EXPECT_EQ(screen().TextRows()[1], "");
+    EXPECT_EQ(CountColour(0, 0, 16, 639, 479), 640 * 464);
+    EXPECT_EQ(briefed, 1);
+}
+
+TEST_F(TitleAndStages, AfterTheWinTheHeroStartsAgainUnseenWithStanceAndFacingKept) {
+    stage = 1;
+    briefed = 1;
+    boxKilled = 1;
+    escaped = 1;
+    stance = 1;
+    facing = 1;
+    TypeAhead({OrdinaryKey('a'), OrdinaryKey('b')});  // the win screen and the stage 2 briefing
+    EXPECT_THROW(StageLoop(), RunStop);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(heroX, 20);
+    EXPECT_EQ(heroY, 20);
+    EXPECT_EQ(stance, 1);
+    EXPECT_EQ(facing, 1);
+    EXPECT_EQ(ReadPixel(166, 141), 10);  // the box stands again, but stays counted dead
+    EXPECT_EQ(CountColour(1), 0);
+}
+
+}  // namespace

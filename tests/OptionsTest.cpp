@@ -1,0 +1,294 @@
+#include "Options.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+std::string Describe(const Options& o) {
+    std::ostringstream out;
+    out << "windowed=" << o.windowed << " scale=" << o.scale << " speed=" << o.speed << " headless=" << o.headless
+        << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath << "\" screenshot=\""
+        << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=[";
+    for (const KeyText& key : o.keys) {
+        out << " ";
+        for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
+    }
+    out << " ]";
+    return out.str();
+}
+
+std::string Joined(const Args& args) {
+    std::string joined;
+    for (const std::string& arg : args) joined += "[" + arg + "] ";
+    return joined;
+}
+
+std::string ErrorFrom(const Args& args) {
+    try {
+        return "accepted: " + Describe(ParseOptions(args));
+    } catch (const OptionsError& error) {
+        return error.what();
+    }
+}
+
+template <typename Change>
+Options With(Change change) {
+    Options options;
+    change(options);
+    return options;
+}
+
+TEST(ParseOptions, GoodCommandLines) {
+    struct Case {
+        Args args;
+        Options expected;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"--windowed"}, With([](Options& o) { o.windowed = true; })},
+        {{"--windowed", "--windowed"}, With([](Options& o) { o.windowed = true; })},
+        {{"--scale", "1"}, With([](Options& o) { o.scale = 1; })},
+        {{"--scale=16"}, With([](Options& o) { o.scale = 16; })},
+        {{"--scale", "07"}, With([](Options& o) { o.scale = 7; })},
+        {{"--speed", "2"}, With([](Options& o) { o.speed = 2.0; })},
+        {{"--speed=0.5"}, With([](Options& o) { o.speed = 0.5; })},
+        {{"--speed", "1e-3"}, With([](Options& o) { o.speed = 0.001; })},
+        {{"--headless"}, With([](Options& o) { o.headless = true; })},
+        {{"--help"}, With([](Options& o) { o.help = true; })},
+        {{"--version"}, With([](Options& o) { o.version = true; })},
+        {{"--help", "--version"}, With([](Options& o) {
+             o.help = true;
+             o.version = true;
+         })},
+        {{"--keys", "Up Up Enter"},
+         With([](Options& o) { o.keys = {ExtendedKey(72), ExtendedKey(72), OrdinaryKey(13)}; })},
+        {{"--keys=Esc"}, With([](Options& o) { o.keys = {OrdinaryKey(27)}; })},
+        // Only the first '=' separates the value.
+        {{"--keys=="}, With([](Options& o) { o.keys = {OrdinaryKey('=')}; })},
+        // A single dash is a value, not an option.
+        {{"--keys", "-"}, With([](Options& o) { o.keys = {OrdinaryKey('-')}; })},
+        {{"--keys="}, {}},
+        {{"--keys", "# nothing but a comment"}, {}},
+        {{"--keys", "a", "--keys=b c"},
+         With([](Options& o) { o.keys = {OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')}; })},
+        {{"--windowed", "--scale=3", "--speed", "1.5", "--headless", "--keys", "p"},
+         With([](Options& o) {
+             o.windowed = true;
+             o.scale = 3;
+             o.speed = 1.5;
+             o.headless = true;
+             o.keys = {OrdinaryKey('p')};
+         })},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), "accepted: " + Describe(c.expected)) << Joined(c.args);
+}
+
+TEST(ParseOptions, BadCommandLines) {
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--bogus=1"}, "unknown option \"--bogus\""},
+        {{"--Windowed"}, "unknown option \"--Windowed\""},
+        {{"-w"}, "unknown option \"-w\""},
+        {{"--"}, "unknown option \"--\""},
+        {{"play"}, "unexpected argument \"play\""},
+        // Several keys must be one argument.
+        {{"--keys", "Up", "Up"}, "unexpected argument \"Up\""},
+        {{"--windowed=yes"}, "--windowed takes no value"},
+        {{"--help="}, "--help takes no value"},
+        {{"--scale"}, "--scale needs a value: --scale N"},
+        {{"--scale", "--windowed"}, "--scale needs a value: --scale N"},
+        {{"--speed"}, "--speed needs a value: --speed F"},
+        {{"--keys"}, "--keys needs a value: --keys SCRIPT"},
+        {{"--keys-file"}, "--keys-file needs a value: --keys-file FILE"},
+        {{"--record"}, "--record needs a value: --record FILE"},
+        {{"--screenshot", "--headless"}, "--screenshot needs a value: --screenshot FILE"},
+        {{"--state"}, "--state needs a value: --state FILE"},
+        {{"--record="}, "--record needs a file name"},
+        {{"--keys-file="}, "--keys-file needs a file name"},
+        {{"--keys", "Lefty"}, "--keys: line 1: unknown key \"Lefty\""},
+        {{"--keys=Up\nchr:300"}, "--keys: line 2: chr:300 is out of range (1-255)"},
+        {{"--scale", "2", "--scale", "3"}, "--scale is given more than once"},
+        {{"--speed=2", "--speed=2"}, "--speed is given more than once"},
+        // The first bad argument is the one reported.
+        {{"--bogus", "--scale", "0"}, "unknown option \"--bogus\""},
+    };
+    for (const char* scale : {"0", "17", "-1", "+2", "2.5", "x", "", " 2", "2 ", "0x2", "99999999999999999999"}) {
+        cases.push_back({{"--scale=" + std::string(scale)},
+                         "--scale needs a whole number from 1 to 16, not \"" + std::string(scale) + "\""});
+    }
+    for (const char* speed : {"0", "-0", "-1", "inf", "nan", "1e999", "abc", "", "2x", " 1", "1,5", "0x2", "+2"}) {
+        cases.push_back({{"--speed", speed}, "--speed needs a number greater than 0 (such as 2 or 0.5), not \"" +
+                                                 std::string(speed) + "\""});
+    }
+    for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
+}
+
+// A scratch directory, removed afterwards even when a test made parts of it read-only.
+class OptionsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zoklad-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override {
+        if (dir_.empty()) return;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+        fs::remove_all(dir_);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string Write(const std::string& name, const std::string& contents) const {
+        std::ofstream(Path(name), std::ios::binary) << contents;
+        return Path(name);
+    }
+
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
+    const std::string file = Write("moves.keys", "# two moves\nb\r\nc\n");
+    const Options options = ParseOptions({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file});
+    EXPECT_EQ(options.keys, (std::vector<KeyText>{OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'),
+                                                  OrdinaryKey('d'), OrdinaryKey('b'), OrdinaryKey('c')}));
+    EXPECT_EQ(ParseOptions({"--keys-file", Write("empty.keys", "")}).keys, std::vector<KeyText>{});
+}
+
+TEST_F(OptionsFiles, KeyFileProblemsNameTheFile) {
+    const std::string bad = Write("bad.keys", "Up\n# then\nLefty\n");
+    EXPECT_EQ(ErrorFrom({"--keys-file", bad}), bad + ": line 3: unknown key \"Lefty\"");
+    EXPECT_EQ(ErrorFrom({"--keys-file", Path("missing.keys")}),
+              "--keys-file: cannot read \"" + Path("missing.keys") + "\": no such file or directory");
+    EXPECT_EQ(ErrorFrom({"--keys-file=" + dir_.string()}),
+              "--keys-file: cannot read \"" + dir_.string() + "\": is a directory");
+}
+
+TEST_F(OptionsFiles, UnreadableKeyFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
+    const std::string locked = Write("locked.keys", "Up");
+    fs::permissions(locked, fs::perms::none);
+    EXPECT_EQ(ErrorFrom({"--keys-file", locked}), "--keys-file: cannot read \"" + locked + "\": permission denied");
+}
+
+const char* const kOutputOptions[] = {"--record", "--screenshot", "--state"};
+
+std::string OutputPath(const Options& options, const std::string& option) {
+    if (option == "--record") return options.recordPath;
+    if (option == "--screenshot") return options.screenshotPath;
+    return options.statePath;
+}
+
+TEST_F(OptionsFiles, OutputFilesAreCheckedButNotTouched) {
+    const std::string existing = Write("old.out", "precious");
+    const std::string fresh = Path("new.out");
+    for (const std::string option : kOutputOptions) {
+        for (const std::string& path : {existing, fresh}) {
+            EXPECT_EQ(OutputPath(ParseOptions({option, path}), option), path) << option;
+            EXPECT_EQ(OutputPath(ParseOptions({option + "=" + path}), option), path) << option;
+        }
+        // Refused command lines leave the files alone just the same.
+        EXPECT_THROW(ParseOptions({option, fresh, "--bogus"}), OptionsError);
+        EXPECT_THROW(ParseOptions({option, existing, "--scale", "0"}), OptionsError);
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(Contents(existing), "precious");
+}
+
+TEST_F(OptionsFiles, OutputFileInTheCurrentDirectory) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
+    const std::string message = ErrorFrom({"--record", "plain.keys", "--screenshot=./plain.png"});
+    fs::current_path(before);
+    EXPECT_NE(message.find("accepted: "), std::string::npos) << message;
+    EXPECT_FALSE(fs::exists(dir_ / "plain.keys"));
+}
+
+TEST_F(OptionsFiles, UnwritableOutputs) {
+    Write("file", "not a directory");
+    fs::create_directory(dir_ / "folder");
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {Path("nowhere/out"), "directory \"" + Path("nowhere") + "\" does not exist"},
+        {Path("nowhere/deeper/out"), "directory \"" + Path("nowhere/deeper") + "\" does not exist"},
+        {Path("folder"), "it is a directory"},
+        {Path("folder/"), "it is a directory"},
+        {Path("file/out"), "not a directory"},
+    };
+    for (const std::string option : kOutputOptions) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(ErrorFrom({option, c.path}), option + ": cannot write \"" + c.path + "\": " + c.reason);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
+TEST_F(OptionsFiles, OutputsWithoutPermission) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+    const std::string readOnly = Write("read-only.out", "kept");
+    fs::permissions(readOnly, fs::perms::owner_read);
+    fs::create_directory(dir_ / "sealed");
+    fs::permissions(dir_ / "sealed", fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string inSealed = Path("sealed/out");
+    fs::create_directory(dir_ / "blind");
+    fs::permissions(dir_ / "blind", fs::perms::owner_write);
+    const std::string inBlind = Path("blind/out");
+    for (const std::string option : kOutputOptions) {
+        EXPECT_EQ(ErrorFrom({option, readOnly}), option + ": cannot write \"" + readOnly + "\": permission denied");
+        EXPECT_EQ(ErrorFrom({option, inSealed}),
+                  option + ": cannot write \"" + inSealed + "\": directory \"" + Path("sealed") +
+                      "\": permission denied");
+        EXPECT_EQ(ErrorFrom({option, inBlind}), option + ": cannot write \"" + inBlind + "\": permission denied");
+    }
+    EXPECT_EQ(Contents(readOnly), "kept");
+}
+
+TEST(UsageText, ListsOptionsThatWork) {
+    const std::string usage = UsageText();
+    for (const char* option : {"--windowed", "--scale", "--speed", "--keys", "--keys-file", "--headless", "--record",
+                               "--screenshot", "--state", "--help", "--version"}) {
+        EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+    }
+    // And nothing it offers is refused as unknown.
+    for (std::size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
+        const std::size_t end = usage.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        const std::string option = usage.substr(at, end - at);
+        EXPECT_EQ(ErrorFrom({option}).find("unknown option"), std::string::npos) << option;
+    }
+    for (const char* token : {"chr:N", "ext:N", "PgUp", "F1-F12", "#"}) {
+        EXPECT_NE(usage.find(token), std::string::npos) << token;
+    }
+    std::istringstream lines(usage);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+}  // namespace
