@@ -17,7 +17,7 @@ std::vector<std::string> Rows(std::initializer_list<std::pair<int, std::string>>
 }
 
 TEST(GameRun, TheTitlePageRowsAndNothingScrolls) {
-    const Run run = RunHeadless({});
+    const HeadlessRun run = RunHeadless({});
     EXPECT_EQ(run.status, 0) << run.stderrText;
     const auto text = StateText(run.state);
     ASSERT_EQ(text.size(), 30u);
@@ -38,14 +38,14 @@ TEST(GameRun, TheTitlePageRowsAndNothingScrolls) {
 }
 
 TEST(GameRun, TheFirstBriefingAfterTheTitleKey) {
-    const Run run = RunHeadless({"--keys", "Up"});  // an extended key ends the title wait too
+    const HeadlessRun run = RunHeadless({"--keys", "Up"});  // an extended key ends the title wait too
     EXPECT_EQ(StateText(run.state), Rows({{1, "BRIEF"}, {2, "KILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!"}}));
     EXPECT_EQ(StateValue(run.state, "briefed"), "1");
     EXPECT_EQ(StateValue(run.state, "heroY"), "0");  // not placed yet
 }
 
 TEST(GameRun, AWholeGameWonAndQuitInStage2) {
-    const Run run = RunHeadless({"--keys-file", kExample});
+    const HeadlessRun run = RunHeadless({"--keys-file", kExample});
     EXPECT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(StateValue(run.state, "stage"), "2");
     EXPECT_EQ(StateValue(run.state, "briefed"), "1");
@@ -59,25 +59,26 @@ TEST(GameRun, AWholeGameWonAndQuitInStage2) {
     EXPECT_EQ(StateText(run.state), Rows({}));
 }
 
-TEST(GameRun, AJumpFromTheStage2StartRisesOffTheTopAndTheGameGoesOn) {
-    // Up as stage 2's first key: a long jump from (20, 20) carries the whole figure
-    // above the screen, where every probe reads "solid". Every key after it still
-    // works, and the program ends normally.
+TEST(GameRun, AJumpFromTheStage2StartRisesUntilTheFigureLeavesTheTop) {
+    // Up as stage 2's first key: a long jump to the right from (20, 20). Its
+    // thirteenth move stamps the figure partly above the screen; the next side test
+    // reads rows off the screen, which count as solid, so the hero steps back one
+    // pixel and drops onto the top ledge. Every key after it still works.
     std::string keys = ReadFile(kExample);
     keys = keys.substr(0, keys.find("PgDn Right Right Space Esc"));
-    keys += "Up Left Right Up Space Down Up PgDn Left Esc";
-    const Run run = RunHeadless({"--keys", keys});
+    keys += "Up Left Right Up Space Down Up PgDn Esc";
+    const HeadlessRun run = RunHeadless({"--keys", keys});
     EXPECT_EQ(run.status, 0) << run.stderrText;
     EXPECT_EQ(StateValue(run.state, "stage"), "2");
     EXPECT_EQ(StateValue(run.state, "ended"), "true");
-    EXPECT_LT(std::stof(StateValue(run.state, "heroY")), -30.0f);
+    EXPECT_EQ(StateValue(run.state, "stance"), "0");
 }
 
 TEST(GameRun, ARecordedRunReplaysToTheSameEnd) {
     const auto record = std::filesystem::temp_directory_path() / ("zoklad-record-" + std::to_string(::getpid()));
-    const Run first = RunHeadless({"--keys-file", kExample, "--record", record.string()});
+    const HeadlessRun first = RunHeadless({"--keys-file", kExample, "--record", record.string()});
     const std::string script = ReadFile(record.string());
-    const Run again = RunHeadless({"--keys-file", record.string()});
+    const HeadlessRun again = RunHeadless({"--keys-file", record.string()});
     std::filesystem::remove(record);
     EXPECT_FALSE(script.empty());
     EXPECT_EQ(again.status, 0) << again.stderrText;
@@ -85,7 +86,7 @@ TEST(GameRun, ARecordedRunReplaysToTheSameEnd) {
 }
 
 TEST(GameRun, BadInputIsRefusedBeforeTheRunWithStatus2) {
-    const Run run = RunHeadless({"--keys", "Left Lefty"});
+    const HeadlessRun run = RunHeadless({"--keys", "Left Lefty"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.stderrText.find("Lefty"), std::string::npos) << run.stderrText;
     EXPECT_TRUE(run.state.empty());  // nothing written

@@ -129,6 +129,30 @@ TEST_F(PlayLoopTest, TheWinComesAtTheStartOfAPassBeforeAnyKeyIsRead) {
     EXPECT_EQ(stage, 2);
 }
 
+TEST_F(PlayLoopTest, JumpsAtTheLeftBorderCarryTheHeroWhollyOffTheScreenAndBack) {
+    // On the top ledge at heroX = 5 a left walk is refused: its probe column is off
+    // the screen. So is every left jump's side test, after one step each, and the
+    // ground probe finds "ground" off the screen too: each Up moves the hero one
+    // step further out, until no pixel of him is left on the screen.
+    std::vector<KeyText> keys{kPgDn, kDown, kLeft, kLeft, kLeft, kLeft};
+    for (int i = 0; i < 14; ++i) keys.push_back(kUp);
+    EXPECT_FALSE(Play(keys));
+    EXPECT_EQ(stance, 1);
+    EXPECT_EQ(facing, 1);
+    EXPECT_LT(heroX + 5, -0.5f);  // the figure's right edge is off the screen
+    EXPECT_NEAR(heroY, 70 - 14 * 1.2f, 0.01);
+    EXPECT_EQ(CountColour(1) + CountColour(11), 0);
+
+    // The game goes on: walks right bring him back. After the second his ground
+    // probe still reaches off the screen; after the third he drops onto the ledge.
+    EXPECT_FALSE(Play({kRight, kRight}));
+    EXPECT_NEAR(heroX, 5 - 14 * 0.8f + 10, 0.01);
+    EXPECT_NEAR(heroY, 70 - 14 * 1.2f, 0.01);
+    EXPECT_FALSE(Play({kRight}));
+    EXPECT_NEAR(heroY, 70, 1);
+    EXPECT_EQ(ReadPixel(heroX, heroY + 21), 8);
+}
+
 TEST_F(PlayLoopTest, KeysTypedDuringACommandAreHandledInOrderAfterwards) {
     // Live keys wait in the buffer; the last of more than 15 is dropped.
     struct Typist final : Backend {

@@ -37,7 +37,7 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
-Run RunHeadless(const std::vector<std::string>& args) {
+HeadlessRun RunHeadless(const std::vector<std::string>& args) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("zoklad-test-" + std::to_string(::getpid()) + "-" +
                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -46,7 +46,7 @@ Run RunHeadless(const std::vector<std::string>& args) {
     std::string command = Quote(ZOKLAD_EXE) + " --headless --state " + Quote(state);
     for (const std::string& a : args) command += " " + Quote(a);
     command += " 2>" + Quote(err) + " </dev/null";
-    Run run;
+    HeadlessRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.state = ReadFile(state);

@@ -34,7 +34,7 @@ protected:
 };
 
 // The result of one headless run of the real program.
-struct Run {
+struct HeadlessRun {
     int status = -1;
     std::string state;   // the --state JSON
     std::string stderrText;
@@ -42,7 +42,7 @@ struct Run {
 
 // Runs zoklad --headless with the given extra arguments and --state into a
 // temporary folder.
-Run RunHeadless(const std::vector<std::string>& args);
+HeadlessRun RunHeadless(const std::vector<std::string>& args);
 
 // Pulls one value out of the state JSON, as its text ("70", "true", ...).
 std::string StateValue(const std::string& json, const std::string& name);
