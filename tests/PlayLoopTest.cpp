@@ -153,6 +153,28 @@ TEST_F(PlayLoopTest, JumpsAtTheLeftBorderCarryTheHeroWhollyOffTheScreenAndBack) 
     EXPECT_EQ(ReadPixel(heroX, heroY + 21), 8);
 }
 
+TEST_F(PlayLoopTest, ABoxKilledByAJumpsEraseCountsOnlyFromTheNextBoxCheck) {
+    // A bare screen: the floor he stands on, and the box's test pixel among his legs, where
+    // the first erase of his jump clears it and no side test ever looks.
+    ClearScreen();
+    Block(0, 143, 639, 146);
+    heroX = 163;
+    heroY = 122;
+    SetPixel(166, 141, 10);
+    facing = 2;
+    stance = 1;
+    EXPECT_FALSE(Play({kUp}));
+    EXPECT_EQ(ReadPixel(166, 141), 0);
+    EXPECT_EQ(boxKilled, 1);  // seen by the box check of the pass after the jump
+    EXPECT_EQ(escaped, 0);    // but the jump itself ran while the box still counted
+    EXPECT_EQ(stage, 1);
+
+    EXPECT_FALSE(Play({kUp}));  // the next long jump escapes, and the pass after it wins
+    EXPECT_EQ(escaped, 1);
+    EXPECT_EQ(stage, 2);
+    EXPECT_EQ(screen().TextRows()[0], "YOU SUCK!!!1!");
+}
+
 TEST_F(PlayLoopTest, KeysTypedDuringACommandAreHandledInOrderAfterwards) {
     // Live keys wait in the buffer; the last of more than 15 is dropped.
     struct Typist final : Backend {
