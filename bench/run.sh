@@ -20,20 +20,17 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+fail() {
+    echo "bench: $*" >&2
+    exit 1
+}
+
+. "$(dirname "$0")/../tests/xvfb.sh"
+start_xvfb
 
 "$bench" "$speed" &
 bench_pid=$!
-window=$(timeout 10 xdotool search --sync --name "Zok Lad" | head -n1)
-[ -n "$window" ] || { echo "the bench opened no window" >&2; exit 1; }
-xdotool windowfocus --sync "$window"
+game_window >/dev/null || exit 1
 sleep "$idle_seconds"
 xdotool key space
 wait "$bench_pid"

@@ -23,25 +23,22 @@ fail() {
     exit 1
 }
 
-# Xvfb writes the display it chose to the descriptor once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb chose no display"
-export DISPLAY=":$(head -n1 "$work/display")"
+# Waits up to $2 tenths of a second for process $1 to end; fails with $3 if it has not.
+await_exit() {
+    for _ in $(seq "$2"); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$1" 2>/dev/null && fail "$3"
+    wait "$1"
+}
+
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb
 
 "$game" --windowed >"$work/game.log" 2>&1 &
 game_pid=$!
-
-window=$(timeout 10 xdotool search --sync --name "Zok Lad" | head -n1)
-[ -n "$window" ] || fail "no window named Zok Lad appeared: $(cat "$work/game.log")"
-# There is no window manager to activate it, so the focus is set directly.
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
-    fail "cannot focus the game's window"
+window=$(game_window) || exit 1
 
 # The title page is drawn before the game first waits for a key; give it a moment to show.
 title_colours=
@@ -61,12 +58,7 @@ for key in space x Escape; do
     sleep 0.4
 done
 
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game was still running 5 s after Esc"
-wait "$game_pid"
+await_exit "$game_pid" 50 "the game was still running 5 s after Esc"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.log")"
@@ -75,14 +67,9 @@ game_pid=
 # title page. A background job starts with SIGINT ignored, so restore it.
 env --default-signal=INT "$game" --windowed >"$work/game.log" 2>&1 &
 game_pid=$!
-timeout 10 xdotool search --sync --name "Zok Lad" >/dev/null || fail "the second game opened no window"
+game_window >/dev/null || exit 1
 kill -INT "$game_pid"
-for _ in $(seq 20); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game was still running 1 s after Ctrl+C"
-wait "$game_pid"
+await_exit "$game_pid" 10 "the game was still running 1 s after Ctrl+C"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game exited with status $status after Ctrl+C: $(cat "$work/game.log")"

@@ -1,0 +1,28 @@
+# Sourced by the scripts that run the game in a real window: a virtual X display
+# of its own, and a game's window on it. The caller sets `work` (a scratch
+# folder) and defines `fail MESSAGE`, and kills $xvfb_pid when it is done.
+
+# Starts Xvfb on a free display and exports DISPLAY. Xvfb writes the display it
+# chose to the descriptor once it is ready.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -s "$work/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb chose no display"
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# Prints the id of the game's window once it is there, focused to take keys.
+# There is no window manager to activate it, so the focus may be set directly.
+game_window() {
+    local window
+    window=$(timeout 10 xdotool search --sync --name "Zok Lad" | head -n1)
+    [ -n "$window" ] || fail "no window named Zok Lad appeared"
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
+        fail "cannot focus the game's window"
+    echo "$window"
+}
