@@ -5,23 +5,8 @@
 set -u
 
 game=$1
-work=$(mktemp -d)
-xvfb_pid=
-game_pid=
-
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "window test: $*" >&2
-    exit 1
-}
+who="window test"
+. "$(dirname "$0")/xvfb.sh"
 
 # Waits up to $2 tenths of a second for process $1 to end; fails with $3 if it has not.
 await_exit() {
@@ -33,7 +18,6 @@ await_exit() {
     wait "$1"
 }
 
-. "$(dirname "$0")/xvfb.sh"
 start_xvfb
 
 "$game" --windowed >"$work/game.log" 2>&1 &

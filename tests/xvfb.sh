@@ -1,6 +1,25 @@
 # Sourced by the scripts that run the game in a real window: a virtual X display
-# of its own, and a game's window on it. The caller sets `work` (a scratch
-# folder) and defines `fail MESSAGE`, and kills $xvfb_pid when it is done.
+# of its own, and a game's window on it. The caller sets `who` (for messages)
+# and keeps the game's process id in game_pid; whatever is left running is
+# killed on exit, and the scratch folder $work removed.
+
+work=$(mktemp -d)
+xvfb_pid=
+game_pid=
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+    echo "$who: $*" >&2
+    exit 1
+}
 
 # Starts Xvfb on a free display and exports DISPLAY. Xvfb writes the display it
 # chose to the descriptor once it is ready.
