@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kExitGame = 0;
 constexpr int kExitNoDisplay = 1;
+constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, written once it has stopped.
@@ -62,6 +63,11 @@ int RunGame(int argc, char** argv, const Game& game) {
         game.play();
     } catch (const RunStop& stop) {
         ended = stop.ended;
+    } catch (const std::exception& e) {
+        UseBackend(nullptr);
+        window.reset();
+        std::fprintf(stderr, "zoklad: %s\n", e.what());
+        return kExitFault;
     }
     UseBackend(nullptr);
     window.reset();  // back to the terminal before anything is reported

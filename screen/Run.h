@@ -13,6 +13,6 @@ struct Game {
     StateFields (*state)();  // the game's variables at the end
 };
 
-// The program's exit status: 0 at every end of the game, 1 without a display,
-// 2 for bad input.
+// The program's exit status: 0 at every end of the game, 1 without a display
+// (or when a screen operation is refused), 2 for bad input.
 int RunGame(int argc, char** argv, const Game& game);

@@ -1,4 +1,7 @@
 // The whole program, run headless: title page, briefings, a won game, stage 2.
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -90,6 +93,21 @@ TEST(GameRun, BadInputIsRefusedBeforeTheRunWithStatus2) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.stderrText.find("Lefty"), std::string::npos) << run.stderrText;
     EXPECT_TRUE(run.state.empty());  // nothing written
+}
+
+TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
+    // The leak checker would count the video libraries' start-up allocations.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+                                std::string(ZOKLAD_EXE) + "' --windowed 2>&1 </dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 
 class TitleAndStages : public GameTest {};
