@@ -1,12 +1,11 @@
 #pragma once
 #include "ImageArray.h"
+#include "Screen.h"
 
 // Draws the hero's six poses and captures each, and the empty rectangle, into the
 // seven buffers; leaves the screen cleared.
 void BuildImages(ImageArray& strideLeftImg, ImageArray& strideRightImg, ImageArray& blankImg, ImageArray& tumbleImg,
                  ImageArray& standLeftImg, ImageArray& standRightImg, ImageArray& blastImg);
-
-#include "Screen.h"
 
 // Stamps a pose with its top-left corner at (x − 5, y − 5), so the figure covers
 // columns x − 5 to x + 5 and rows y − 5 to y + 20. AND with blankImg erases the

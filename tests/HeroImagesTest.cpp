@@ -198,8 +198,10 @@ TEST_F(HeroImagesTest, EveryPoseMatchesItsPicture) {
             }
             EXPECT_EQ(row, picture.rows[j]) << picture.name << " row " << j;
         }
-        // Nothing of the pose lies outside its 11 × 26 rectangle.
-        EXPECT_EQ(CountColour(0), 640 * 480 - (286 - CountColour(0, 100, 100, 110, 125))) << picture.name;
+        // Every pixel the stamp set lies inside its 11 × 26 rectangle.
+        const int setOnScreen = 640 * 480 - CountColour(0);
+        const int setInRectangle = 286 - CountColour(0, 100, 100, 110, 125);
+        EXPECT_EQ(setOnScreen, setInRectangle) << picture.name;
     }
 }
 
