@@ -220,7 +220,7 @@ TEST_F(HeroImagesTest, TheBuildStartsOnTheBriefingWithoutClearing) {
     PrintLine("BRIEF");
     PrintLine("KILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!");
     BuildImages(strideLeftImg, strideRightImg, blankImg, tumbleImg, standLeftImg, standRightImg, blastImg);
-    EXPECT_EQ(strideLeftImg.words, before.words);
+    EXPECT_TRUE(SameImage(strideLeftImg, before));
     EXPECT_EQ(CountColour(0), 640 * 480);
 }
 

@@ -3,14 +3,19 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+bool SameImage(const ImageArray& a, const ImageArray& b) {
+    return std::memcmp(a.words.data(), b.words.data(), kImageArrayBytes) == 0;
+}
+
 bool GameTest::Shows(const ImageArray& image, int x, int y) {
     ImageArray here;
     Capture(x, y, x + 10, y + 25, here);
-    return here.words == image.words;
+    return SameImage(here, image);
 }
 
 int GameTest::CountColour(int colour, int left, int top, int right, int bottom) {

@@ -33,6 +33,10 @@ protected:
     static int CountColour(int colour, int left = 0, int top = 0, int right = 639, int bottom = 479);
 };
 
+// Byte for byte: the capture's bytes in a float array may spell NaNs, which
+// compare unequal to themselves as floats.
+bool SameImage(const ImageArray& a, const ImageArray& b);
+
 // The result of one headless run of the real program.
 struct HeadlessRun {
     int status = -1;

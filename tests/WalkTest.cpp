@@ -165,7 +165,7 @@ TEST_F(WalkTest, TheTumblingPoseFromTheHundredAndSixtyNinthStep) {
         void Pause(double) override {
             ImageArray at;
             Capture(heroX - 5, heroY - 5, heroX + 5, heroY + 20, at);
-            tumbling.push_back(at.words == tumbleImg.words);
+            tumbling.push_back(SameImage(at, tumbleImg));
         }
     } watch;
     UseBackend(&watch);
