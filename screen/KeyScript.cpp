@@ -110,8 +110,9 @@ private:
 
     KeyText Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
         const std::string_view digits = token.substr(form.prefix.size());
-        const std::string range =
-            "(" + std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
+        std::string range = "(";
+        range += std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
         bool allDigits = !digits.empty();
         for (char c : digits) allDigits = allDigits && IsDigit(c);
         if (!allDigits) {

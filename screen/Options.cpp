@@ -154,7 +154,9 @@ const KnownOption* FindOption(std::string_view name) {
 }
 
 std::string OptionWithArgument(const KnownOption& known) {
-    return std::string(known.name) + (known.argument.empty() ? "" : " " + std::string(known.argument));
+    std::string text(known.name);
+    if (!known.argument.empty()) (text += ' ') += known.argument;
+    return text;
 }
 
 }  // namespace

@@ -44,13 +44,15 @@ std::string Quote(const std::string& s) {
 
 HeadlessRun RunHeadless(const std::vector<std::string>& args) {
     const auto dir = std::filesystem::temp_directory_path() /
-                     ("zoklad-test-" + std::to_string(::getpid()) + "-" +
+                     (std::string("zoklad-test-") + std::to_string(::getpid()) + "-" +
                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     const std::string state = (dir / "state.json").string(), err = (dir / "stderr.txt").string();
     std::string command = Quote(ZOKLAD_EXE) + " --headless --state " + Quote(state);
-    for (const std::string& a : args) command += " " + Quote(a);
-    command += " 2>" + Quote(err) + " </dev/null";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
+    for (const std::string& a : args) (command += ' ') += Quote(a);
+    (command += " 2>") += Quote(err);
+    command += " </dev/null";
     HeadlessRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

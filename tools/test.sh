@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 tools/deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build/check -DZOKLAD_WERROR=ON >/dev/null
+# The plain build is the optimised one the game is played with.
+cmake -S . -B build/check -DCMAKE_BUILD_TYPE=Release -DZOKLAD_WERROR=ON >/dev/null
 cmake --build build/check -j "$jobs"
 ctest --test-dir build/check --output-on-failure -j "$jobs"
 
