@@ -5,6 +5,7 @@
 #include "Jump.h"
 #include "Services.h"
 #include "StageLoop.h"
+#include "WaitKey.h"
 #include "Walk.h"
 
 namespace {
@@ -21,13 +22,7 @@ constexpr int kWalkLeft = 75;      // left arrow, "K"
 constexpr int kWalkRight = 77;     // right arrow, "M"
 constexpr int kBlast = 32;         // Space
 
-int ReadKeyChar() {
-    KeyText key;
-    do {
-        key = ReadKey();
-    } while (key.empty());
-    return static_cast<unsigned char>(key.back());
-}
+int ReadKeyChar() { return static_cast<unsigned char>(NextKey().back()); }
 
 void BoxCheck() {
     if (boxKilled == 0 && ReadPixel(kBoxTestX, kBoxTestY) != kBoxColour) boxKilled = 1;

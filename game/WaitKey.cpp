@@ -2,7 +2,12 @@
 
 #include "Services.h"
 
-void WaitKey() {
-    while (ReadKey().empty()) {
-    }
+KeyText NextKey() {
+    KeyText key;
+    do {
+        key = ReadKey();
+    } while (key.empty());
+    return key;
 }
+
+void WaitKey() { NextKey(); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "Backend.h"
 #include "KeyScript.h"
@@ -59,18 +60,20 @@ int RunGame(int argc, char** argv, const Game& game) {
     TypeAhead(options.keys);
 
     bool ended = false;
+    std::string fault;
     try {
         game.play();
     } catch (const RunStop& stop) {
         ended = stop.ended;
     } catch (const std::exception& e) {
-        UseBackend(nullptr);
-        window.reset();
-        std::fprintf(stderr, "zoklad: %s\n", e.what());
-        return kExitFault;
+        fault = e.what();
     }
     UseBackend(nullptr);
     window.reset();  // back to the terminal before anything is reported
+    if (!fault.empty()) {
+        std::fprintf(stderr, "zoklad: %s\n", fault.c_str());
+        return kExitFault;
+    }
 
     try {
         WriteOutputs(options, game, ended);
