@@ -1,6 +1,7 @@
 #include "Jump.h"
 
 #include "HeroImages.h"
+#include "Probe.h"
 #include "Services.h"
 
 namespace {
@@ -20,13 +21,8 @@ constexpr float kLeftSideColumn = -6;
 constexpr float kRightSideColumnLong = 5.8f, kRightSideColumnShort = 5.4f;
 constexpr float kRightBlockedShift = -1;
 
-bool SideBlocked(float column, float heroY) {
-    const float last = heroY + kSideBottom;
-    for (float r = heroY + kSideTop; r <= last; r += 1) {
-        if (ReadPixel(column, r) != 0) return true;  // off the screen reads −1: solid
-    }
-    return false;
-}
+// The row limit comes from heroY as the test starts.
+bool SideBlocked(float column, float heroY) { return SolidInColumn(column, heroY + kSideTop, heroY + kSideBottom); }
 
 // A long jump that moves after the box died is the escape.
 void EscapedRule(float& escaped, const float& boxKilled) {

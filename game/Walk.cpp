@@ -3,6 +3,7 @@
 #include "FatalFall.h"
 #include "GameState.h"
 #include "HeroImages.h"
+#include "Probe.h"
 #include "Services.h"
 #include "WaitKey.h"
 
@@ -29,12 +30,7 @@ void Erase() { StampHero(heroX, heroY, blankImg, StampAction::And); }
 void Draw(const ImageArray& pose) { StampHero(heroX, heroY, pose, StampAction::Xor); }
 
 bool WallBeside(float columnOffset, float topOffset) {
-    const float column = heroX + columnOffset;
-    const float last = heroY + kProbeBottom;
-    for (float r = heroY + topOffset; r <= last; r += 1) {
-        if (ReadPixel(column, r) != 0) return true;
-    }
-    return false;
+    return SolidInColumn(heroX + columnOffset, heroY + topOffset, heroY + kProbeBottom);
 }
 
 WalkResult Walk(float columnOffset, float topOffset, float step, const ImageArray& stridePose,
@@ -55,14 +51,7 @@ WalkResult Walk(float columnOffset, float topOffset, float step, const ImageArra
 }
 
 // Off the screen counts as ground, so a probe column off either side always finds it.
-bool GroundBelow() {
-    const float row = heroY + kGroundRow;
-    const float last = heroX + kGroundRight;
-    for (float c = heroX + kGroundLeft; c <= last; c += 1) {
-        if (ReadPixel(c, row) != 0) return true;
-    }
-    return false;
-}
+bool GroundBelow() { return SolidInRow(heroY + kGroundRow, heroX + kGroundLeft, heroX + kGroundRight); }
 
 }  // namespace
 
