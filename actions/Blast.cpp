@@ -1,7 +1,7 @@
-#include "Blast.h"
+#include "actions/Blast.h"
 
-#include "HeroImages.h"
-#include "Services.h"
+#include "pictures/HeroImages.h"
+#include "screen/Services.h"
 
 namespace {
 

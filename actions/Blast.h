@@ -1,5 +1,5 @@
 #pragma once
-#include "ImageArray.h"
+#include "screen/ImageArray.h"
 
 // Shows the blast pose and sends out the stance's rings around the top of the
 // hero's head; each coloured band is wiped by a black pass of the same rings.

@@ -1,6 +1,6 @@
-#include "FatalFall.h"
+#include "actions/FatalFall.h"
 
-#include "Services.h"
+#include "screen/Services.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr Segment kFace[] = {
 };
 // Trunk, bent leg, straight leg, arms.
 constexpr Segment kBody[] = {
-    {0, -10, 0, -30}, {0, -30, -10, -30}, {-10, -30, -10, -40}, {0, -30, 10, -40}, {0, -10, 10, -10}, {0, -10, -10, -10},
+    {0, -10, 0, -30},  {0, -30, -10, -30}, {-10, -30, -10, -40},
+    {0, -30, 10, -40}, {0, -10, 10, -10},  {0, -10, -10, -10},
 };
 constexpr Segment kStreaks[] = {
     {0, 0, -8, 13}, {0, 0, -5, 17}, {0, 0, -15, -25}, {0, 0, 4, 11}, {0, 0, 10, 20}, {0, 0, 18, -28},

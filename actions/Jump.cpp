@@ -1,8 +1,8 @@
-#include "Jump.h"
+#include "actions/Jump.h"
 
-#include "HeroImages.h"
-#include "Probe.h"
-#include "Services.h"
+#include "actions/Probe.h"
+#include "pictures/HeroImages.h"
+#include "screen/Services.h"
 
 namespace {
 

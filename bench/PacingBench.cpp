@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "Backend.h"
-#include "Keyboard.h"
-#include "Screen.h"
+#include "platform/sdl/SdlWindow.h"
+#include "screen/Keyboard.h"
+#include "screen/Screen.h"
 
 namespace {
 
@@ -78,13 +78,13 @@ void MeasurePacing(Backend& window, Screen& screen, double speed, bool draw) {
     Span total{0, 0};
     for (int round = 0; round < kRounds; ++round) {
         const Span span = Measure([&] { PacedRound(window, screen, round, draw); });
-        std::printf("%s round %d: %.4f s wall for %.4f s nominal, ratio %.4f, %.4f s CPU\n", what, round + 1,
-                    span.wall, nominal, span.wall / nominal, span.cpu);
+        std::printf("%s round %d: %.4f s wall for %.4f s nominal, ratio %.4f, %.4f s CPU\n", what, round + 1, span.wall,
+                    nominal, span.wall / nominal, span.cpu);
         total.wall += span.wall;
         total.cpu += span.cpu;
     }
-    std::printf("%s total: %.4f s wall for %.4f s nominal, ratio %.4f, CPU %.2f%% of one core\n", what,
-                total.wall, kRounds * nominal, total.wall / (kRounds * nominal), 100 * total.cpu / total.wall);
+    std::printf("%s total: %.4f s wall for %.4f s nominal, ratio %.4f, CPU %.2f%% of one core\n", what, total.wall,
+                kRounds * nominal, total.wall / (kRounds * nominal), 100 * total.cpu / total.wall);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     screen.SetScreenMode();
     screen.PrintLine("Pacing bench: press a key");
     std::string error;
-    std::unique_ptr<Backend> window = OpenWindow({true, 0, speed}, screen, error);
+    std::unique_ptr<Backend> window = OpenSdlWindow({true, 0, speed}, screen, error);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

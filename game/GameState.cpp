@@ -1,12 +1,12 @@
-#include "GameState.h"
+#include "game/GameState.h"
 
 float stage, briefed, heroX, heroY, boxKilled, escaped, stance, facing;
 ImageArray strideLeftImg, strideRightImg, blankImg, tumbleImg, standLeftImg, standRightImg, blastImg;
 
 void ResetGameState() {
     stage = briefed = heroX = heroY = boxKilled = escaped = stance = facing = 0;
-    for (ImageArray* image : {&strideLeftImg, &strideRightImg, &blankImg, &tumbleImg, &standLeftImg, &standRightImg,
-                              &blastImg}) {
+    for (ImageArray* image :
+         {&strideLeftImg, &strideRightImg, &blankImg, &tumbleImg, &standLeftImg, &standRightImg, &blastImg}) {
         *image = ImageArray{};
     }
 }

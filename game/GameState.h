@@ -1,11 +1,11 @@
 #pragma once
 // The game's state: globals that live for the whole run, all single precision;
 // flags hold 0 or 1. All start at 0.
-#include "ImageArray.h"
+#include "screen/ImageArray.h"
 
-extern float stage;      // 1 or 2
-extern float briefed;    // the current stage's briefing has been shown
-extern float heroX;      // centre of the head in the upright poses
+extern float stage;    // 1 or 2
+extern float briefed;  // the current stage's briefing has been shown
+extern float heroX;    // centre of the head in the upright poses
 extern float heroY;
 extern float boxKilled;  // never reset
 extern float escaped;    // a long jump moved after the box died; never reset

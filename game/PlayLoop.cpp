@@ -1,12 +1,12 @@
-#include "PlayLoop.h"
+#include "game/PlayLoop.h"
 
-#include "Blast.h"
-#include "GameState.h"
-#include "Jump.h"
-#include "Services.h"
-#include "StageLoop.h"
-#include "WaitKey.h"
-#include "Walk.h"
+#include "actions/Blast.h"
+#include "actions/Jump.h"
+#include "game/GameState.h"
+#include "game/StageLoop.h"
+#include "game/Walk.h"
+#include "screen/KeyCodes.h"
+#include "screen/Services.h"
 
 namespace {
 
@@ -15,12 +15,12 @@ constexpr int kBoxColour = 10;
 
 // Dispatch codes: the last character of the key's text, so an extended key's scan
 // code and the letter with the same code ("P" and the down arrow) act alike.
-constexpr int kEsc = 27;
-constexpr int kToggleStance = 80;  // down arrow, "P"
-constexpr int kJump = 72;          // up arrow, "H"
-constexpr int kWalkLeft = 75;      // left arrow, "K"
-constexpr int kWalkRight = 77;     // right arrow, "M"
-constexpr int kBlast = 32;         // Space
+constexpr int kEsc = keycode::kEsc;
+constexpr int kToggleStance = keycode::kDown;  // down arrow, "P"
+constexpr int kJump = keycode::kUp;            // up arrow, "H"
+constexpr int kWalkLeft = keycode::kLeft;      // left arrow, "K"
+constexpr int kWalkRight = keycode::kRight;    // right arrow, "M"
+constexpr int kBlast = keycode::kSpace;
 
 int ReadKeyChar() { return static_cast<unsigned char>(NextKey().back()); }
 

@@ -1,11 +1,10 @@
-#include "StageLoop.h"
+#include "game/StageLoop.h"
 
-#include "GameState.h"
-#include "HeroImages.h"
-#include "Level.h"
-#include "PlayLoop.h"
-#include "Services.h"
-#include "WaitKey.h"
+#include "game/GameState.h"
+#include "game/PlayLoop.h"
+#include "pictures/HeroImages.h"
+#include "pictures/Level.h"
+#include "screen/Services.h"
 
 namespace {
 

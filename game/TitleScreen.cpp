@@ -1,8 +1,7 @@
-#include "TitleScreen.h"
+#include "game/TitleScreen.h"
 
-#include "GameState.h"
-#include "Services.h"
-#include "WaitKey.h"
+#include "game/GameState.h"
+#include "screen/Services.h"
 
 namespace {
 

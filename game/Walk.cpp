@@ -1,11 +1,10 @@
-#include "Walk.h"
+#include "game/Walk.h"
 
-#include "FatalFall.h"
-#include "GameState.h"
-#include "HeroImages.h"
-#include "Probe.h"
-#include "Services.h"
-#include "WaitKey.h"
+#include "actions/FatalFall.h"
+#include "actions/Probe.h"
+#include "game/GameState.h"
+#include "pictures/HeroImages.h"
+#include "screen/Services.h"
 
 namespace {
 
@@ -55,13 +54,9 @@ bool GroundBelow() { return SolidInRow(heroY + kGroundRow, heroX + kGroundLeft, 
 
 }  // namespace
 
-WalkResult WalkLeft() {
-    return Walk(kLeftProbeColumn, kLeftProbeTop, -kWalkStep, strideLeftImg, standLeftImg, 1);
-}
+WalkResult WalkLeft() { return Walk(kLeftProbeColumn, kLeftProbeTop, -kWalkStep, strideLeftImg, standLeftImg, 1); }
 
-WalkResult WalkRight() {
-    return Walk(kRightProbeColumn, kRightProbeTop, kWalkStep, strideRightImg, standRightImg, 2);
-}
+WalkResult WalkRight() { return Walk(kRightProbeColumn, kRightProbeTop, kWalkStep, strideRightImg, standRightImg, 2); }
 
 void ApplyGravity() {
     if (GroundBelow()) return;

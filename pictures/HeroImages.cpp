@@ -1,8 +1,8 @@
-#include "HeroImages.h"
+#include "pictures/HeroImages.h"
 
 #include <initializer_list>
 
-#include "Services.h"
+#include "screen/Services.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ constexpr Stroke Line(float x1, float y1, float x2, float y2, int colour) {
 
 using Pose = std::initializer_list<Stroke>;
 
+// clang-format off
 // Mid-stride facing left: front thigh level, shin straight down, arms straight out.
 constexpr Pose kStrideLeft = {
     Head(50, 50), Dot(48, 49, kFigure), Dot(50, 49, kFigure),
@@ -39,7 +40,9 @@ constexpr Pose kStrideLeft = {
     Line(45, 54, 47, 52, kCigarette),
     Dot(43, 53, kSmoke), Dot(42, 52, kSmoke), Dot(43, 51, kSmoke), Dot(42, 50, kSmoke),
 };
+// clang-format on
 
+// clang-format off
 constexpr Pose kStrideRight = {
     Head(50, 50), Dot(52, 49, kFigure), Dot(50, 49, kFigure),
     Line(50, 55, 50, 65, kFigure), Line(50, 65, 55, 65, kFigure), Line(55, 65, 55, 70, kFigure),
@@ -47,14 +50,18 @@ constexpr Pose kStrideRight = {
     Line(55, 54, 53, 52, kCigarette),
     Dot(57, 53, kSmoke), Dot(58, 52, kSmoke), Dot(57, 51, kSmoke), Dot(58, 50, kSmoke),
 };
+// clang-format on
 
+// clang-format off
 // Upside down: head at the bottom, legs running off the top of the rectangle.
 constexpr Pose kTumble = {
     Head(50, 65), Dot(48, 67, kFigure), Dot(50, 67, kFigure),
     Line(50, 60, 50, 50, kFigure), Line(50, 50, 45, 50, kFigure), Line(45, 50, 45, 40, kFigure),
     Line(50, 50, 55, 40, kFigure), Line(50, 60, 45, 60, kFigure), Line(50, 60, 55, 60, kFigure),
 };
+// clang-format on
 
+// clang-format off
 constexpr Pose kStandLeft = {
     Head(50, 50), Dot(48, 49, kFigure), Dot(50, 49, kFigure),
     Line(50, 55, 50, 65, kFigure), Line(50, 65, 55, 70, kFigure), Line(50, 65, 45, 70, kFigure),
@@ -62,7 +69,9 @@ constexpr Pose kStandLeft = {
     Line(45, 54, 47, 52, kCigarette),
     Dot(43, 53, kSmoke), Dot(42, 52, kSmoke), Dot(43, 51, kSmoke), Dot(42, 50, kSmoke),
 };
+// clang-format on
 
+// clang-format off
 constexpr Pose kStandRight = {
     Head(50, 50), Dot(52, 49, kFigure), Dot(50, 49, kFigure),
     Line(50, 55, 50, 65, kFigure), Line(50, 65, 55, 70, kFigure), Line(50, 65, 45, 70, kFigure),
@@ -70,7 +79,9 @@ constexpr Pose kStandRight = {
     Line(55, 54, 53, 52, kCigarette),
     Dot(57, 53, kSmoke), Dot(58, 52, kSmoke), Dot(57, 51, kSmoke), Dot(58, 50, kSmoke),
 };
+// clang-format on
 
+// clang-format off
 // Facing the viewer, forearms raised; the capture keeps only the level upper arms.
 constexpr Pose kBlast = {
     Head(50, 50), Dot(51, 49, kFigure), Dot(49, 49, kFigure),
@@ -79,6 +90,7 @@ constexpr Pose kBlast = {
     Line(50, 55, 45, 55, kFigure), Line(45, 55, 40, 50, kFigure),
     Line(55, 54, 53, 52, kCigarette),
 };
+// clang-format on
 
 void DrawPose(const Pose& pose) {
     for (const Stroke& s : pose) {

@@ -1,6 +1,6 @@
 #pragma once
-#include "ImageArray.h"
-#include "Screen.h"
+#include "screen/ImageArray.h"
+#include "screen/Screen.h"
 
 // Draws the hero's six poses and captures each, and the empty rectangle, into the
 // seven buffers; leaves the screen cleared.

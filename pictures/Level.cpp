@@ -1,6 +1,6 @@
-#include "Level.h"
+#include "pictures/Level.h"
 
-#include "Services.h"
+#include "screen/Services.h"
 
 namespace {
 

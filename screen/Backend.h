@@ -1,12 +1,7 @@
 #pragma once
 // What runs the game: the window or the headless runner. The game never sees
 // this; it calls the services, which call the backend for time and keys.
-#include <memory>
-#include <string>
-
-#include "Keyboard.h"
-
-class Screen;
+#include "screen/Keyboard.h"
 
 // Thrown to end the run: by EndProgram (ended = true), and by the backend when a
 // headless script runs out or the window is closed (ended = false).
@@ -33,13 +28,3 @@ public:
     void Pause(double) override {}
     void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
 };
-
-struct WindowSettings {
-    bool windowed = false;  // full-screen on the whole desktop otherwise
-    int scale = 0;          // window size factor; 0 picks the largest of 1 and 2 that fits
-    double speed = 1.0;     // the game runs this many times as fast
-};
-
-// Opens the SDL window showing `screen`. Returns null and sets `error` to one clear
-// line when there is no display to open it on.
-std::unique_ptr<Backend> OpenWindow(const WindowSettings& settings, const Screen& screen, std::string& error);

@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "screen/Keyboard.h"
 
 bool KeyBuffer::Push(const KeyText& key) {
     if (keys_.size() >= kCapacity) return false;

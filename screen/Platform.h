@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Backend.h"
-#include "Keyboard.h"
-#include "Screen.h"
+#include "screen/Backend.h"
+#include "screen/Keyboard.h"
+#include "screen/Screen.h"
 
 Screen& ActiveScreen();
 

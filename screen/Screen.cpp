@@ -1,4 +1,4 @@
-#include "Screen.h"
+#include "screen/Screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +22,7 @@ int Round(float v) {
     return static_cast<int>(std::nearbyint(std::clamp(v, -kFar, kFar)));
 }
 
-bool OnScreen(int x, int y) {
-    return x >= 0 && x < Screen::kWidth && y >= 0 && y < Screen::kHeight;
-}
+bool OnScreen(int x, int y) { return x >= 0 && x < Screen::kWidth && y >= 0 && y < Screen::kHeight; }
 
 // Capture layout: width and height as little-endian 16-bit words, then for every
 // row the four bit planes of the colour, ceil(w/8) bytes each, leftmost pixel in

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ImageArray.h"
+#include "screen/ImageArray.h"
 
 enum class StampAction { And = 1, Xor = 4 };
 

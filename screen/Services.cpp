@@ -1,8 +1,8 @@
-#include "Services.h"
+#include "screen/Services.h"
 
 #include <cmath>
 
-#include "Platform.h"
+#include "screen/Platform.h"
 
 namespace {
 
@@ -58,7 +58,9 @@ void SetPixel(float x, float y, int colour) { ActiveScreen().SetPixel(x, y, colo
 void DrawCircle(float cx, float cy, float radius, int colour) { ActiveScreen().DrawCircle(cx, cy, radius, colour); }
 void SetCircleAspect(float aspect) { ActiveScreen().SetCircleAspect(aspect); }
 void Fill(float x, float y, int colour) { ActiveScreen().Fill(x, y, colour); }
-void Capture(float x1, float y1, float x2, float y2, ImageArray& image) { ActiveScreen().Capture(x1, y1, x2, y2, image); }
+void Capture(float x1, float y1, float x2, float y2, ImageArray& image) {
+    ActiveScreen().Capture(x1, y1, x2, y2, image);
+}
 void Stamp(float x, float y, const ImageArray& image, StampAction action) { ActiveScreen().Stamp(x, y, image, action); }
 int ReadPixel(float x, float y) { return ActiveScreen().ReadPixel(x, y); }
 
@@ -79,6 +81,16 @@ KeyText ReadKey() {
     run.keysRead.push_back(key);
     return key;
 }
+
+KeyText NextKey() {
+    KeyText key;
+    do {
+        key = ReadKey();
+    } while (key.empty());
+    return key;
+}
+
+void WaitKey() { NextKey(); }
 
 void Delay(float count) {
     // The counted loop runs from 1 to count: no iterations for a count below 1.

@@ -3,9 +3,9 @@
 // one screen of the run and on whichever backend runs it.
 #include <string_view>
 
-#include "ImageArray.h"
-#include "Keyboard.h"
-#include "Screen.h"
+#include "screen/ImageArray.h"
+#include "screen/Keyboard.h"
+#include "screen/Screen.h"
 
 void SetScreenMode();
 void SetTextColour(int colour);
@@ -23,6 +23,12 @@ int ReadPixel(float x, float y);
 
 // Never waits for a key: "" when none is waiting, else the oldest one.
 KeyText ReadKey();
+
+// Polls ReadKey until a key comes, and returns it.
+KeyText NextKey();
+
+// Waits for any key and throws it away.
+void WaitKey();
 
 // The game's only pacing: `count` iterations of an empty counting loop.
 void Delay(float count);

@@ -1,8 +1,8 @@
 // The blast's rings, what they reach and what they leave.
-#include "Blast.h"
-#include "Level.h"
-#include "PlayLoop.h"
-#include "TestSupport.h"
+#include "actions/Blast.h"
+#include "game/PlayLoop.h"
+#include "pictures/Level.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -22,11 +22,10 @@ TEST_F(BlastTest, RingsKillTheBoxOnlyWhereOneCrossesItsTestPixel) {
         bool kills;
     };
     const Case cases[] = {
-        {126, 130, 0, true},   // the pixel lies on the ring of radius 43
-        {146, 130, 0, false},  // inside the smallest ring
-        {166, 111, 0, true},   // standing on the box: straight below, radius 35
-        {166, 111, 1, true},
-        {90, 130, 1, true},    // only the large blast reaches this far
+        {126, 130, 0, true},                       // the pixel lies on the ring of radius 43
+        {146, 130, 0, false},                      // inside the smallest ring
+        {166, 111, 0, true},                       // standing on the box: straight below, radius 35
+        {166, 111, 1, true},  {90, 130, 1, true},  // only the large blast reaches this far
         {90, 130, 0, false},
     };
     for (const Case& c : cases) {
@@ -47,7 +46,7 @@ TEST_F(BlastTest, NoColouredRingPixelSurvivesAndTheHeroAndHisGroundAreUntouched)
         EXPECT_EQ(CountColour(9), 0) << s;
         EXPECT_TRUE(Shows(blastImg, 315, 195));
         EXPECT_EQ(CountColour(8, 314, 221, 326, 221), 13);  // the row under the feet
-        EXPECT_GT(CountColour(0), 286);                       // the rings cut the scenery
+        EXPECT_GT(CountColour(0), 286);                     // the rings cut the scenery
         EXPECT_EQ(DelayTotal(), s == 0 ? 42u * 8000u : 204u * 6000u);
         EXPECT_EQ(heroX, x);
         EXPECT_EQ(heroY, y);

@@ -1,6 +1,6 @@
 // The death scene.
-#include "FatalFall.h"
-#include "TestSupport.h"
+#include "actions/FatalFall.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -20,16 +20,16 @@ TEST_F(FatalFallTest, TheSceneAroundTheLandingPlace) {
     EXPECT_EQ(DelayTotal(), 220000u);
 
     auto firstAt = [&](int x, int y) { return pause.first[y * 640 + x]; };
-    EXPECT_EQ(firstAt(110, 210), 1);  // head around (100, 210)
-    EXPECT_EQ(firstAt(100, 190), 1);  // trunk
-    EXPECT_EQ(firstAt(100, 206), 11); // mouth, in the text colour
-    EXPECT_EQ(firstAt(94, 210), 11);  // an eye
-    EXPECT_EQ(firstAt(110, 230), 0);  // no streaks yet
+    EXPECT_EQ(firstAt(110, 210), 1);   // head around (100, 210)
+    EXPECT_EQ(firstAt(100, 190), 1);   // trunk
+    EXPECT_EQ(firstAt(100, 206), 11);  // mouth, in the text colour
+    EXPECT_EQ(firstAt(94, 210), 11);   // an eye
+    EXPECT_EQ(firstAt(110, 230), 0);   // no streaks yet
 
     EXPECT_EQ(ReadPixel(110, 210), 1);
-    for (int y = 180; y <= 200; ++y) EXPECT_EQ(ReadPixel(100, y), 1) << y;  // trunk from the head's top
-    EXPECT_EQ(ReadPixel(110, 230), 4);  // the end of the long streak downwards
-    EXPECT_EQ(ReadPixel(100, 206), 4);  // the face turned red
+    for (float y = 180; y <= 200; y += 1) EXPECT_EQ(ReadPixel(100, y), 1) << y;  // trunk from the head's top
+    EXPECT_EQ(ReadPixel(110, 230), 4);                                           // the end of the long streak downwards
+    EXPECT_EQ(ReadPixel(100, 206), 4);                                           // the face turned red
     EXPECT_EQ(ReadPixel(94, 210), 4);
     EXPECT_EQ(ReadPixel(90, 170), 1);   // the bent leg's foot
     EXPECT_EQ(ReadPixel(110, 170), 1);  // the straight leg's foot

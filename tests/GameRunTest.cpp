@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "StageLoop.h"
-#include "TestSupport.h"
-#include "TitleScreen.h"
+#include "game/StageLoop.h"
+#include "game/TitleScreen.h"
+#include "screen/KeyCodes.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -97,8 +98,9 @@ TEST(GameRun, BadInputIsRefusedBeforeTheRunWithStatus2) {
 
 TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     // The leak checker would count the video libraries' start-up allocations.
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(ZOKLAD_EXE) + "' --windowed 2>&1 </dev/null";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
+        std::string(ZOKLAD_EXE) + "' --windowed 2>&1 </dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -113,7 +115,7 @@ TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
 class TitleAndStages : public GameTest {};
 
 TEST_F(TitleAndStages, TheTitleKeyIsThrownAwayAndLeavesAnEmptyScreenInColour11) {
-    TypeAhead({ExtendedKey(77)});
+    TypeAhead({ExtendedKey(keycode::kRight)});
     TitleScreen();
     EXPECT_EQ(stage, 1);
     EXPECT_EQ(screen().TextColour(), 11);
@@ -134,9 +136,12 @@ TEST_F(TitleAndStages, TheTitlePageColours) {
                 for (int x = 0; x < 640; ++x) {
                     const int c = s.Pixel(x, y);
                     const int row = y / 16 + 1;
-                    if (c == 3 && row >= 2 && row <= 9) ++cyan;
-                    else if (c == 4 && row >= 26 && row <= 28) ++red;
-                    else if (c != 0) ++elsewhere;
+                    if (c == 3 && row >= 2 && row <= 9)
+                        ++cyan;
+                    else if (c == 4 && row >= 26 && row <= 28)
+                        ++red;
+                    else if (c != 0)
+                        ++elsewhere;
                 }
             throw RunStop{false};
         }

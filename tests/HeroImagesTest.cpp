@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -13,6 +13,7 @@ struct Picture {
     std::array<const char*, 26> rows;
 };
 
+// clang-format off
 const Picture kPictures[] = {
     {"strideLeftImg", &strideLeftImg, {
         "...11111...",
@@ -183,6 +184,7 @@ const Picture kPictures[] = {
         "1.........1",
     }},
 };
+// clang-format on
 
 class HeroImagesTest : public GameTest {};
 
@@ -193,7 +195,7 @@ TEST_F(HeroImagesTest, EveryPoseMatchesItsPicture) {
         for (int j = 0; j < 26; ++j) {
             std::string row;
             for (int i = 0; i < 11; ++i) {
-                const int c = ReadPixel(100 + i, 100 + j);
+                const int c = ReadPixel(static_cast<float>(100 + i), static_cast<float>(100 + j));
                 row += c == 0 ? '.' : c == 1 ? '1' : c == 11 ? 'b' : '?';
             }
             EXPECT_EQ(row, picture.rows[j]) << picture.name << " row " << j;

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <utility>
 
-#include "Jump.h"
-#include "TestSupport.h"
+#include "actions/Jump.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -34,8 +34,8 @@ TEST_F(JumpTest, UninterruptedJumpsEndStandingAfterFiftyFloatSteps) {
         bool right;
         float dx, dy;
     };
-    const Case cases[] = {{0, false, -0.4f, -0.6f}, {0, true, 0.4f, -0.6f}, {1, false, -0.8f, -1.2f},
-                          {1, true, 0.8f, -1.2f}};
+    const Case cases[] = {
+        {0, false, -0.4f, -0.6f}, {0, true, 0.4f, -0.6f}, {1, false, -0.8f, -1.2f}, {1, true, 0.8f, -1.2f}};
     for (const Case& c : cases) {
         SetUp();
         Place(300, 300, c.stance);
@@ -45,9 +45,10 @@ TEST_F(JumpTest, UninterruptedJumpsEndStandingAfterFiftyFloatSteps) {
         EXPECT_EQ(heroY, y);
         EXPECT_NEAR(heroX, 300 + 50 * c.dx, 0.01);
         EXPECT_NEAR(heroY, 300 + 50 * c.dy, 0.01);
-        const int left = static_cast<int>(std::nearbyint(heroX - 5)), top = static_cast<int>(std::nearbyint(heroY - 5));
+        const float left = std::nearbyint(heroX - 5), top = std::nearbyint(heroY - 5);
         EXPECT_TRUE(Shows(c.right ? standRightImg : standLeftImg, left, top));
-        EXPECT_EQ(CountColour(1), CountColour(1, left, top, left + 10, top + 25));  // no trail left behind
+        const int l = static_cast<int>(left), t = static_cast<int>(top);
+        EXPECT_EQ(CountColour(1), CountColour(1, l, t, l + 10, t + 25));  // no trail left behind
         EXPECT_EQ(DelayTotal(), 50u * 3000u);
         EXPECT_EQ(escaped, 0);
     }

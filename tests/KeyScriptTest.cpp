@@ -1,5 +1,3 @@
-#include "KeyScript.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/KeyScript.h"
 
 namespace {
 
@@ -27,16 +27,13 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"Esc", OrdinaryKey(27)},      {"Enter", OrdinaryKey(13)}, {"Space", OrdinaryKey(32)},
-    {"Tab", OrdinaryKey(9)},       {"Backspace", OrdinaryKey(8)},
-    {"Up", ExtendedKey(72)},       {"Down", ExtendedKey(80)},  {"Left", ExtendedKey(75)},
-    {"Right", ExtendedKey(77)},    {"PgUp", ExtendedKey(73)},  {"PgDn", ExtendedKey(81)},
-    {"Home", ExtendedKey(71)},     {"End", ExtendedKey(79)},   {"Ins", ExtendedKey(82)},
-    {"Del", ExtendedKey(83)},      {"F1", ExtendedKey(59)},    {"F2", ExtendedKey(60)},
-    {"F3", ExtendedKey(61)},       {"F4", ExtendedKey(62)},    {"F5", ExtendedKey(63)},
-    {"F6", ExtendedKey(64)},       {"F7", ExtendedKey(65)},    {"F8", ExtendedKey(66)},
-    {"F9", ExtendedKey(67)},       {"F10", ExtendedKey(68)},   {"F11", ExtendedKey(133)},
-    {"F12", ExtendedKey(134)},
+    {"Esc", OrdinaryKey(27)},      {"Enter", OrdinaryKey(13)}, {"Space", OrdinaryKey(32)}, {"Tab", OrdinaryKey(9)},
+    {"Backspace", OrdinaryKey(8)}, {"Up", ExtendedKey(72)},    {"Down", ExtendedKey(80)},  {"Left", ExtendedKey(75)},
+    {"Right", ExtendedKey(77)},    {"PgUp", ExtendedKey(73)},  {"PgDn", ExtendedKey(81)},  {"Home", ExtendedKey(71)},
+    {"End", ExtendedKey(79)},      {"Ins", ExtendedKey(82)},   {"Del", ExtendedKey(83)},   {"F1", ExtendedKey(59)},
+    {"F2", ExtendedKey(60)},       {"F3", ExtendedKey(61)},    {"F4", ExtendedKey(62)},    {"F5", ExtendedKey(63)},
+    {"F6", ExtendedKey(64)},       {"F7", ExtendedKey(65)},    {"F8", ExtendedKey(66)},    {"F9", ExtendedKey(67)},
+    {"F10", ExtendedKey(68)},      {"F11", ExtendedKey(133)},  {"F12", ExtendedKey(134)},
 };
 
 std::string Lower(std::string s) {
@@ -74,10 +71,11 @@ TEST(KeyScriptParse, NumberedKeys) {
         KeyText key;
     };
     const Case cases[] = {
-        {"chr:1", OrdinaryKey(1)},       {"chr:255", OrdinaryKey(255)},    {"CHR:65", OrdinaryKey('A')},
-        {"Chr:065", OrdinaryKey('A')},   {"chr:35", OrdinaryKey('#')},     {"ext:0", ExtendedKey(0)},
-        {"ext:255", ExtendedKey(255)},   {"EXT:72", ExtendedKey(72)},      {"eXt:133", ExtendedKey(133)},
-        {"chr:0000000000032", OrdinaryKey(' ')},
+        {"chr:1", OrdinaryKey(1)},     {"chr:255", OrdinaryKey(255)},
+        {"CHR:65", OrdinaryKey('A')},  {"Chr:065", OrdinaryKey('A')},
+        {"chr:35", OrdinaryKey('#')},  {"ext:0", ExtendedKey(0)},
+        {"ext:255", ExtendedKey(255)}, {"EXT:72", ExtendedKey(72)},
+        {"eXt:133", ExtendedKey(133)}, {"chr:0000000000032", OrdinaryKey(' ')},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseKeyScript(c.token, "t"), Keys{c.key}) << c.token;
 }
@@ -153,12 +151,11 @@ TEST(KeyScriptFormat, EveryKeyReadsBackAsItself) {
 }
 
 TEST(KeyScriptFormat, ReadableTokens) {
-    const Keys keys = {ExtendedKey(72), OrdinaryKey(27), OrdinaryKey('P'), OrdinaryKey('p'), OrdinaryKey(' '),
-                       OrdinaryKey('#'), OrdinaryKey(127), OrdinaryKey(1), OrdinaryKey(200), ExtendedKey(0),
-                       ExtendedKey(79), ExtendedKey(134), ExtendedKey(100), OrdinaryKey(13), OrdinaryKey('!'),
-                       OrdinaryKey('~')};
-    EXPECT_EQ(FormatKeyScript(keys),
-              "Up Esc P p Space chr:35 chr:127 chr:1 chr:200 ext:0 End F12 ext:100 Enter ! ~\n");
+    const Keys keys = {ExtendedKey(72),  OrdinaryKey(27),  OrdinaryKey('P'), OrdinaryKey('p'),
+                       OrdinaryKey(' '), OrdinaryKey('#'), OrdinaryKey(127), OrdinaryKey(1),
+                       OrdinaryKey(200), ExtendedKey(0),   ExtendedKey(79),  ExtendedKey(134),
+                       ExtendedKey(100), OrdinaryKey(13),  OrdinaryKey('!'), OrdinaryKey('~')};
+    EXPECT_EQ(FormatKeyScript(keys), "Up Esc P p Space chr:35 chr:127 chr:1 chr:200 ext:0 End F12 ext:100 Enter ! ~\n");
     EXPECT_EQ(FormatKeyScript({}), "");
 }
 

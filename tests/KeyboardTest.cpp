@@ -1,5 +1,6 @@
 // The keyboard buffer and the order in which the game reads keys.
-#include "TestSupport.h"
+#include "screen/KeyCodes.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ TEST(KeyBuffer, OldestFirstAndAKeyTypedWhileFullIsDropped) {
     for (int i = 1; i <= 15; ++i) EXPECT_EQ(buffer.Pop(), OrdinaryKey('a' + i));
     EXPECT_TRUE(buffer.Empty());
     EXPECT_EQ(buffer.Pop(), "");
-    EXPECT_TRUE(buffer.Push(ExtendedKey(72)));  // room again once read
+    EXPECT_TRUE(buffer.Push(ExtendedKey(keycode::kUp)));  // room again once read
 }
 
 TEST(ReadKey, TypedAheadKeysComeFirstAndHaveNoLimit) {

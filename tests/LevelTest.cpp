@@ -1,6 +1,6 @@
 // The stage's scenery: the collision map the hero walks on.
-#include "Level.h"
-#include "TestSupport.h"
+#include "pictures/Level.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ struct Shape {
 
 // The ledges and the box, corners included; nothing else is drawn.
 constexpr Shape kShapes[] = {
-    {1, 91, 50, 94, 8},   {70, 91, 150, 94, 8},  {50, 151, 175, 154, 8}, {165, 132, 175, 149, 10},
+    {1, 91, 50, 94, 8},      {70, 91, 150, 94, 8},    {50, 151, 175, 154, 8},  {165, 132, 175, 149, 10},
     {180, 121, 200, 124, 8}, {180, 181, 200, 184, 8}, {220, 221, 400, 224, 8}, {1, 421, 500, 424, 8},
 };
 

@@ -1,5 +1,3 @@
-#include "Options.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +9,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/Options.h"
+#include "screen/KeyCodes.h"
 
 namespace {
 
@@ -73,19 +74,20 @@ TEST(ParseOptions, GoodCommandLines) {
              o.help = true;
              o.version = true;
          })},
-        {{"--keys", "Up Up Enter"},
-         With([](Options& o) { o.keys = {ExtendedKey(72), ExtendedKey(72), OrdinaryKey(13)}; })},
-        {{"--keys=Esc"}, With([](Options& o) { o.keys = {OrdinaryKey(27)}; })},
+        {{"--keys", "Up Up Enter"}, With([](Options& o) {
+             o.keys = {ExtendedKey(keycode::kUp), ExtendedKey(keycode::kUp), OrdinaryKey(keycode::kEnter)};
+         })},
+        {{"--keys=Esc"}, With([](Options& o) { o.keys = {OrdinaryKey(keycode::kEsc)}; })},
         // Only the first '=' separates the value.
         {{"--keys=="}, With([](Options& o) { o.keys = {OrdinaryKey('=')}; })},
         // A single dash is a value, not an option.
         {{"--keys", "-"}, With([](Options& o) { o.keys = {OrdinaryKey('-')}; })},
         {{"--keys="}, {}},
         {{"--keys", "# nothing but a comment"}, {}},
-        {{"--keys", "a", "--keys=b c"},
-         With([](Options& o) { o.keys = {OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')}; })},
-        {{"--windowed", "--scale=3", "--speed", "1.5", "--headless", "--keys", "p"},
-         With([](Options& o) {
+        {{"--keys", "a", "--keys=b c"}, With([](Options& o) {
+             o.keys = {OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')};
+         })},
+        {{"--windowed", "--scale=3", "--speed", "1.5", "--headless", "--keys", "p"}, With([](Options& o) {
              o.windowed = true;
              o.scale = 3;
              o.speed = 1.5;
@@ -134,8 +136,9 @@ TEST(ParseOptions, BadCommandLines) {
                          "--scale needs a whole number from 1 to 16, not \"" + std::string(scale) + "\""});
     }
     for (const char* speed : {"0", "-0", "-1", "inf", "nan", "1e999", "abc", "", "2x", " 1", "1,5", "0x2", "+2"}) {
-        cases.push_back({{"--speed", speed}, "--speed needs a number greater than 0 (such as 2 or 0.5), not \"" +
-                                                 std::string(speed) + "\""});
+        cases.push_back(
+            {{"--speed", speed},
+             "--speed needs a number greater than 0 (such as 2 or 0.5), not \"" + std::string(speed) + "\""});
     }
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
@@ -263,9 +266,8 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
     const std::string inBlind = Path("blind/out");
     for (const std::string option : kOutputOptions) {
         EXPECT_EQ(ErrorFrom({option, readOnly}), option + ": cannot write \"" + readOnly + "\": permission denied");
-        EXPECT_EQ(ErrorFrom({option, inSealed}),
-                  option + ": cannot write \"" + inSealed + "\": directory \"" + Path("sealed") +
-                      "\": permission denied");
+        EXPECT_EQ(ErrorFrom({option, inSealed}), option + ": cannot write \"" + inSealed + "\": directory \"" +
+                                                     Path("sealed") + "\": permission denied");
         EXPECT_EQ(ErrorFrom({option, inBlind}), option + ": cannot write \"" + inBlind + "\": permission denied");
     }
     EXPECT_EQ(Contents(readOnly), "kept");

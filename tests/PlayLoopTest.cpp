@@ -1,7 +1,8 @@
 // The play loop's passes: key dispatch, gravity after commands, box and win checks.
-#include "Level.h"
-#include "PlayLoop.h"
-#include "TestSupport.h"
+#include "game/PlayLoop.h"
+#include "pictures/Level.h"
+#include "screen/KeyCodes.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ protected:
         ADD_FAILURE() << "the play loop returned";
         return false;
     }
-    const KeyText kUp = ExtendedKey(72), kDown = ExtendedKey(80), kLeft = ExtendedKey(75),
-                  kRight = ExtendedKey(77), kPgDn = ExtendedKey(81), kPgUp = ExtendedKey(73);
+    const KeyText kUp = ExtendedKey(keycode::kUp), kDown = ExtendedKey(keycode::kDown),
+                  kLeft = ExtendedKey(keycode::kLeft), kRight = ExtendedKey(keycode::kRight),
+                  kPgDn = ExtendedKey(keycode::kPageDown), kPgUp = ExtendedKey(keycode::kPageUp);
 };
 
 TEST_F(PlayLoopTest, NothingMovesUntilAKeyComes) {
@@ -69,7 +71,7 @@ TEST_F(PlayLoopTest, LettersWithTheArrowsScanCodesActLikeTheArrows) {
 }
 
 TEST_F(PlayLoopTest, EscEndsTheProgramEvenInMidAir) {
-    EXPECT_TRUE(Play({OrdinaryKey(27), kPgDn}));
+    EXPECT_TRUE(Play({OrdinaryKey(keycode::kEsc), kPgDn}));
     EXPECT_EQ(heroY, 20);
     EXPECT_EQ(KeysRead().size(), 1u);  // nothing after Esc is read
 }
@@ -181,7 +183,7 @@ TEST_F(PlayLoopTest, KeysTypedDuringACommandAreHandledInOrderAfterwards) {
         int pumped = 0;
         void PumpEvents(KeyBuffer& keys) override {
             if (pumped++ == 0)
-                for (int i = 0; i < 16; ++i) keys.Push(ExtendedKey(77));
+                for (int i = 0; i < 16; ++i) keys.Push(ExtendedKey(keycode::kRight));
         }
         void Pause(double) override {}
         void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Screen.h"
+#include "screen/Screen.h"
 
 namespace {
 
@@ -26,6 +26,7 @@ struct LineCase {
 };
 
 TEST(ScreenLine, StepsAlongTheLongerAxisFromTheSmallerX) {
+    // clang-format off
     const LineCase cases[] = {
         {0, 0, 4, 1, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
         {4, 1, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},       // either end given first
@@ -36,6 +37,7 @@ TEST(ScreenLine, StepsAlongTheLongerAxisFromTheSmallerX) {
         {10.5f, 2, 12.5f, 2, {{10, 2}, {11, 2}, {12, 2}}},             // halves round to even
         {-2, 0, 2, 0, {{0, 0}, {1, 0}, {2, 0}}},                       // off-screen part dropped
     };
+    // clang-format on
     for (const LineCase& c : cases) {
         Screen s;
         s.DrawLine(c.x1, c.y1, c.x2, c.y2, 9);
@@ -53,10 +55,10 @@ TEST(ScreenLine, ColourMinusOneIsTheTextColour) {
 TEST(ScreenCircle, RadiusFiveIsTheHeroHead) {
     Screen s;
     s.DrawCircle(50, 50, 5, 1);
-    const Points expected = {{48, 45}, {49, 45}, {50, 45}, {51, 45}, {52, 45}, {47, 46}, {53, 46}, {46, 47}, {54, 47},
-                             {45, 48}, {55, 48}, {45, 49}, {55, 49}, {45, 50}, {55, 50}, {45, 51}, {55, 51},
-                             {45, 52}, {55, 52}, {46, 53}, {54, 53}, {47, 54}, {53, 54}, {48, 55}, {49, 55},
-                             {50, 55}, {51, 55}, {52, 55}};
+    const Points expected = {{48, 45}, {49, 45}, {50, 45}, {51, 45}, {52, 45}, {47, 46}, {53, 46},
+                             {46, 47}, {54, 47}, {45, 48}, {55, 48}, {45, 49}, {55, 49}, {45, 50},
+                             {55, 50}, {45, 51}, {55, 51}, {45, 52}, {55, 52}, {46, 53}, {54, 53},
+                             {47, 54}, {53, 54}, {48, 55}, {49, 55}, {50, 55}, {51, 55}, {52, 55}};
     EXPECT_EQ(Lit(s, 1), expected);
 }
 
@@ -96,9 +98,9 @@ TEST(ScreenFill, SpreadsOverEveryConnectedPixelNotOfTheColour) {
     s.DrawLine(10, 20, 10, 10, 10);
     s.SetPixel(15, 15, 8);
     s.Fill(12, 12, 10);
-    EXPECT_EQ(s.Pixel(15, 15), 10);          // overpainted: only colour 10 bounds it
+    EXPECT_EQ(s.Pixel(15, 15), 10);           // overpainted: only colour 10 bounds it
     EXPECT_EQ(Lit(s, 10).size(), 11u * 11u);  // the outline and all 81 inside
-    EXPECT_EQ(s.Pixel(9, 15), 0);            // nothing leaks outside
+    EXPECT_EQ(s.Pixel(9, 15), 0);             // nothing leaks outside
 }
 
 TEST(ScreenFill, FromAPixelOfTheFillColourDoesNothing) {
@@ -130,11 +132,11 @@ TEST(ScreenStamp, AndWithBlankClearsAndXorTwiceRestores) {
     Screen s;
     ImageArray blank, pattern;
     s.Capture(0, 0, 10, 25, blank);
-    for (int i = 0; i < 11; ++i) s.SetPixel(i, i, i + 1);
+    for (int i = 0; i < 11; ++i) s.SetPixel(static_cast<float>(i), static_cast<float>(i), i + 1);
     s.Capture(0, 0, 10, 25, pattern);
 
     Screen scene;
-    for (int y = 100; y < 140; ++y) scene.DrawLine(100, y, 130, y, 8);
+    for (float y = 100; y < 140; y += 1) scene.DrawLine(100, y, 130, y, 8);
     const auto before = scene.Pixels();
     scene.Stamp(105, 105, pattern, StampAction::Xor);
     EXPECT_EQ(scene.Pixel(110, 110), 8 ^ 6);
@@ -151,7 +153,7 @@ TEST(ScreenStamp, AndWithBlankClearsAndXorTwiceRestores) {
 
 TEST(ScreenStamp, ClipsAtEveryEdge) {
     Screen s;
-    for (int i = 0; i < 11; ++i) s.DrawLine(i, 0, i, 25, 5);
+    for (float x = 0; x < 11; x += 1) s.DrawLine(x, 0, x, 25, 5);
     ImageArray solid;
     s.Capture(0, 0, 10, 25, solid);
     const std::pair<float, float> corners[] = {{-5, 100}, {635, 100}, {300, -20}, {300, 470}, {-10.6f, -25.4f}};
@@ -171,13 +173,13 @@ TEST(ScreenStamp, ClipsAtEveryEdge) {
 TEST(ScreenReadPixel, OffTheScreenIsMinusOneAndCoordinatesRoundHalfToEven) {
     Screen s;
     s.SetPixel(2, 3, 12);
-    EXPECT_EQ(s.ReadPixel(2.5f, 3), 12);    // 2.5 rounds to 2
-    EXPECT_EQ(s.ReadPixel(1.5f, 3.4f), 12); // 1.5 rounds to 2
-    EXPECT_EQ(s.ReadPixel(3.5f, 3), 0);     // 3.5 rounds to 4
-    EXPECT_EQ(s.ReadPixel(-0.5f, 0), 0);    // −0.5 rounds to 0, on the screen
+    EXPECT_EQ(s.ReadPixel(2.5f, 3), 12);     // 2.5 rounds to 2
+    EXPECT_EQ(s.ReadPixel(1.5f, 3.4f), 12);  // 1.5 rounds to 2
+    EXPECT_EQ(s.ReadPixel(3.5f, 3), 0);      // 3.5 rounds to 4
+    EXPECT_EQ(s.ReadPixel(-0.5f, 0), 0);     // −0.5 rounds to 0, on the screen
     EXPECT_EQ(s.ReadPixel(-0.6f, 0), -1);
     EXPECT_EQ(s.ReadPixel(639.4f, 479), 0);
-    EXPECT_EQ(s.ReadPixel(639.5f, 479), -1); // 640
+    EXPECT_EQ(s.ReadPixel(639.5f, 479), -1);  // 640
     EXPECT_EQ(s.ReadPixel(0, 480), -1);
 }
 

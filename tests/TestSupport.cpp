@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 
 #include <sys/wait.h>
 
@@ -12,7 +12,7 @@ bool SameImage(const ImageArray& a, const ImageArray& b) {
     return std::memcmp(a.words.data(), b.words.data(), kImageArrayBytes) == 0;
 }
 
-bool GameTest::Shows(const ImageArray& image, int x, int y) {
+bool GameTest::Shows(const ImageArray& image, float x, float y) {
     ImageArray here;
     Capture(x, y, x + 10, y + 25, here);
     return SameImage(here, image);
@@ -43,9 +43,9 @@ std::string Quote(const std::string& s) {
 }  // namespace
 
 HeadlessRun RunHeadless(const std::vector<std::string>& args) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     (std::string("zoklad-test-") + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir =
+        std::filesystem::temp_directory_path() / (std::string("zoklad-test-") + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     const std::string state = (dir / "state.json").string(), err = (dir / "stderr.txt").string();
     std::string command = Quote(ZOKLAD_EXE) + " --headless --state " + Quote(state);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "GameState.h"
-#include "HeroImages.h"
-#include "Platform.h"
-#include "Services.h"
+#include "game/GameState.h"
+#include "pictures/HeroImages.h"
+#include "screen/Platform.h"
+#include "screen/Services.h"
 
 // A fresh run with the hero's images built (text colour 11, as after the title
 // page) on an empty screen. Tests draw their own scenery.
@@ -24,11 +24,11 @@ protected:
     }
     static Screen& screen() { return ActiveScreen(); }
     // A solid rectangle of colour 8, corners included.
-    static void Block(int left, int top, int right, int bottom, int colour = 8) {
-        for (int y = top; y <= bottom; ++y) DrawLine(left, y, right, y, colour);
+    static void Block(float left, float top, float right, float bottom, int colour = 8) {
+        for (float y = top; y <= bottom; y += 1) DrawLine(left, y, right, y, colour);
     }
     // True when the screen's rectangle shows `image` exactly, corner at (x, y).
-    static bool Shows(const ImageArray& image, int x, int y);
+    static bool Shows(const ImageArray& image, float x, float y);
     // Counts the pixels of one colour in a rectangle (corners included).
     static int CountColour(int colour, int left = 0, int top = 0, int right = 639, int bottom = 479);
 };
@@ -40,7 +40,7 @@ bool SameImage(const ImageArray& a, const ImageArray& b);
 // The result of one headless run of the real program.
 struct HeadlessRun {
     int status = -1;
-    std::string state;   // the --state JSON
+    std::string state;  // the --state JSON
     std::string stderrText;
 };
 

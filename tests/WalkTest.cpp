@@ -1,7 +1,7 @@
 // Walking and falling on prepared screens.
-#include "Level.h"
-#include "TestSupport.h"
-#include "Walk.h"
+#include "game/Walk.h"
+#include "pictures/Level.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ protected:
     void StandOnLedge(float x, float y) {
         heroX = x;
         heroY = y;
-        Block(static_cast<int>(x) - 30, static_cast<int>(y) + 21, static_cast<int>(x) + 30, static_cast<int>(y) + 24);
+        Block(x - 30, y + 21, x + 30, y + 24);
         StampHero(heroX, heroY, standRightImg, StampAction::Xor);
     }
 };
@@ -33,7 +33,7 @@ TEST_F(WalkTest, ARightWalkIsFiveStepsAndEndsStandingRight) {
 
 TEST_F(WalkTest, AWallPixelBesideTheFigureRefusesTheWalk) {
     // Rows from the figure's top (y − 5) down to its feet (y + 20), each side.
-    for (int dy : {-5, 0, 20}) {
+    for (float dy : {-5.0f, 0.0f, 20.0f}) {
         for (bool right : {false, true}) {
             SetUp();
             StandOnLedge(100, 200);
@@ -65,13 +65,13 @@ TEST_F(WalkTest, AWallTwoToFiveColumnsAwayIsWalkedIntoAndCutByTheNextErase) {
     for (int gap = 2; gap <= 5; ++gap) {
         SetUp();
         StandOnLedge(100, 200);
-        const int wall = 105 + gap;  // the probe reads column 106 only
+        const float wall = 105.0f + static_cast<float>(gap);  // the probe reads column 106 only
         Block(wall, 150, wall, 218);
         EXPECT_EQ(WalkRight(), WalkResult::Walked) << gap;
         EXPECT_EQ(heroX, 105);
         StampHero(heroX, heroY, blankImg, StampAction::And);
-        EXPECT_EQ(CountColour(8, wall, 195, wall, 218), 0) << gap;       // the gap in the wall
-        EXPECT_EQ(CountColour(8, wall, 150, wall, 194), 45) << gap;      // above it untouched
+        EXPECT_EQ(CountColour(8, 105 + gap, 195, 105 + gap, 218), 0) << gap;   // the gap in the wall
+        EXPECT_EQ(CountColour(8, 105 + gap, 150, 105 + gap, 194), 45) << gap;  // above it untouched
     }
 }
 
@@ -87,7 +87,7 @@ TEST_F(WalkTest, TheFirstKeyDropsTheHeroFromTheStartOntoTheTopLedge) {
 
 TEST_F(WalkTest, StandingOnTheVeryEndOfALedge) {
     struct Case {
-        int left, right;  // the ledge's columns under the hero at x = 100
+        float left, right;  // the ledge's columns under the hero at x = 100
         bool stands;
     };
     // The ground probe reads columns 94 to 106: one beyond the figure each side.

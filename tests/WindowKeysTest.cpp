@@ -1,9 +1,12 @@
-#include "WindowKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/KeyScript.h"
+#include "platform/WindowKeys.h"
+#include "screen/KeyCodes.h"
 
 namespace {
 
@@ -61,63 +64,84 @@ void ExpectKeys(const std::vector<Case>& cases) {
     }
 }
 
-TEST(WindowKeysTest, ExtendedKeysGiveZeroThenTheirScanCode) {
-    ExpectKeys({
-        {"Up", {Down(WindowKey::Up)}, {ExtendedKey(72)}},
-        {"Down", {Down(WindowKey::Down)}, {ExtendedKey(80)}},
-        {"Left", {Down(WindowKey::Left)}, {ExtendedKey(75)}},
-        {"Right", {Down(WindowKey::Right)}, {ExtendedKey(77)}},
-        {"Page Up", {Down(WindowKey::PageUp)}, {ExtendedKey(73)}},
-        {"Page Down", {Down(WindowKey::PageDown)}, {ExtendedKey(81)}},
-        {"Home", {Down(WindowKey::Home)}, {ExtendedKey(71)}},
-        {"End", {Down(WindowKey::End)}, {ExtendedKey(79)}},
-        {"Insert", {Down(WindowKey::Insert)}, {ExtendedKey(82)}},
-        {"Delete", {Down(WindowKey::Delete)}, {ExtendedKey(83)}},
-        {"F1", {Down(WindowKey::F1)}, {ExtendedKey(59)}},
-        {"F2", {Down(WindowKey::F2)}, {ExtendedKey(60)}},
-        {"F3", {Down(WindowKey::F3)}, {ExtendedKey(61)}},
-        {"F4", {Down(WindowKey::F4)}, {ExtendedKey(62)}},
-        {"F5", {Down(WindowKey::F5)}, {ExtendedKey(63)}},
-        {"F6", {Down(WindowKey::F6)}, {ExtendedKey(64)}},
-        {"F7", {Down(WindowKey::F7)}, {ExtendedKey(65)}},
-        {"F8", {Down(WindowKey::F8)}, {ExtendedKey(66)}},
-        {"F9", {Down(WindowKey::F9)}, {ExtendedKey(67)}},
-        {"F10", {Down(WindowKey::F10)}, {ExtendedKey(68)}},
-        {"F11", {Down(WindowKey::F11)}, {ExtendedKey(133)}},
-        {"F12", {Down(WindowKey::F12)}, {ExtendedKey(134)}},
-        // Ctrl or Alt on a cursor key changes nothing the game can see.
-        {"Ctrl+Left", {Ctrl(Down(WindowKey::Left))}, {ExtendedKey(75)}},
-        {"Alt+F4", {Alt(Down(WindowKey::F4))}, {ExtendedKey(62)}},
-    });
+// The window and the key scripts share one table of codes: every key a window can
+// send types what its key-script name stands for.
+TEST(WindowKeysTest, EachWindowKeyTypesWhatItsKeyScriptNameDoes) {
+    const std::pair<WindowKey, const char*> named[] = {
+        {WindowKey::Up, "Up"},
+        {WindowKey::Down, "Down"},
+        {WindowKey::Left, "Left"},
+        {WindowKey::Right, "Right"},
+        {WindowKey::PageUp, "PgUp"},
+        {WindowKey::PageDown, "PgDn"},
+        {WindowKey::Home, "Home"},
+        {WindowKey::End, "End"},
+        {WindowKey::Insert, "Ins"},
+        {WindowKey::Delete, "Del"},
+        {WindowKey::F1, "F1"},
+        {WindowKey::F2, "F2"},
+        {WindowKey::F3, "F3"},
+        {WindowKey::F4, "F4"},
+        {WindowKey::F5, "F5"},
+        {WindowKey::F6, "F6"},
+        {WindowKey::F7, "F7"},
+        {WindowKey::F8, "F8"},
+        {WindowKey::F9, "F9"},
+        {WindowKey::F10, "F10"},
+        {WindowKey::F11, "F11"},
+        {WindowKey::F12, "F12"},
+        {WindowKey::Escape, "Esc"},
+        {WindowKey::Enter, "Enter"},
+        {WindowKey::Backspace, "Backspace"},
+        {WindowKey::Tab, "Tab"},
+        // With Num Lock off the keypad keys are the page and arrow keys they are labelled with.
+        {WindowKey::Keypad8, "Up"},
+        {WindowKey::Keypad2, "Down"},
+        {WindowKey::Keypad4, "Left"},
+        {WindowKey::Keypad6, "Right"},
+        {WindowKey::Keypad9, "PgUp"},
+        {WindowKey::Keypad3, "PgDn"},
+        {WindowKey::Keypad7, "Home"},
+        {WindowKey::Keypad1, "End"},
+        {WindowKey::Keypad0, "Ins"},
+        {WindowKey::KeypadPeriod, "Del"},
+    };
+    for (const auto& [key, name] : named) {
+        EXPECT_EQ(MapWindowEvents({Down(key)}).keys, ParseKeyScript(name, "test")) << name;
+    }
+    // Ctrl or Alt on a cursor key changes nothing the game can see.
+    EXPECT_EQ(MapWindowEvents({Ctrl(Down(WindowKey::Left))}).keys, ParseKeyScript("Left", "test"));
+    EXPECT_EQ(MapWindowEvents({Alt(Down(WindowKey::F4))}).keys, ParseKeyScript("F4", "test"));
 }
 
 TEST(WindowKeysTest, KeypadMovesWithoutTextAndTypesWithIt) {
     ExpectKeys({
-        {"keypad 8 alone is Up", {Down(WindowKey::Keypad8)}, {ExtendedKey(72)}},
-        {"keypad 2 alone is Down", {Down(WindowKey::Keypad2)}, {ExtendedKey(80)}},
-        {"keypad 4 alone is Left", {Down(WindowKey::Keypad4)}, {ExtendedKey(75)}},
-        {"keypad 6 alone is Right", {Down(WindowKey::Keypad6)}, {ExtendedKey(77)}},
-        {"keypad 9 alone is Page Up", {Down(WindowKey::Keypad9)}, {ExtendedKey(73)}},
-        {"keypad 3 alone is Page Down", {Down(WindowKey::Keypad3)}, {ExtendedKey(81)}},
-        {"keypad 7 alone is Home", {Down(WindowKey::Keypad7)}, {ExtendedKey(71)}},
-        {"keypad 1 alone is End", {Down(WindowKey::Keypad1)}, {ExtendedKey(79)}},
-        {"keypad 0 alone is Insert", {Down(WindowKey::Keypad0)}, {ExtendedKey(82)}},
-        {"keypad period alone is Delete", {Down(WindowKey::KeypadPeriod)}, {ExtendedKey(83)}},
+        {"keypad 8 alone is Up", {Down(WindowKey::Keypad8)}, {ExtendedKey(keycode::kUp)}},
+        {"keypad 2 alone is Down", {Down(WindowKey::Keypad2)}, {ExtendedKey(keycode::kDown)}},
+        {"keypad 4 alone is Left", {Down(WindowKey::Keypad4)}, {ExtendedKey(keycode::kLeft)}},
+        {"keypad 6 alone is Right", {Down(WindowKey::Keypad6)}, {ExtendedKey(keycode::kRight)}},
+        {"keypad 9 alone is Page Up", {Down(WindowKey::Keypad9)}, {ExtendedKey(keycode::kPageUp)}},
+        {"keypad 3 alone is Page Down", {Down(WindowKey::Keypad3)}, {ExtendedKey(keycode::kPageDown)}},
+        {"keypad 7 alone is Home", {Down(WindowKey::Keypad7)}, {ExtendedKey(keycode::kHome)}},
+        {"keypad 1 alone is End", {Down(WindowKey::Keypad1)}, {ExtendedKey(keycode::kEnd)}},
+        {"keypad 0 alone is Insert", {Down(WindowKey::Keypad0)}, {ExtendedKey(keycode::kInsert)}},
+        {"keypad period alone is Delete", {Down(WindowKey::KeypadPeriod)}, {ExtendedKey(keycode::kDelete)}},
         {"keypad 8 typing 8", {Down(WindowKey::Keypad8), Text("8")}, {OrdinaryKey('8')}},
         {"keypad 0 typing 0", {Down(WindowKey::Keypad0), Text("0")}, {OrdinaryKey('0')}},
         {"keypad period typing a point", {Down(WindowKey::KeypadPeriod), Text(".")}, {OrdinaryKey('.')}},
-        {"keypad 5 types or does nothing", {Down(WindowKey::Other), Text("5"), Down(WindowKey::Other)},
+        {"keypad 5 types or does nothing",
+         {Down(WindowKey::Other), Text("5"), Down(WindowKey::Other)},
          {OrdinaryKey('5')}},
         // The key after a moving keypad key is not its text.
         {"keypad 6 then a letter",
          {Down(WindowKey::Keypad6), Letter('a'), Text("a")},
-         {ExtendedKey(77), OrdinaryKey('a')}},
+         {ExtendedKey(keycode::kRight), OrdinaryKey('a')}},
         {"digit, then a move, then a digit",
          {Down(WindowKey::Keypad4), Text("4"), Down(WindowKey::Keypad4), Down(WindowKey::Keypad4), Text("4")},
-         {OrdinaryKey('4'), ExtendedKey(75), OrdinaryKey('4')}},
+         {OrdinaryKey('4'), ExtendedKey(keycode::kLeft), OrdinaryKey('4')}},
         {"held keypad 2 repeats its move",
          {Down(WindowKey::Keypad2), Repeated(Down(WindowKey::Keypad2)), Repeated(Down(WindowKey::Keypad2))},
-         {ExtendedKey(80), ExtendedKey(80), ExtendedKey(80)}},
+         {ExtendedKey(keycode::kDown), ExtendedKey(keycode::kDown), ExtendedKey(keycode::kDown)}},
     });
 }
 
@@ -125,7 +149,7 @@ TEST(WindowKeysTest, PrintableKeysComeFromTheirTextOnce) {
     ExpectKeys({
         {"p", {Letter('p'), Text("p")}, {OrdinaryKey(112)}},
         {"Shift+p", {Letter('p'), Text("P")}, {OrdinaryKey(80)}},
-        {"space", {Down(WindowKey::Other), Text(" ")}, {OrdinaryKey(32)}},
+        {"space", {Down(WindowKey::Other), Text(" ")}, {OrdinaryKey(keycode::kSpace)}},
         {"a letter press without text", {Letter('q')}, {}},
         {"shifted digit", {Down(WindowKey::Other), Text("!")}, {OrdinaryKey('!')}},
         {"held key repeats",
@@ -133,7 +157,10 @@ TEST(WindowKeysTest, PrintableKeysComeFromTheirTextOnce) {
          {OrdinaryKey('k'), OrdinaryKey('k'), OrdinaryKey('k')}},
         {"text of several characters", {Text("ab")}, {OrdinaryKey('a'), OrdinaryKey('b')}},
         {"non-ASCII ignored", {Down(WindowKey::Other), Text("\xc3\xa9")}, {}},
-        {"non-ASCII between ASCII", {Text("a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c")},
+        {"non-ASCII between ASCII",
+         {Text("a\xe2\x82\xac"
+               "b\xf0\x9f\x98\x80"
+               "c")},
          {OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')}},
         {"delete character ignored", {Text("\x7f")}, {}},
         {"modifier keys alone", {Down(WindowKey::Other), Down(WindowKey::Other)}, {}},
@@ -142,18 +169,16 @@ TEST(WindowKeysTest, PrintableKeysComeFromTheirTextOnce) {
 
 TEST(WindowKeysTest, ControlKeysAndCtrlLetters) {
     ExpectKeys({
-        {"Esc", {Down(WindowKey::Escape)}, {OrdinaryKey(27)}},
-        {"Enter", {Down(WindowKey::Enter)}, {OrdinaryKey(13)}},
-        {"Backspace", {Down(WindowKey::Backspace)}, {OrdinaryKey(8)}},
-        {"Tab", {Down(WindowKey::Tab)}, {OrdinaryKey(9)}},
         {"Ctrl+A", {Ctrl(Letter('a'))}, {OrdinaryKey(1)}},
         {"Ctrl+C", {Ctrl(Letter('c'))}, {OrdinaryKey(3)}},
         {"Ctrl+Z", {Ctrl(Letter('z'))}, {OrdinaryKey(26)}},
         {"Ctrl+Alt typing AltGr's character", {Ctrl(Alt(Letter('q'))), Text("@")}, {OrdinaryKey('@')}},
-        {"Ctrl+letter, then the letter", {Ctrl(Letter('m')), Letter('m'), Text("m")},
-         {OrdinaryKey(13), OrdinaryKey('m')}},
-        {"held Esc repeats", {Down(WindowKey::Escape), Repeated(Down(WindowKey::Escape))},
-         {OrdinaryKey(27), OrdinaryKey(27)}},
+        {"Ctrl+letter, then the letter",
+         {Ctrl(Letter('m')), Letter('m'), Text("m")},
+         {OrdinaryKey(keycode::kEnter), OrdinaryKey('m')}},
+        {"held Esc repeats",
+         {Down(WindowKey::Escape), Repeated(Down(WindowKey::Escape))},
+         {OrdinaryKey(keycode::kEsc), OrdinaryKey(keycode::kEsc)}},
     });
 }
 
@@ -172,7 +197,7 @@ TEST(WindowKeysTest, AltEnterTogglesFullScreenInsteadOfTyping) {
 
     // The keys around it still count.
     input = MapWindowEvents({Letter('a'), Text("a"), kAltEnter, Down(WindowKey::Enter)});
-    EXPECT_EQ(input.keys, (Keys{OrdinaryKey('a'), OrdinaryKey(13)}));
+    EXPECT_EQ(input.keys, (Keys{OrdinaryKey('a'), OrdinaryKey(keycode::kEnter)}));
     EXPECT_TRUE(input.toggleFullScreen);
 }
 

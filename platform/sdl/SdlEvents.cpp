@@ -1,4 +1,4 @@
-#include "SdlEvents.h"
+#include "platform/sdl/SdlEvents.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Keyboard.h"
+#include "screen/Keyboard.h"
 
+// clang-format off
 // The keys that matter to the game by where they are, whatever they type.
 enum class WindowKey {
     Other,   // a key that types text, or one the game has no use for
@@ -16,6 +17,7 @@ enum class WindowKey {
     // The keypad keys that move with Num Lock off; keypad 5 moves nothing, so it is Other.
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad6, Keypad7, Keypad8, Keypad9, KeypadPeriod,
 };
+// clang-format on
 
 struct WindowEvent {
     enum class Kind { KeyDown, Text };

@@ -1,15 +1,14 @@
-#include "Outputs.h"
+#include "platform/Outputs.h"
 
 #include <png.h>
 
 #include <array>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
-#include "Palette.h"
+#include "screen/Palette.h"
 
 namespace {
 
@@ -64,49 +63,10 @@ void WritePng(const std::string& path, const Screen& screen) {
     if (!encoded || !closed) throw WriteError(path, "PNG encoding failed");
 }
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-// The shortest form that reads back as the same float.
-std::string JsonFloat(float value) {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
-}
-
 }  // namespace
 
 void WriteScreenshot(const std::string& path, const Screen& screen) {
     WriteAtomically(path, [&](const std::string& temporary) { WritePng(temporary, screen); });
-}
-
-std::string StateJson(const RunSummary& summary, const Screen& screen) {
-    std::string json = "{";
-    for (const auto& [name, value] : summary.fields) json += JsonString(name) + ": " + JsonFloat(value) + ", ";
-    json += "\"ended\": " + std::string(summary.ended ? "true" : "false");
-    json += ", \"delayTotal\": " + std::to_string(summary.delayTotal);
-    json += ", \"text\": [";
-    bool first = true;
-    for (std::string row : screen.TextRows()) {
-        row.erase(row.find_last_not_of(' ') + 1);
-        json += (first ? "" : ", ") + JsonString(row);
-        first = false;
-    }
-    return json + "]}\n";
 }
 
 void WriteTextFile(const std::string& path, const std::string& text) {

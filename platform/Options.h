@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Keyboard.h"
+#include "screen/Keyboard.h"
 
 struct Options {
     bool windowed = false;

@@ -1,4 +1,4 @@
-#include "Options.h"
+#include "platform/Options.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "KeyScript.h"
+#include "platform/KeyScript.h"
 
 namespace {
 
@@ -194,18 +194,20 @@ Options ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
     constexpr std::size_t kHelpColumn = 21;
-    std::string text = "Usage: zoklad [OPTION]...\n"
-                       "Zok Lad " ZOKLAD_VERSION ". With no options the game runs full-screen.\n\n";
+    std::string text =
+        "Usage: zoklad [OPTION]...\n"
+        "Zok Lad " ZOKLAD_VERSION ". With no options the game runs full-screen.\n\n";
     for (const KnownOption& known : kKnownOptions) {
         std::string line = "  " + OptionWithArgument(known);
         line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
         text += line + std::string(known.help) + "\n";
     }
-    text += "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
-            "may repeat; their keys are typed in command-line order.\n\n"
-            "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
-            "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
-            "  F1-F12 in any case; a single character types itself (P and p differ);\n"
-            "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n";
+    text +=
+        "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
+        "may repeat; their keys are typed in command-line order.\n\n"
+        "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
+        "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
+        "  F1-F12 in any case; a single character types itself (P and p differ);\n"
+        "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n";
     return text;
 }

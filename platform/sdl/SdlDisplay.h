@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Backend.h"
-#include "Screen.h"
+#include "platform/Window.h"
+#include "screen/Screen.h"
 
 class SdlDisplay {
 public:

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "WindowKeys.h"
+#include "platform/WindowKeys.h"
 
 // Nothing for events that carry no key or text.
 std::optional<WindowEvent> ToWindowEvent(const SDL_Event& event);

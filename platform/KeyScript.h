@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Keyboard.h"
+#include "screen/Keyboard.h"
 
 struct KeyScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;

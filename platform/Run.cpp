@@ -1,15 +1,16 @@
-#include "Run.h"
+#include "platform/Run.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "Backend.h"
-#include "KeyScript.h"
-#include "Options.h"
-#include "Outputs.h"
-#include "Platform.h"
+#include "platform/KeyScript.h"
+#include "platform/Options.h"
+#include "platform/Outputs.h"
+#include "platform/StateJson.h"
+#include "screen/Backend.h"
+#include "screen/Platform.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void WriteOutputs(const Options& options, const Game& game, bool ended) {
 
 }  // namespace
 
-int RunGame(int argc, char** argv, const Game& game) {
+int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     Options options;
     try {
         options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -49,8 +50,12 @@ int RunGame(int argc, char** argv, const Game& game) {
 
     std::unique_ptr<Backend> window;
     if (!options.headless) {
+        if (!openWindow) {
+            std::fputs("zoklad: this build has no window; run with --headless --keys-file FILE\n", stderr);
+            return kExitNoDisplay;
+        }
         std::string error;
-        window = OpenWindow({options.windowed, options.scale, options.speed}, ActiveScreen(), error);
+        window = openWindow({options.windowed, options.scale, options.speed}, ActiveScreen(), error);
         if (!window) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return kExitNoDisplay;

@@ -1,9 +1,9 @@
-#include "SdlDisplay.h"
+#include "platform/sdl/SdlDisplay.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "Palette.h"
+#include "screen/Palette.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
 
     const int scale = settings.scale > 0 ? settings.scale : AutoScale();
     const Uint32 flags = settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   Screen::kWidth * scale, Screen::kHeight * scale, flags));
+    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::kWidth * scale,
+                                   Screen::kHeight * scale, flags));
     if (!window_) return false;
     // No vsync: a present that waited for the display would stretch the game's pauses.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));

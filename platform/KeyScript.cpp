@@ -1,4 +1,4 @@
-#include "KeyScript.h"
+#include "platform/KeyScript.h"
 
 #include <charconv>
 #include <cstddef>
@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "screen/KeyCodes.h"
 
 namespace {
 
@@ -15,16 +17,20 @@ struct NamedKey {
     int code;
 };
 
+// clang-format off
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", false, 27},   {"Enter", false, 13}, {"Space", false, 32}, {"Tab", false, 9},
-    {"Backspace", false, 8},
-    {"Up", true, 72},     {"Down", true, 80},   {"Left", true, 75},   {"Right", true, 77},
-    {"PgUp", true, 73},   {"PgDn", true, 81},   {"Home", true, 71},   {"End", true, 79},
-    {"Ins", true, 82},    {"Del", true, 83},
-    {"F1", true, 59},     {"F2", true, 60},     {"F3", true, 61},     {"F4", true, 62},
-    {"F5", true, 63},     {"F6", true, 64},     {"F7", true, 65},     {"F8", true, 66},
-    {"F9", true, 67},     {"F10", true, 68},    {"F11", true, 133},   {"F12", true, 134},
+    {"Esc", false, keycode::kEsc},     {"Enter", false, keycode::kEnter},   {"Space", false, keycode::kSpace},
+    {"Tab", false, keycode::kTab},     {"Backspace", false, keycode::kBackspace},
+    {"Up", true, keycode::kUp},        {"Down", true, keycode::kDown},      {"Left", true, keycode::kLeft},
+    {"Right", true, keycode::kRight},  {"PgUp", true, keycode::kPageUp},    {"PgDn", true, keycode::kPageDown},
+    {"Home", true, keycode::kHome},    {"End", true, keycode::kEnd},        {"Ins", true, keycode::kInsert},
+    {"Del", true, keycode::kDelete},   {"F1", true, keycode::kF1},          {"F2", true, keycode::kF2},
+    {"F3", true, keycode::kF3},        {"F4", true, keycode::kF4},          {"F5", true, keycode::kF5},
+    {"F6", true, keycode::kF6},        {"F7", true, keycode::kF7},          {"F8", true, keycode::kF8},
+    {"F9", true, keycode::kF9},        {"F10", true, keycode::kF10},        {"F11", true, keycode::kF11},
+    {"F12", true, keycode::kF12},
 };
+// clang-format on
 
 // chr:N and ext:N, for keys that have no name and no printable character.
 struct NumberedForm {

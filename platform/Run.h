@@ -1,12 +1,8 @@
 #pragma once
 // The runner: reads the command line, opens the window or runs headless, plays
 // the game and writes what the run was asked to record.
-#include <string>
-#include <utility>
-#include <vector>
-
-// The game's variables as name and value, for --state.
-using StateFields = std::vector<std::pair<std::string, float>>;
+#include "platform/StateJson.h"
+#include "platform/Window.h"
 
 struct Game {
     void (*play)();          // runs until the program ends
@@ -14,5 +10,6 @@ struct Game {
 };
 
 // The program's exit status: 0 at every end of the game, 1 without a display
-// (or when a screen operation is refused), 2 for bad input.
-int RunGame(int argc, char** argv, const Game& game);
+// (or when a screen operation is refused), 2 for bad input. `openWindow` is null
+// in a build without a window.
+int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow);

@@ -1,6 +1,8 @@
-#include "WindowKeys.h"
+#include "platform/WindowKeys.h"
 
 #include <optional>
+
+#include "screen/KeyCodes.h"
 
 namespace {
 
@@ -9,29 +11,39 @@ struct KeyCode {
     int code;
 };
 
-constexpr KeyCode kExtendedKeys[] = {
-    {WindowKey::Up, 72},     {WindowKey::Down, 80},     {WindowKey::Left, 75},  {WindowKey::Right, 77},
-    {WindowKey::PageUp, 73}, {WindowKey::PageDown, 81}, {WindowKey::Home, 71},  {WindowKey::End, 79},
-    {WindowKey::Insert, 82}, {WindowKey::Delete, 83},   {WindowKey::F1, 59},    {WindowKey::F2, 60},
-    {WindowKey::F3, 61},     {WindowKey::F4, 62},       {WindowKey::F5, 63},    {WindowKey::F6, 64},
-    {WindowKey::F7, 65},     {WindowKey::F8, 66},       {WindowKey::F9, 67},    {WindowKey::F10, 68},
-    {WindowKey::F11, 133},   {WindowKey::F12, 134},
-};
+using namespace keycode;
 
+// clang-format off
+constexpr KeyCode kExtendedKeys[] = {
+    {WindowKey::Up, kUp},         {WindowKey::Down, kDown},         {WindowKey::Left, kLeft},
+    {WindowKey::Right, kRight},   {WindowKey::PageUp, kPageUp},     {WindowKey::PageDown, kPageDown},
+    {WindowKey::Home, kHome},     {WindowKey::End, kEnd},           {WindowKey::Insert, kInsert},
+    {WindowKey::Delete, kDelete}, {WindowKey::F1, kF1},             {WindowKey::F2, kF2},
+    {WindowKey::F3, kF3},         {WindowKey::F4, kF4},             {WindowKey::F5, kF5},
+    {WindowKey::F6, kF6},         {WindowKey::F7, kF7},             {WindowKey::F8, kF8},
+    {WindowKey::F9, kF9},         {WindowKey::F10, kF10},           {WindowKey::F11, kF11},
+    {WindowKey::F12, kF12},
+};
+// clang-format on
+
+// clang-format off
 // With Num Lock off the keypad keys are the page and arrow keys they are labelled with.
 constexpr KeyCode kKeypadKeys[] = {
-    {WindowKey::Keypad8, 72}, {WindowKey::Keypad2, 80}, {WindowKey::Keypad4, 75},
-    {WindowKey::Keypad6, 77}, {WindowKey::Keypad9, 73}, {WindowKey::Keypad3, 81},
-    {WindowKey::Keypad7, 71}, {WindowKey::Keypad1, 79}, {WindowKey::Keypad0, 82},
-    {WindowKey::KeypadPeriod, 83},
+    {WindowKey::Keypad8, kUp},   {WindowKey::Keypad2, kDown},     {WindowKey::Keypad4, kLeft},
+    {WindowKey::Keypad6, kRight}, {WindowKey::Keypad9, kPageUp},  {WindowKey::Keypad3, kPageDown},
+    {WindowKey::Keypad7, kHome},  {WindowKey::Keypad1, kEnd},     {WindowKey::Keypad0, kInsert},
+    {WindowKey::KeypadPeriod, kDelete},
 };
+// clang-format on
 
+// clang-format off
 constexpr KeyCode kControlKeys[] = {
-    {WindowKey::Escape, 27},
-    {WindowKey::Enter, 13},
-    {WindowKey::Backspace, 8},
-    {WindowKey::Tab, 9},
+    {WindowKey::Escape, kEsc},
+    {WindowKey::Enter, kEnter},
+    {WindowKey::Backspace, kBackspace},
+    {WindowKey::Tab, kTab},
 };
+// clang-format on
 
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';

@@ -1,6 +1,6 @@
-#include "Probe.h"
+#include "actions/Probe.h"
 
-#include "Services.h"
+#include "screen/Services.h"
 
 bool SolidInColumn(float column, float firstRow, float lastRow) {
     for (float r = firstRow; r <= lastRow; r += 1) {

@@ -1,5 +1,5 @@
-// The window backend: paces the game in real time, shows the screen as it is
-// drawn and feeds the keys typed into the window to the keyboard buffer.
+#include "platform/sdl/SdlWindow.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,11 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "Backend.h"
-#include "SdlDisplay.h"
-#include "SdlEvents.h"
-#include "Screen.h"
-#include "WindowKeys.h"
+#include "platform/WindowKeys.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlEvents.h"
+#include "screen/Screen.h"
 
 namespace {
 
@@ -67,7 +66,8 @@ private:
 void SdlWindow::Pause(double iterations) {
     const Clock::time_point start = Clock::now();
     if (!deadline_ || start - *deadline_ > kMaxLag) deadline_ = start;
-    *deadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(iterations / speed_));
+    *deadline_ +=
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(iterations / speed_));
     for (;;) {
         HandleEvents(nullptr);
         ShowIfDue();
@@ -147,7 +147,7 @@ void SdlWindow::MoveKeys(KeyBuffer& keys) {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenWindow(const WindowSettings& settings, const Screen& screen, std::string& error) {
+std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, std::string& error) {
     std::unique_ptr<SdlDisplay> display = SdlDisplay::Open(settings, error);
     if (!display) return nullptr;
     return std::make_unique<SdlWindow>(std::move(display), screen, settings.speed);

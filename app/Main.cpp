@@ -1,0 +1,15 @@
+// Zok Lad: the game, run by the runner in a window or headless.
+#include "game/Game.h"
+#include "platform/Run.h"
+#ifdef ZOKLAD_WINDOW
+#include "platform/WindowModule.h"
+#endif
+
+int main(int argc, char** argv) {
+#ifdef ZOKLAD_WINDOW
+    constexpr WindowOpener kWindow = OpenWindowModule;
+#else
+    constexpr WindowOpener kWindow = nullptr;  // built without a window: headless only
+#endif
+    return RunGame(argc, argv, {PlayGame, GameVariables}, kWindow);
+}
