@@ -11,7 +11,7 @@
 namespace {
 
 constexpr std::uint8_t kGlyphs[95][16] = {
-#include "FontGlyphs.inc"
+#include "screen/FontGlyphs.inc"
 };
 
 // Nearest integer, halves to even (the default floating-point rounding mode).
@@ -88,10 +88,10 @@ void Screen::NewLine() {
         return;
     }
     // Below the last scrolling row: rows 1..29 move up one, pixels and all.
-    constexpr int kScrollPixels = kScrollRows * kCellHeight;
-    std::memmove(pixels_.data(), pixels_.data() + kCellHeight * kWidth,
-                 static_cast<std::size_t>(kScrollPixels - kCellHeight) * kWidth);
-    std::fill(pixels_.begin() + (kScrollPixels - kCellHeight) * kWidth, pixels_.begin() + kScrollPixels * kWidth, 0);
+    constexpr std::ptrdiff_t kTextRowPixels = std::ptrdiff_t{kCellHeight} * kWidth;
+    constexpr std::ptrdiff_t kKeptPixels = (kScrollRows - 1) * kTextRowPixels;
+    std::copy(pixels_.begin() + kTextRowPixels, pixels_.begin() + kTextRowPixels + kKeptPixels, pixels_.begin());
+    std::fill(pixels_.begin() + kKeptPixels, pixels_.begin() + kKeptPixels + kTextRowPixels, 0);
     std::rotate(textRows_.begin(), textRows_.begin() + 1, textRows_.begin() + kScrollRows);
     textRows_[kScrollRows - 1].clear();
     cursorRow_ = kScrollRows;

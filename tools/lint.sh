@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The checks that need no test run: formatting, the layers' include rules,
+# clang-tidy and cppcheck on the game's own code. Any finding fails.
+# Usage: tools/lint.sh BUILD_DIR   (a configured build, for its compile_commands.json)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?usage: tools/lint.sh BUILD_DIR}
+jobs=$(nproc)
+
+mapfile -t sources < <(git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|platform|app)/.*\.cpp$')
+
+echo "lint: clang-format"
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "lint: layers"
+tools/check_layers.py "${sources[@]}"
+
+echo "lint: clang-tidy"
+# The build's flags are GCC's; Clang reads -Wconversion more widely (see CMakeLists.txt).
+printf '%s\n' "${own[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-sign-conversion 2>/dev/null
+
+echo "lint: cppcheck"
+# useStlAlgorithm: a plain loop over a small constant table reads better than find_if.
+cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ -q --inline-suppr \
+  --error-exitcode=1 -I . --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
+  screen pictures actions game platform app
