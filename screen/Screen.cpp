@@ -1,9 +1,12 @@
 #include "screen/Screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +33,128 @@ bool OnScreen(int x, int y) { return x >= 0 && x < Screen::kWidth && y >= 0 && y
 constexpr std::size_t kHeaderBytes = 4;
 
 int RowBytes(int width) { return (width + 7) / 8; }
+
+// A circle's vertical squash: s(v) = (A·v + 128) div 256, where A = 0 is a true circle.
+int Squash(int aspect, int v) { return aspect == 0 ? v : (aspect * v + 128) / 256; }
+
+// One step of the midpoint circle: the first-octant point (x, y) and the squashed
+// offsets its mirror images take up and down.
+struct CircleStep {
+    int x, y, squashedX, squashedY;
+};
+
+// The midpoint circle of radius r, handed over one step at a time; the caller
+// mirrors each step into the eight octants.
+template <typename PlotStep>
+void MidpointCircle(int r, int aspect, PlotStep plotStep) {
+    int x = 0, y = r, d = 1 - r;
+    for (;;) {
+        plotStep(CircleStep{x, y, Squash(aspect, x), Squash(aspect, y)});
+        if (x >= y) break;
+        if (d >= 0) {
+            d += 2 - 2 * y;
+            --y;
+        }
+        d += 2 * x + 3;
+        ++x;
+    }
+}
+
+// One step's eight mirror images. They come in two groups of two columns by two
+// rows, so each column and row needing a test is tested once.
+template <bool kClipColumns, bool kClipRows>
+void PlotOctants(std::uint8_t* pixels, int x0, int y0, const CircleStep& step, std::uint8_t colour) {
+    auto onScreen = [](int v, int limit) { return v >= 0 && v < limit; };
+    auto plotGroup = [&](int across, int upDown) {
+        const int left = x0 - across, right = x0 + across;
+        const bool leftOn = !kClipColumns || onScreen(left, Screen::kWidth);
+        const bool rightOn = !kClipColumns || onScreen(right, Screen::kWidth);
+        auto plotRow = [&](int row) {
+            if (kClipRows && !onScreen(row, Screen::kHeight)) return;
+            std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * Screen::kWidth;
+            if (leftOn) line[left] = colour;
+            if (rightOn) line[right] = colour;
+        };
+        plotRow(y0 - upDown);
+        plotRow(y0 + upDown);
+    };
+    plotGroup(step.x, step.squashedY);
+    plotGroup(step.y, step.squashedX);
+}
+
+template <bool kClipColumns, bool kClipRows>
+void PlotCircle(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour) {
+    auto plot = [&](const CircleStep& step) { PlotOctants<kClipColumns, kClipRows>(pixels, x0, y0, step, colour); };
+    // Most circles are true ones: a literal 0 lets the compiler drop the squash
+    // from that loop.
+    if (aspect == 0)
+        MidpointCircle(r, 0, plot);
+    else
+        MidpointCircle(r, aspect, plot);
+}
+
+// Points are tested only along the axes where the circle's box runs off the
+// screen; a circle wholly on it is plotted without a single test.
+void PlotCircle(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour, bool clipColumns,
+                bool clipRows) {
+    if (clipColumns && clipRows)
+        PlotCircle<true, true>(pixels, x0, y0, r, aspect, colour);
+    else if (clipColumns)
+        PlotCircle<true, false>(pixels, x0, y0, r, aspect, colour);
+    else if (clipRows)
+        PlotCircle<false, true>(pixels, x0, y0, r, aspect, colour);
+    else
+        PlotCircle<false, false>(pixels, x0, y0, r, aspect, colour);
+}
+
+// The widest capture an image array holds: one row, all of its bytes.
+constexpr int kMaxStampWidth = 8 * (static_cast<int>(kImageArrayBytes - kHeaderBytes) / 4);
+
+// For each byte of a bit plane, its eight bits spread into eight bytes of 0 or 1,
+// leftmost pixel (the top bit) first in memory.
+constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        std::array<std::uint8_t, 8> spread{};
+        for (int i = 0; i < 8; ++i) spread[i] = static_cast<std::uint8_t>((b >> (7 - i)) & 1);
+        table[b] = std::bit_cast<std::uint64_t>(spread);
+    }
+    return table;
+}();
+
+// One captured row's colours, eight pixels at a time from the four bit planes.
+// Writes 8 · rowBytes colours: up to seven past the row's width come from the
+// planes' padding bits and are never combined.
+void DecodeRow(const unsigned char* planes, int rowBytes, std::uint8_t* colours) {
+    for (int k = 0; k < rowBytes; ++k) {
+        const std::uint64_t eight = kSpreadBits[planes[k]] | kSpreadBits[planes[rowBytes + k]] << 1 |
+                                    kSpreadBits[planes[2 * rowBytes + k]] << 2 |
+                                    kSpreadBits[planes[3 * rowBytes + k]] << 3;
+        std::memcpy(colours + 8 * static_cast<std::ptrdiff_t>(k), &eight, sizeof eight);
+    }
+}
+
+// The pixels [begin, end) of a run of `length` from `start` that lie in [0, limit).
+struct Span {
+    int begin, end;
+};
+
+Span OnScreenPart(int start, int length, int limit) { return {std::max(0, -start), std::min(length, limit - start)}; }
+
+// Combines `count` decoded colours into a screen line: eight pixels at a time as
+// one 64-bit word (AND and XOR act bytewise), the rest one by one.
+template <typename Combine>
+void CombineRow(std::uint8_t* line, const std::uint8_t* colours, int count, Combine combine) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t screen, stamp;
+        std::memcpy(&screen, line + i, sizeof screen);
+        std::memcpy(&stamp, colours + i, sizeof stamp);
+        screen = combine(screen, stamp);
+        std::memcpy(line + i, &screen, sizeof screen);
+    }
+    for (; i < count; ++i) line[i] = static_cast<std::uint8_t>(combine(line[i], colours[i]));
+}
 
 }  // namespace
 
@@ -138,22 +263,14 @@ void Screen::DrawCircle(float cx, float cy, float radius, int colour) {
     const int x0 = Round(cx), y0 = Round(cy), r = Round(radius), c = Resolve(colour);
     const int a = nextCircleAspect_;
     nextCircleAspect_ = 0;  // the aspect is for one circle only
-    auto s = [a](int v) { return a == 0 ? v : (a * v + 128) / 256; };
-    int x = 0, y = r, d = 1 - r;
-    for (;;) {
-        for (int sx : {-1, 1}) {
-            for (int sy : {-1, 1}) {
-                Plot(x0 + sx * x, y0 + sy * s(y), c);
-                Plot(x0 + sx * y, y0 + sy * s(x), c);
-            }
-        }
-        if (x >= y) break;
-        if (d >= 0) {
-            d += 2 - 2 * y;
-            --y;
-        }
-        d += 2 * x + 3;
-        ++x;
+    // Every step's offsets lie between 0 and r (r may be negative: one step then),
+    // and the squash is monotonic with s(0) = 0, so no point lies further out than
+    // |r| across and |s(r)| up or down.
+    const int halfWidth = std::abs(r), halfHeight = std::abs(Squash(a, r));
+    const int left = x0 - halfWidth, right = x0 + halfWidth, top = y0 - halfHeight, bottom = y0 + halfHeight;
+    if (right >= 0 && left < kWidth && bottom >= 0 && top < kHeight) {
+        const bool clipColumns = left < 0 || right >= kWidth, clipRows = top < 0 || bottom >= kHeight;
+        PlotCircle(pixels_.data(), x0, y0, r, a, static_cast<std::uint8_t>(c), clipColumns, clipRows);
     }
     ++version_;
 }
@@ -214,17 +331,17 @@ void Screen::Stamp(float x, float y, const ImageArray& image, StampAction action
     }
     const int left = Round(x), top = Round(y), rowBytes = RowBytes(w);
     // Only the part of the rectangle that lies on the screen is combined.
-    for (int j = 0; j < h; ++j) {
-        const unsigned char* row = bytes + kHeaderBytes + static_cast<std::size_t>(j) * 4 * rowBytes;
-        for (int i = 0; i < w; ++i) {
-            if (!OnScreen(left + i, top + j)) continue;
-            int colour = 0;
-            for (int plane = 0; plane < 4; ++plane) {
-                if (row[plane * rowBytes + i / 8] & (0x80 >> (i % 8))) colour |= 1 << plane;
-            }
-            std::uint8_t& pixel = pixels_[(top + j) * kWidth + left + i];
-            pixel = static_cast<std::uint8_t>(action == StampAction::And ? (pixel & colour) : (pixel ^ colour));
-        }
+    const Span columns = OnScreenPart(left, w, kWidth), rows = OnScreenPart(top, h, kHeight);
+    const int count = columns.end - columns.begin;  // negative when wholly off to one side
+    std::array<std::uint8_t, kMaxStampWidth> colours;
+    for (int j = rows.begin; j < rows.end && count > 0; ++j) {
+        DecodeRow(bytes + kHeaderBytes + static_cast<std::size_t>(j) * 4 * rowBytes, rowBytes, colours.data());
+        std::uint8_t* line = pixels_.data() + static_cast<std::ptrdiff_t>(top + j) * kWidth + left + columns.begin;
+        const std::uint8_t* from = colours.data() + columns.begin;
+        if (action == StampAction::And)
+            CombineRow(line, from, count, std::bit_and<>{});
+        else
+            CombineRow(line, from, count, std::bit_xor<>{});
     }
     ++version_;
 }
