@@ -1,6 +1,7 @@
 #include "platform/Outputs.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
@@ -17,8 +18,15 @@ std::runtime_error WriteError(const std::string& path, const std::string& why) {
 }
 
 // Writes through `write` into a temporary file, then renames it over `path`.
+// A device or a pipe (/dev/stdout, /dev/full) is written in place: it holds no
+// file to replace, and the rename would replace the device itself.
 template <typename WriteFn>
 void WriteAtomically(const std::string& path, WriteFn write) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        write(path);
+        return;
+    }
     const std::string temporary = path + ".part";
     try {
         write(temporary);

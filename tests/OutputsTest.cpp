@@ -1,10 +1,14 @@
 // What a run leaves behind: the screenshot's colours, the state's JSON, and
 // writes that fail without leaving a file behind.
 #include <png.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -36,6 +40,16 @@ protected:
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
         return names;
+    }
+    // A device that refuses every write for want of space: a twin of /dev/full in
+    // the test's folder where we may make one, else /dev/full itself unless we are
+    // root ("" then). As root, a writer that renamed a file over its target would
+    // replace the machine's own /dev/full.
+    std::string FullDevice() const {
+        const std::string twin = Path("full");
+        fs::remove(twin);
+        if (::mknod(twin.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) return twin;
+        return ::geteuid() == 0 ? "" : "/dev/full";
     }
     fs::path dir_;
 };
@@ -189,6 +203,20 @@ TEST_F(OutputsTest, AWriteIntoAMissingFolderFailsAndLeavesNothing) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << what << ": " << e.what();
         }
         EXPECT_EQ(Entries(dir_), std::set<std::string>{}) << what;
+    }
+}
+
+TEST_F(OutputsTest, AWriteToAFullDeviceFailsAndLeavesTheDeviceAsItWas) {
+    for (const auto& [what, write] : kWriters) {
+        const std::string device = FullDevice();
+        if (device.empty()) GTEST_SKIP() << "root could not make a full device: " << std::strerror(errno);
+        const fs::path folder = fs::path(device).parent_path();
+        const std::set<std::string> before = Entries(folder);
+        EXPECT_THROW(write(device), std::runtime_error) << what;
+        struct stat info {};
+        ASSERT_EQ(::stat(device.c_str(), &info), 0) << what;
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << what << ": " << device << " is no longer a device";
+        EXPECT_EQ(Entries(folder), before) << what;
     }
 }
 
