@@ -220,4 +220,21 @@ TEST_F(OutputsTest, AWriteToAFullDeviceFailsAndLeavesTheDeviceAsItWas) {
     }
 }
 
+TEST_F(OutputsTest, AWriteThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    // As /dev/stdout is a link to wherever the output was sent: replacing the link
+    // would leave a plain file in its place for every later run.
+    for (const auto& [what, write] : kWriters) {
+        const std::string real = Path("real.out"), link = Path("link.out");
+        fs::remove(real);
+        fs::remove(link);
+        WriteTextFile(real, "old");
+        fs::create_symlink(real, link);
+        write(link);
+        EXPECT_TRUE(fs::is_symlink(link)) << what;
+        EXPECT_NE(ReadFile(real), "old") << what;
+        EXPECT_TRUE(ReadFile(link) == ReadFile(real)) << what;
+        EXPECT_EQ(Entries(dir_), (std::set<std::string>{"link.out", "real.out"})) << what;
+    }
+}
+
 }  // namespace
