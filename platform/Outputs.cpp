@@ -1,9 +1,11 @@
 #include "platform/Outputs.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -17,16 +19,27 @@ std::runtime_error WriteError(const std::string& path, const std::string& why) {
 }
 
 // Writes through `write` into a temporary file, then renames it over `path`.
+// A device or a pipe (/dev/full, /dev/stdout into a pipe) is written in place: it
+// holds no file to replace, and the rename would replace the device itself. A
+// link is followed, so the rename replaces the file it names and the link stays
+// (/dev/stdout into a file).
 template <typename WriteFn>
 void WriteAtomically(const std::string& path, WriteFn write) {
-    const std::string temporary = path + ".part";
+    struct stat info {};
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        write(path);
+        return;
+    }
+    const std::string target = exists ? std::filesystem::canonical(path).string() : path;
+    const std::string temporary = target + ".part";
     try {
         write(temporary);
     } catch (...) {
         std::remove(temporary.c_str());
         throw;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());
         throw WriteError(path, "rename failed");
     }

@@ -55,20 +55,16 @@ TEST_F(BlastTest, NoColouredRingPixelSurvivesAndTheHeroAndHisGroundAreUntouched)
 }
 
 TEST_F(BlastTest, TheLightBluePassIsSquashed) {
-    struct Seen final : Backend {
-        bool blueAt90Below = false, blueAt89Below = false;
-        void PumpEvents(KeyBuffer&) override {}
-        void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-        void Pause(double) override {
-            blueAt90Below |= ReadPixel(320, 195 + 90) == 9;
-            blueAt89Below |= ReadPixel(320, 195 + 89) == 9;
-        }
-    } seen;
-    UseBackend(&seen);
+    bool blueAt90Below = false, blueAt89Below = false;
+    ObservingBackend seen;
+    seen.onPause = [&](double) {
+        blueAt90Below |= ReadPixel(320, 195 + 90) == 9;
+        blueAt89Below |= ReadPixel(320, 195 + 89) == 9;
+    };
+    UsingBackend using_(seen);
     Fire(320, 200, 1);
-    UseBackend(nullptr);
-    EXPECT_TRUE(seen.blueAt89Below);
-    EXPECT_FALSE(seen.blueAt90Below);
+    EXPECT_TRUE(blueAt89Below);
+    EXPECT_FALSE(blueAt90Below);
 }
 
 TEST_F(BlastTest, AtTheScreenEdgeOnlyTheVisibleRingsAreDrawn) {

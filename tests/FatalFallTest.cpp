@@ -8,18 +8,14 @@ class FatalFallTest : public GameTest {};
 
 TEST_F(FatalFallTest, TheSceneAroundTheLandingPlace) {
     // The screen as it stands during the pause between the two pictures.
-    struct Snapshot final : Backend {
-        std::array<std::uint8_t, 640 * 480> first{};
-        void PumpEvents(KeyBuffer&) override {}
-        void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-        void Pause(double) override { first = ActiveScreen().Pixels(); }
-    } pause;
-    UseBackend(&pause);
+    std::array<std::uint8_t, 640 * 480> first{};
+    ObservingBackend pause;
+    pause.onPause = [&](double) { first = ActiveScreen().Pixels(); };
+    UsingBackend using_(pause);
     FatalFall(100, 200);
-    UseBackend(nullptr);
     EXPECT_EQ(DelayTotal(), 220000u);
 
-    auto firstAt = [&](int x, int y) { return pause.first[y * 640 + x]; };
+    auto firstAt = [&](int x, int y) { return first[y * 640 + x]; };
     EXPECT_EQ(firstAt(110, 210), 1);   // head around (100, 210)
     EXPECT_EQ(firstAt(100, 190), 1);   // trunk
     EXPECT_EQ(firstAt(100, 206), 11);  // mouth, in the text colour

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "game/StageLoop.h"
 #include "game/TitleScreen.h"
@@ -20,10 +21,13 @@ std::vector<std::string> Rows(std::initializer_list<std::pair<int, std::string>>
     return rows;
 }
 
+// The text rows of a run's state.
+std::vector<std::string> Text(const HeadlessRun& run) { return run.state.at("text").get<std::vector<std::string>>(); }
+
 TEST(GameRun, TheTitlePageRowsAndNothingScrolls) {
     const HeadlessRun run = RunHeadless({});
     EXPECT_EQ(run.status, 0) << run.stderrText;
-    const auto text = StateText(run.state);
+    const auto text = Text(run);
     ASSERT_EQ(text.size(), 30u);
     EXPECT_EQ(text[0], "");
     EXPECT_EQ(text[1].substr(0, 8), "ZZZZZZZZ");  // the banner on rows 2 to 6
@@ -37,30 +41,51 @@ TEST(GameRun, TheTitlePageRowsAndNothingScrolls) {
     EXPECT_EQ(text[27].substr(0, 14), "health, go to ");
     EXPECT_GT(text[27].size(), 14u);
     EXPECT_EQ(text[28], "");
-    EXPECT_EQ(StateValue(run.state, "ended"), "false");
-    EXPECT_EQ(StateValue(run.state, "stage"), "1");
+    EXPECT_EQ(run.state.at("ended"), false);
+    EXPECT_EQ(run.state.at("stage"), 1);
 }
 
 TEST(GameRun, TheFirstBriefingAfterTheTitleKey) {
     const HeadlessRun run = RunHeadless({"--keys", "Up"});  // an extended key ends the title wait too
-    EXPECT_EQ(StateText(run.state), Rows({{1, "BRIEF"}, {2, "KILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!"}}));
-    EXPECT_EQ(StateValue(run.state, "briefed"), "1");
-    EXPECT_EQ(StateValue(run.state, "heroY"), "0");  // not placed yet
+    EXPECT_EQ(Text(run), Rows({{1, "BRIEF"}, {2, "KILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!"}}));
+    EXPECT_EQ(run.state.at("briefed"), 1);
+    EXPECT_EQ(run.state.at("heroY"), 0);  // not placed yet
 }
 
 TEST(GameRun, AWholeGameWonAndQuitInStage2) {
     const HeadlessRun run = RunHeadless({"--keys-file", kExample});
     EXPECT_EQ(run.status, 0) << run.stderrText;
-    EXPECT_EQ(StateValue(run.state, "stage"), "2");
-    EXPECT_EQ(StateValue(run.state, "briefed"), "1");
-    EXPECT_EQ(StateValue(run.state, "boxKilled"), "1");
-    EXPECT_EQ(StateValue(run.state, "escaped"), "1");
-    EXPECT_EQ(StateValue(run.state, "stance"), "1");
-    EXPECT_EQ(StateValue(run.state, "facing"), "2");
-    EXPECT_EQ(StateValue(run.state, "heroX"), "30");
-    EXPECT_EQ(StateValue(run.state, "heroY"), "70");
-    EXPECT_EQ(StateValue(run.state, "ended"), "true");
-    EXPECT_EQ(StateText(run.state), Rows({}));
+    EXPECT_EQ(run.state.at("stage"), 2);
+    EXPECT_EQ(run.state.at("briefed"), 1);
+    EXPECT_EQ(run.state.at("boxKilled"), 1);
+    EXPECT_EQ(run.state.at("escaped"), 1);
+    EXPECT_EQ(run.state.at("stance"), 1);
+    EXPECT_EQ(run.state.at("facing"), 2);
+    EXPECT_EQ(run.state.at("heroX"), 30);
+    EXPECT_EQ(run.state.at("heroY"), 70);
+    EXPECT_EQ(run.state.at("ended"), true);
+    EXPECT_EQ(Text(run), Rows({}));
+}
+
+TEST(GameRun, TheStateHoldsTheVariablesAsNumbersEndedAsABoolAndThirtyRowsOfText) {
+    const std::set<std::string> variables = {"stage",     "briefed", "heroX",  "heroY",
+                                             "boxKilled", "escaped", "stance", "facing"};
+    for (const auto& args : {std::vector<std::string>{}, std::vector<std::string>{"--keys-file", kExample}}) {
+        const HeadlessRun run = RunHeadless(args);
+        ASSERT_TRUE(run.state.is_object()) << run.stateFile;
+        std::set<std::string> names;
+        for (const auto& item : run.state.items()) names.insert(item.key());
+        std::set<std::string> expected = variables;
+        expected.insert({"ended", "delayTotal", "text"});
+        EXPECT_EQ(names, expected);
+        for (const std::string& name : variables) EXPECT_TRUE(run.state.at(name).is_number()) << name;
+        EXPECT_TRUE(run.state.at("ended").is_boolean());
+        EXPECT_TRUE(run.state.at("delayTotal").is_number_unsigned());
+        const nlohmann::json& text = run.state.at("text");
+        ASSERT_TRUE(text.is_array());
+        EXPECT_EQ(text.size(), 30u);
+        for (const nlohmann::json& row : text) EXPECT_TRUE(row.is_string()) << row;
+    }
 }
 
 TEST(GameRun, AJumpFromTheStage2StartRisesUntilTheFigureLeavesTheTop) {
@@ -73,9 +98,9 @@ TEST(GameRun, AJumpFromTheStage2StartRisesUntilTheFigureLeavesTheTop) {
     keys += "Up Left Right Up Space Down Up PgDn Esc";
     const HeadlessRun run = RunHeadless({"--keys", keys});
     EXPECT_EQ(run.status, 0) << run.stderrText;
-    EXPECT_EQ(StateValue(run.state, "stage"), "2");
-    EXPECT_EQ(StateValue(run.state, "ended"), "true");
-    EXPECT_EQ(StateValue(run.state, "stance"), "0");
+    EXPECT_EQ(run.state.at("stage"), 2);
+    EXPECT_EQ(run.state.at("ended"), true);
+    EXPECT_EQ(run.state.at("stance"), 0);
 }
 
 TEST(GameRun, ARecordedRunReplaysToTheSameEnd) {
@@ -86,14 +111,15 @@ TEST(GameRun, ARecordedRunReplaysToTheSameEnd) {
     std::filesystem::remove(record);
     EXPECT_FALSE(script.empty());
     EXPECT_EQ(again.status, 0) << again.stderrText;
-    EXPECT_EQ(again.state, first.state);
+    EXPECT_FALSE(first.stateFile.empty());
+    EXPECT_EQ(again.stateFile, first.stateFile);
 }
 
 TEST(GameRun, BadInputIsRefusedBeforeTheRunWithStatus2) {
     const HeadlessRun run = RunHeadless({"--keys", "Left Lefty"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.stderrText.find("Lefty"), std::string::npos) << run.stderrText;
-    EXPECT_TRUE(run.state.empty());  // nothing written
+    EXPECT_TRUE(run.stateFile.empty());  // nothing written
 }
 
 TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
@@ -126,32 +152,27 @@ TEST_F(TitleAndStages, TheTitleKeyIsThrownAwayAndLeavesAnEmptyScreenInColour11) 
 }
 
 TEST_F(TitleAndStages, TheTitlePageColours) {
-    struct Seen final : Backend {
-        int cyan = 0, red = 0, elsewhere = 0;
-        void PumpEvents(KeyBuffer&) override {}
-        void Pause(double) override {}
-        void AwaitInput(KeyBuffer&) override {
-            const Screen& s = ActiveScreen();
-            for (int y = 0; y < 480; ++y)
-                for (int x = 0; x < 640; ++x) {
-                    const int c = s.Pixel(x, y);
-                    const int row = y / 16 + 1;
-                    if (c == 3 && row >= 2 && row <= 9)
-                        ++cyan;
-                    else if (c == 4 && row >= 26 && row <= 28)
-                        ++red;
-                    else if (c != 0)
-                        ++elsewhere;
-                }
-            throw RunStop{false};
-        }
-    } seen;
-    UseBackend(&seen);
-    EXPECT_THROW(TitleScreen(), RunStop);
-    UseBackend(nullptr);
-    EXPECT_GT(seen.cyan, 1000);
-    EXPECT_GT(seen.red, 1000);
-    EXPECT_EQ(seen.elsewhere, 0);
+    int cyan = 0, red = 0, elsewhere = 0;
+    ObservingBackend seen;
+    seen.onAwait = [&] {
+        const Screen& s = ActiveScreen();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int c = s.Pixel(x, y);
+                const int row = y / 16 + 1;
+                if (c == 3 && row >= 2 && row <= 9)
+                    ++cyan;
+                else if (c == 4 && row >= 26 && row <= 28)
+                    ++red;
+                else if (c != 0)
+                    ++elsewhere;
+            }
+    };
+    UsingBackend using_(seen);
+    EXPECT_THROW(TitleScreen(), RunStop);  // no key comes at the wait
+    EXPECT_GT(cyan, 1000);
+    EXPECT_GT(red, 1000);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(TitleAndStages, Stage2sBriefingStandsAloneOnTheScreen) {

@@ -1,4 +1,6 @@
 // The keyboard buffer and the order in which the game reads keys.
+#include <numeric>
+
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
@@ -15,16 +17,9 @@ TEST(KeyBuffer, OldestFirstAndAKeyTypedWhileFullIsDropped) {
 
 TEST(ReadKey, TypedAheadKeysComeFirstAndHaveNoLimit) {
     ResetPlatform();
-    struct Live final : Backend {
-        bool typed = false;
-        void PumpEvents(KeyBuffer& keys) override {
-            if (!typed) keys.Push(OrdinaryKey('L'));
-            typed = true;
-        }
-        void Pause(double) override {}
-        void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-    } live;
-    UseBackend(&live);
+    ObservingBackend live;
+    live.Type({OrdinaryKey('L')});
+    UsingBackend using_(live);
     std::vector<KeyText> script;
     for (int i = 0; i < 40; ++i) script.push_back(OrdinaryKey('s'));
     TypeAhead(script);
@@ -32,24 +27,45 @@ TEST(ReadKey, TypedAheadKeysComeFirstAndHaveNoLimit) {
     EXPECT_EQ(ReadKey(), "L");
     EXPECT_THROW(ReadKey(), RunStop);  // nothing left: the backend's wait
     EXPECT_EQ(KeysRead().size(), 41u);
-    UseBackend(nullptr);
+}
+
+TEST(ReadKey, AKeyThatArrivesDuringTheWaitIsReadByTheNextRead) {
+    ResetPlatform();
+    ObservingBackend player;
+    player.onAwait = [&] {
+        if (player.Awaits() == 1) player.Type({OrdinaryKey('w')});  // pressed at the first wait only
+    };
+    UsingBackend using_(player);
+    EXPECT_EQ(ReadKey(), "");  // the read that waited still answers nothing
+    EXPECT_EQ(player.Awaits(), 1);
+    EXPECT_EQ(ReadKey(), "w");
+    EXPECT_EQ(player.Awaits(), 1);  // a waiting key is read without a wait
+    EXPECT_THROW(ReadKey(), RunStop);
+    EXPECT_EQ(KeysRead(), std::vector<KeyText>{"w"});
+}
+
+TEST(NextKey, PollsPastTheReadThatWaited) {
+    ResetPlatform();
+    ObservingBackend player;
+    player.onAwait = [&] {
+        if (player.Awaits() == 1) player.Type({ExtendedKey(keycode::kUp)});
+    };
+    UsingBackend using_(player);
+    EXPECT_EQ(NextKey(), ExtendedKey(keycode::kUp));
+    EXPECT_EQ(player.Awaits(), 1);
+    EXPECT_EQ(KeysRead().size(), 1u);
 }
 
 TEST(Delay, CountsEveryIterationIntoTheTotal) {
     ResetPlatform();
-    struct Clock final : Backend {
-        double paused = 0;
-        void PumpEvents(KeyBuffer&) override {}
-        void Pause(double iterations) override { paused += iterations; }
-        void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-    } clock;
-    UseBackend(&clock);
+    ObservingBackend clock;
+    UsingBackend using_(clock);
     Delay(1000);
     Delay(40000);
     Delay(0);
-    UseBackend(nullptr);
-    EXPECT_EQ(DelayTotal(), 41000u);
-    EXPECT_EQ(clock.paused, 41000);
+    Delay(2.5f);  // a counted loop from 1 to 2.5 runs twice
+    EXPECT_EQ(DelayTotal(), 41002u);
+    EXPECT_EQ(std::accumulate(clock.Pauses().begin(), clock.Pauses().end(), 0.0), 41002);
 }
 
 }  // namespace

@@ -179,18 +179,10 @@ TEST_F(PlayLoopTest, ABoxKilledByAJumpsEraseCountsOnlyFromTheNextBoxCheck) {
 
 TEST_F(PlayLoopTest, KeysTypedDuringACommandAreHandledInOrderAfterwards) {
     // Live keys wait in the buffer; the last of more than 15 is dropped.
-    struct Typist final : Backend {
-        int pumped = 0;
-        void PumpEvents(KeyBuffer& keys) override {
-            if (pumped++ == 0)
-                for (int i = 0; i < 16; ++i) keys.Push(ExtendedKey(keycode::kRight));
-        }
-        void Pause(double) override {}
-        void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-    } typist;
-    UseBackend(&typist);
+    ObservingBackend typist;
+    typist.Type(std::vector<KeyText>(16, ExtendedKey(keycode::kRight)));
+    UsingBackend using_(typist);
     EXPECT_FALSE(Play({}));
-    UseBackend(nullptr);
     EXPECT_EQ(KeysRead().size(), 15u);
     EXPECT_EQ(facing, 2);
 }

@@ -25,6 +25,27 @@ int GameTest::CountColour(int colour, int left, int top, int right, int bottom) 
     return n;
 }
 
+void ObservingBackend::Type(const std::vector<KeyText>& keys) {
+    arriving_.insert(arriving_.end(), keys.begin(), keys.end());
+}
+
+void ObservingBackend::PumpEvents(KeyBuffer& keys) {
+    for (const KeyText& key : arriving_) keys.Push(key);
+    arriving_.clear();
+}
+
+void ObservingBackend::Pause(double iterations) {
+    if (onPause) onPause(iterations);
+    pauses_.push_back(iterations);
+}
+
+void ObservingBackend::AwaitInput(KeyBuffer& keys) {
+    ++awaits_;
+    if (onAwait) onAwait();
+    if (arriving_.empty()) throw RunStop{false};
+    PumpEvents(keys);
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -56,35 +77,15 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args) {
     HeadlessRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.state = ReadFile(state);
+    run.stateFile = ReadFile(state);
     run.stderrText = ReadFile(err);
     std::filesystem::remove_all(dir);
-    return run;
-}
-
-std::string StateValue(const std::string& json, const std::string& name) {
-    const std::string key = "\"" + name + "\": ";
-    const auto at = json.find(key);
-    if (at == std::string::npos) return "<missing>";
-    const auto start = at + key.size();
-    return json.substr(start, json.find_first_of(",}", start) - start);
-}
-
-std::vector<std::string> StateText(const std::string& json) {
-    std::vector<std::string> rows;
-    auto at = json.find("\"text\": [");
-    if (at == std::string::npos) return rows;
-    at += 9;
-    while (true) {
-        at = json.find('"', at);
-        if (at == std::string::npos) break;
-        std::string row;
-        for (++at; json[at] != '"'; ++at) {
-            if (json[at] == '\\') ++at;  // the game's texts have no other escapes
-            row += json[at];
+    if (!run.stateFile.empty()) {
+        try {
+            run.state = nlohmann::json::parse(run.stateFile);
+        } catch (const nlohmann::json::parse_error& e) {
+            ADD_FAILURE() << "the state is not JSON: " << e.what() << "\n" << run.stateFile;
         }
-        rows.push_back(row);
-        ++at;
     }
-    return rows;
+    return run;
 }

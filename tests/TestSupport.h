@@ -1,10 +1,13 @@
 #pragma once
-// Shared pieces of the tests: a fresh game on a prepared screen, and runs of the
-// real program headless.
+// Shared pieces of the tests: a fresh game on a prepared screen, a backend that
+// watches the run, and runs of the real program headless.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/GameState.h"
 #include "pictures/HeroImages.h"
@@ -37,20 +40,60 @@ protected:
 // compare unequal to themselves as floats.
 bool SameImage(const ImageArray& a, const ImageArray& b);
 
+// A backend for tests that watch the game: it keeps the count of every Pause,
+// calls back at each Pause and at each wait for a key with the screen as it stands
+// then, and types live keys. Like the headless backend it never sleeps, and it
+// stops the run when the game waits for a key and none is coming.
+class ObservingBackend final : public Backend {
+public:
+    // At every Pause, before it counts as done; the screen is ActiveScreen().
+    std::function<void(double iterations)> onPause;
+    // At every wait for a key, before live keys arrive; it may Type the answer.
+    std::function<void()> onAwait;
+
+    // Keys that arrive together at the next PumpEvents or AwaitInput. As from the
+    // keyboard, those that find the buffer full are dropped.
+    void Type(const std::vector<KeyText>& keys);
+
+    const std::vector<double>& Pauses() const { return pauses_; }
+    int Awaits() const { return awaits_; }
+
+    void PumpEvents(KeyBuffer& keys) override;
+    void Pause(double iterations) override;
+    void AwaitInput(KeyBuffer& keys) override;
+
+private:
+    std::vector<KeyText> arriving_;
+    std::vector<double> pauses_;
+    int awaits_ = 0;
+};
+
+// The game runs on `backend` while the guard lives and headless again after,
+// however the scope is left. Declare the backend first, so it outlives the guard.
+class UsingBackend {
+public:
+    explicit UsingBackend(Backend& backend) { UseBackend(&backend); }
+    ~UsingBackend() { UseBackend(nullptr); }
+    UsingBackend(const UsingBackend&) = delete;
+    UsingBackend& operator=(const UsingBackend&) = delete;
+};
+
 // The result of one headless run of the real program.
 struct HeadlessRun {
     int status = -1;
-    std::string state;  // the --state JSON
+    std::string stateFile;  // the --state file as written; empty when there is none
+    nlohmann::json state;   // the file parsed; null when there is none or it is not JSON
     std::string stderrText;
 };
 
 // Runs zoklad --headless with the given extra arguments and --state into a
-// temporary folder.
+// temporary folder. A state file that is not JSON fails the test.
 HeadlessRun RunHeadless(const std::vector<std::string>& args);
 
-// Pulls one value out of the state JSON, as its text ("70", "true", ...).
-std::string StateValue(const std::string& json, const std::string& name);
-// The 30 text rows of the state JSON.
-std::vector<std::string> StateText(const std::string& json);
-
 std::string ReadFile(const std::string& path);
+
+namespace nlohmann {
+// Failed checks print the JSON as text. Left to itself GoogleTest would print a
+// json as a container of json values, without end.
+inline void PrintTo(const json& value, std::ostream* os) { *os << value.dump(); }
+}  // namespace nlohmann

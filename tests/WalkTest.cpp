@@ -158,26 +158,22 @@ TEST_F(WalkTest, ADropOf168IsSurvivedAndOneOf169IsFatal) {
 
 TEST_F(WalkTest, TheTumblingPoseFromTheHundredAndSixtyNinthStep) {
     // Capture the screen at every pause to see each step's pose.
-    struct Watch final : Backend {
-        std::vector<bool> tumbling;
-        void PumpEvents(KeyBuffer&) override {}
-        void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-        void Pause(double) override {
-            ImageArray at;
-            Capture(heroX - 5, heroY - 5, heroX + 5, heroY + 20, at);
-            tumbling.push_back(SameImage(at, tumbleImg));
-        }
-    } watch;
-    UseBackend(&watch);
+    std::vector<bool> tumbling;
+    ObservingBackend watch;
+    watch.onPause = [&](double) {
+        ImageArray at;
+        Capture(heroX - 5, heroY - 5, heroX + 5, heroY + 20, at);
+        tumbling.push_back(SameImage(at, tumbleImg));
+    };
+    UsingBackend using_(watch);
     heroX = 300;
     heroY = 50;
     Block(280, 71 + 175, 320, 71 + 178);
     TypeAhead({"x"});
     EXPECT_THROW(ApplyGravity(), RunStop);
-    ASSERT_GE(watch.tumbling.size(), 170u);
-    EXPECT_FALSE(watch.tumbling[167]);  // step 168
-    EXPECT_TRUE(watch.tumbling[168]);   // step 169
-    UseBackend(nullptr);
+    ASSERT_GE(tumbling.size(), 170u);
+    EXPECT_FALSE(tumbling[167]);  // step 168
+    EXPECT_TRUE(tumbling[168]);   // step 169
 }
 
 }  // namespace
