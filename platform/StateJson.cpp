@@ -1,6 +1,7 @@
 #include "platform/StateJson.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@ std::string JsonString(const std::string& s) {
 // digits that do (nine always do), written plainly, as 70 or 20.5, unless the
 // exponent form is shorter.
 std::string JsonFloat(float value) {
+    if (!std::isfinite(value)) return "null";  // JSON has no NaN or infinity
     constexpr int kMaxDigits = 9;
     const auto value64 = static_cast<double>(value);
     char scientific[32];

@@ -186,6 +186,14 @@ TEST(StateJsonNumbers, FloatsAreWrittenShortestAndPlainlyAndReadBackTheSame) {
     }
 }
 
+TEST(StateJsonNumbers, ValuesJsonCannotHoldAreNull) {
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        const nlohmann::json state = nlohmann::json::parse(StateJson({{{"v", value}}, false, 0}, Screen()));
+        EXPECT_TRUE(state.at("v").is_null()) << value;
+    }
+}
+
 using Writer = std::function<void(const std::string& path)>;
 
 const std::pair<const char*, Writer> kWriters[] = {
