@@ -108,8 +108,8 @@ validate_metainfo() {
 
 # The manual is found as zoklad(6), and renders with no warnings at all.
 manual() {
-  [ "$(man -w 6 zoklad)" = /usr/share/man/man6/zoklad.6 ] || return 1
-  man --warnings -l /usr/share/man/man6/zoklad.6 >"$work/manual.txt" 2>"$work/manual.warnings" || return 1
+  [ "$(man -w 6 zoklad)" = /usr/share/man/man6/zoklad.6.gz ] || return 1
+  man --warnings -l /usr/share/man/man6/zoklad.6.gz >"$work/manual.txt" 2>"$work/manual.warnings" || return 1
   cat "$work/manual.warnings"
   [ ! -s "$work/manual.warnings" ] && grep -q "EXIT STATUS" "$work/manual.txt"
 }
