@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with "test", testing) needs,
-# only those that are missing. Uses apt-get as root, sudo otherwise.
+# only those that are missing; with "package", what building and checking the .deb
+# needs. Uses apt-get as root, sudo otherwise.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-}" = test ]; then
   packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool imagemagick python3 clang clang-format clang-tidy cppcheck)
+fi
+if [ "${1:-}" = package ]; then
+  packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb)
 fi
 
 missing=()
