@@ -95,6 +95,9 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     if (plan.fullScreen) {
+        // Drawn into once at its first size, the renderer follows the resize like
+        // any later one; resized before it ever drew, Mesa's X drawable kept the
+        // old size and the picture came out cut off.
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_.get());
         SDL_RenderPresent(renderer_.get());
