@@ -233,10 +233,10 @@ std::string UsageText() {
         "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"
         "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n\n"
-        "Controls: Left/Right walk, Up jumps, Down changes stance, Space blasts, Esc\n"
-        "  quits (on the title page and the briefings it is just any key). A gamepad's\n"
-        "  d-pad or left stick walks; A blasts, B jumps, X or Y changes stance, Start is\n"
-        "  Enter and Back is Esc. Alt+Enter toggles full screen; Print Screen saves a\n"
-        "  screenshot.\n";
+        "Controls: any key leaves the title page and the other text screens, Esc too.\n"
+        "  In play: Left/Right walk, Up jumps, Down changes stance, Space blasts, Esc\n"
+        "  quits. A gamepad's d-pad and left stick are the arrows, A is Space, B Up,\n"
+        "  X and Y Down, Start Enter, Back Esc. Alt+Enter toggles full screen; Print\n"
+        "  Screen saves a screenshot.\n";
     return text;
 }

@@ -37,7 +37,7 @@ bool StartVideo() {
     return false;
 }
 
-// Where no window manager says otherwise, a window can be dragged this small.
+// The smallest the player can make the window; the picture shrinks with it.
 constexpr int kSmallestWidth = 160, kSmallestHeight = 120;
 // What a desktop that cannot be measured is taken to be: nothing shrinks.
 constexpr WindowSize kUnknownDesktop{1 << 14, 1 << 14};
@@ -82,7 +82,15 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
     if (!plan.note.empty()) std::fprintf(stderr, "zoklad: %s\n", plan.note.c_str());
     scaling_ = plan.scaling;
     windowed_ = plan.windowSize;
+    if (!CreateWindowAndRenderer()) return false;
+    if (plan.fullScreen) StartFullScreen();
+    SDL_StartTextInput();
+    return true;
+}
 
+// Always as a window first: full screen is entered the same way whether at the
+// start or by Alt+Enter.
+bool SdlDisplay::CreateWindowAndRenderer() {
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_.width,
                                    windowed_.height, SDL_WINDOW_RESIZABLE));
     if (!window_) return false;
@@ -94,18 +102,18 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
                                      Screen::kWidth, Screen::kHeight));
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    if (plan.fullScreen) {
-        // Drawn into once at its first size, the renderer follows the resize like
-        // any later one; resized before it ever drew, Mesa's X drawable kept the
-        // old size and the picture came out cut off.
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-        SDL_RenderClear(renderer_.get());
-        SDL_RenderPresent(renderer_.get());
-        SDL_PumpEvents();
-        EnterFullScreen();
-    }
-    SDL_StartTextInput();
     return true;
+}
+
+// Drawn into once at its first size, the renderer follows the resize like any
+// later one; resized before it ever drew, Mesa's X drawable kept the old size
+// and the picture came out cut off.
+void SdlDisplay::StartFullScreen() {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderPresent(renderer_.get());
+    SDL_PumpEvents();
+    EnterFullScreen();
 }
 
 SdlDisplay::~SdlDisplay() {

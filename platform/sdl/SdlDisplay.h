@@ -32,6 +32,8 @@ public:
 private:
     SdlDisplay() = default;
     bool Create(const WindowSettings& settings);
+    bool CreateWindowAndRenderer();
+    void StartFullScreen();
     bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();

@@ -63,6 +63,7 @@ private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
     void Show();
     void ShowIfDue();
+    void RunUntil(Clock::time_point wake);
     void HandleEvents(const SDL_Event* first);
     void Take(const SDL_Event& event, std::vector<WindowEvent>& batch);
     void SleepUntil(Clock::time_point wake);
@@ -88,11 +89,16 @@ void SdlWindow::Pause(double iterations) {
     if (!deadline_ || start - *deadline_ > kMaxLag) deadline_ = start;
     *deadline_ +=
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(iterations / speed_));
+    RunUntil(*deadline_);
+}
+
+// Events are handled at least once, however late it is already.
+void SdlWindow::RunUntil(Clock::time_point wake) {
     for (;;) {
         HandleEvents(nullptr);
         ShowIfDue();
-        if (Clock::now() >= *deadline_) return;
-        SleepUntil(Stale() ? std::min(*deadline_, nextFrame_) : *deadline_);
+        if (Clock::now() >= wake) return;
+        SleepUntil(Stale() ? std::min(wake, nextFrame_) : wake);
     }
 }
 
@@ -113,14 +119,8 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
 // game reads is a typed-ahead one.
 void SdlWindow::LingerOnTextScreen() {
     if (Stale()) Show();
-    const Clock::time_point until =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double, std::milli>(kTextScreenLinger) / speed_);
-    while (Clock::now() < until) {
-        HandleEvents(nullptr);
-        ShowIfDue();
-        SleepUntil(Stale() ? std::min(until, nextFrame_) : until);
-    }
+    RunUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double, std::milli>(kTextScreenLinger) / speed_));
     // Time spent showing the screen is not the game running late.
     deadline_.reset();
 }
