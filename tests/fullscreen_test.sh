@@ -1,7 +1,8 @@
 #!/bin/bash
 # Full screen on an X server with no window manager, as on a kiosk: in every
 # scaling mode the whole title page shows, 4:3, centred, black around it, and so
-# it does again after Alt+Enter to a window and back.
+# it does after Alt+Enter to a window, in that window resized, and full screen
+# again.
 # Usage: fullscreen_test.sh path/to/zoklad
 set -u
 
@@ -86,6 +87,10 @@ for screen in 1920x1080 1024x768; do
         ((w < width && h < height)) || fail "Alt+Enter left a $w x $h window on $screen"
         expect_title "$mode" "$window" "$w" "$h" "windowed on $screen after Alt+Enter"
 
+        # The player drags the window to another shape; the picture follows.
+        xdotool windowsize "$window" 900 560
+        expect_title "$mode" "$window" 900 560 "in a window resized to 900 x 560 on $screen"
+
         xdotool key alt+Return
         expect_title "$mode" root "$width" "$height" "full screen again on $screen"
         kill "$game_pid"
@@ -94,4 +99,4 @@ for screen in 1920x1080 1024x768; do
     done
     stop_xvfb
 done
-echo "full-screen test: the whole title page in every mode at 1920x1080 and 1024x768, and after Alt+Enter twice"
+echo "full-screen test: the whole title page in every mode at 1920x1080 and 1024x768, windowed, resized and back"

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev xvfb xdotool imagemagick python3)
+  packages+=(libgtest-dev xvfb xdotool x11-utils imagemagick python3)
 fi
 
 missing=()
