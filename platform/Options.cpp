@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/KeyScript.h"
 
@@ -94,6 +95,11 @@ double ParseSpeed(std::string_view option, const std::string& value) {
     return speed;
 }
 
+Scaling ParseScaling(std::string_view option, const std::string& value) {
+    if (auto scaling = ScalingNamed(value)) return *scaling;
+    throw OptionsError(std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value));
+}
+
 void AddKeys(Options& options, const std::string& script, const std::string& source) {
     try {
         const std::vector<KeyText> keys = ParseKeyScript(script, source);
@@ -113,10 +119,20 @@ struct KnownOption {
 };
 
 constexpr KnownOption kKnownOptions[] = {
-    {"--windowed", "", "play in a window instead of full-screen", false,
-     [](Options& o, std::string_view, const std::string&) { o.windowed = true; }},
+    {"--windowed", "", "play in a window (default: as the last run ended)", false,
+     [](Options& o, std::string_view, const std::string&) {
+         if (o.fullScreen) throw OptionsError("--windowed and --fullscreen contradict each other");
+         o.windowed = true;
+     }},
+    {"--fullscreen", "", "play full-screen, the default the first time", false,
+     [](Options& o, std::string_view, const std::string&) {
+         if (o.windowed) throw OptionsError("--windowed and --fullscreen contradict each other");
+         o.fullScreen = true;
+     }},
     {"--scale", "N", "window N times 640 x 480, 1-16 (default: 2 if it fits)", true,
      [](Options& o, std::string_view name, const std::string& v) { o.scale = ParseScale(name, v); }},
+    {"--scaling", "MODE", "how the picture fills it: sharp (default), integer, nearest", true,
+     [](Options& o, std::string_view name, const std::string& v) { o.scaling = ParseScaling(name, v); }},
     {"--speed", "F", "run F times as fast, such as 2 or 0.5", true,
      [](Options& o, std::string_view name, const std::string& v) { o.speed = ParseSpeed(name, v); }},
     {"--keys", "SCRIPT", "type the keys of SCRIPT before any from the keyboard", false,
@@ -140,13 +156,19 @@ constexpr KnownOption kKnownOptions[] = {
          CheckWritable(name, v);
          o.statePath = v;
      }},
-    {"--help", "", "show this help and exit", false,
+    {"--help", "", "show this help and exit (also -h)", false,
      [](Options& o, std::string_view, const std::string&) { o.help = true; }},
     {"--version", "", "show the version and exit", false,
      [](Options& o, std::string_view, const std::string&) { o.version = true; }},
 };
 
+// Short spellings of a few long options.
+constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {{"-h", "--help"}};
+
 const KnownOption* FindOption(std::string_view name) {
+    for (const auto& [shortName, longName] : kShortNames) {
+        if (name == shortName) name = longName;
+    }
     for (const KnownOption& known : kKnownOptions) {
         if (known.name == name) return &known;
     }
@@ -196,7 +218,9 @@ std::string UsageText() {
     constexpr std::size_t kHelpColumn = 21;
     std::string text =
         "Usage: zoklad [OPTION]...\n"
-        "Zok Lad " ZOKLAD_VERSION ". With no options the game runs full-screen.\n\n";
+        "Zok Lad " ZOKLAD_VERSION
+        ". With no options the game runs full-screen, or as the last\n"
+        "run left it.\n\n";
     for (const KnownOption& known : kKnownOptions) {
         std::string line = "  " + OptionWithArgument(known);
         line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
@@ -208,6 +232,11 @@ std::string UsageText() {
         "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
         "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"
-        "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n";
+        "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n\n"
+        "Controls: any key leaves the title page and the other text screens, Esc too.\n"
+        "  In play: Left/Right walk, Up jumps, Down changes stance, Space blasts, Esc\n"
+        "  quits. A gamepad's d-pad and left stick are the arrows, A is Space, B Up,\n"
+        "  X and Y Down, Start Enter, Back Esc. Alt+Enter toggles full screen; Print\n"
+        "  Screen saves a screenshot.\n";
     return text;
 }

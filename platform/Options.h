@@ -1,14 +1,18 @@
 #pragma once
 // The command line. The game itself reads none; these options are the runner's.
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/Scaling.h"
 #include "screen/Keyboard.h"
 
 struct Options {
     bool windowed = false;
-    int scale = 0;  // 0: the largest of 1 and 2 that fits the desktop
+    bool fullScreen = false;  // neither: as the last run left it
+    int scale = 0;            // 0: as the last run left it, or the largest of 1 and 2 that fits the desktop
+    std::optional<Scaling> scaling;
     double speed = 1.0;
     bool headless = false;
     std::vector<KeyText> keys;  // from every --keys and --keys-file, in command-line order

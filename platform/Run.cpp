@@ -8,6 +8,7 @@
 #include "platform/KeyScript.h"
 #include "platform/Options.h"
 #include "platform/Outputs.h"
+#include "platform/SettingsFile.h"
 #include "platform/StateJson.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
@@ -27,6 +28,12 @@ void WriteOutputs(const Options& options, const Game& game, bool ended) {
         WriteTextFile(options.statePath, StateJson({game.state(), ended, DelayTotal()}, screen));
     }
     if (!options.recordPath.empty()) WriteTextFile(options.recordPath, FormatKeyScript(KeysRead()));
+}
+
+WindowSettings WindowAsked(const Options& options) {
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, SettingsFilePath()};
+    if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
+    return asked;
 }
 
 }  // namespace
@@ -55,7 +62,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             return kExitNoDisplay;
         }
         std::string error;
-        window = openWindow({options.windowed, options.scale, options.speed}, ActiveScreen(), error);
+        window = openWindow(WindowAsked(options), ActiveScreen(), error);
         if (!window) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return kExitNoDisplay;

@@ -2,15 +2,21 @@
 // What the runner asks of a window, whichever library draws it. The program's
 // main hands the runner a way to open one; a build without a window hands none.
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/Scaling.h"
 #include "screen/Backend.h"
 #include "screen/Screen.h"
 
+// What the command line asked for; what it leaves open comes from the settings
+// remembered from the last run, or the defaults.
 struct WindowSettings {
-    bool windowed = false;  // full-screen on the whole desktop otherwise
-    int scale = 0;          // window size factor; 0 picks the largest of 1 and 2 that fits
-    double speed = 1.0;     // the game runs this many times as fast
+    std::optional<bool> fullScreen;  // default: full screen on the whole desktop
+    int scale = 0;                   // window size factor; 0: remembered, or the largest of 1 and 2 that fits
+    std::optional<Scaling> scaling;  // default: kDefaultScaling
+    double speed = 1.0;              // the game runs this many times as fast
+    std::string settingsFile;        // where settings are remembered; empty: nowhere
 };
 
 // Opens a window showing `screen`. Returns null and sets `error` to one clear line

@@ -79,6 +79,10 @@ void AddKeyDown(const WindowEvent& event, WindowInput& input) {
         if (!event.repeat) input.toggleFullScreen = !input.toggleFullScreen;
         return;
     }
+    if (event.key == WindowKey::PrintScreen) {
+        if (!event.repeat) ++input.screenshots;
+        return;
+    }
     if (auto code = Find(kExtendedKeys, event.key)) {
         input.keys.push_back(ExtendedKey(*code));
     } else if (auto control = Find(kControlKeys, event.key)) {

@@ -14,6 +14,7 @@ enum class WindowKey {
     Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Escape, Enter, Backspace, Tab,
+    PrintScreen,  // the window's own: it saves a screenshot, the game never sees it
     // The keypad keys that move with Num Lock off; keypad 5 moves nothing, so it is Other.
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad6, Keypad7, Keypad8, Keypad9, KeypadPeriod,
 };
@@ -35,6 +36,7 @@ struct WindowEvent {
 struct WindowInput {
     std::vector<KeyText> keys;
     bool toggleFullScreen = false;  // Alt+Enter was pressed an odd number of times
+    int screenshots = 0;            // Print Screen presses
 };
 
 // One batch is everything the window had waiting at once: a keypad key sends its

@@ -19,6 +19,10 @@ public:
     // The game wants a key and none is waiting: show the screen and sleep until
     // something happens. Headless, the run stops here. May throw RunStop.
     virtual void AwaitInput(KeyBuffer& keys) = 0;
+    // The game waits for any key on a text screen and the next key is typed
+    // ahead: a window keeps the screen up a while first, so that a replay can be
+    // watched. The keys and their order stay the same. May throw RunStop.
+    virtual void LingerOnTextScreen() {}
 };
 
 // No window and no waits; the run stops when the game wants a key and has none.

@@ -90,7 +90,11 @@ KeyText NextKey() {
     return key;
 }
 
-void WaitKey() { NextKey(); }
+void WaitKey() {
+    Run& run = TheRun();
+    if (run.nextTypedAhead < run.typedAhead.size()) run.backend->LingerOnTextScreen();
+    NextKey();
+}
 
 void Delay(float count) {
     // The counted loop runs from 1 to count: no iterations for a count below 1.

@@ -27,7 +27,9 @@ KeyText ReadKey();
 // Polls ReadKey until a key comes, and returns it.
 KeyText NextKey();
 
-// Waits for any key and throws it away.
+// Waits for any key and throws it away. The game calls it only on its text
+// screens; when the key will come typed ahead, the backend may hold the screen
+// up a while first, so that a replay can be watched.
 void WaitKey();
 
 // The game's only pacing: `count` iterations of an empty counting loop.

@@ -134,7 +134,7 @@ TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
     const int status = ::pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+    EXPECT_NE(output.find("--headless --keys-file FILE"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }
 

@@ -20,9 +20,10 @@ using Args = std::vector<std::string>;
 
 std::string Describe(const Options& o) {
     std::ostringstream out;
-    out << "windowed=" << o.windowed << " scale=" << o.scale << " speed=" << o.speed << " headless=" << o.headless
-        << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath << "\" screenshot=\""
-        << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=[";
+    out << "windowed=" << o.windowed << " fullscreen=" << o.fullScreen
+        << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none") << " scale=" << o.scale << " speed=" << o.speed
+        << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
+        << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=[";
     for (const KeyText& key : o.keys) {
         out << " ";
         for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
@@ -69,6 +70,14 @@ TEST(ParseOptions, GoodCommandLines) {
         {{"--speed", "1e-3"}, With([](Options& o) { o.speed = 0.001; })},
         {{"--headless"}, With([](Options& o) { o.headless = true; })},
         {{"--help"}, With([](Options& o) { o.help = true; })},
+        {{"-h"}, With([](Options& o) { o.help = true; })},
+        {{"--fullscreen", "--fullscreen"}, With([](Options& o) { o.fullScreen = true; })},
+        {{"--scaling", "integer"}, With([](Options& o) { o.scaling = Scaling::Integer; })},
+        {{"--scaling=nearest", "--windowed"}, With([](Options& o) {
+             o.scaling = Scaling::Nearest;
+             o.windowed = true;
+         })},
+        {{"--scaling", "sharp"}, With([](Options& o) { o.scaling = Scaling::Sharp; })},
         {{"--version"}, With([](Options& o) { o.version = true; })},
         {{"--help", "--version"}, With([](Options& o) {
              o.help = true;
@@ -108,6 +117,13 @@ TEST(ParseOptions, BadCommandLines) {
         {{"--bogus=1"}, "unknown option \"--bogus\""},
         {{"--Windowed"}, "unknown option \"--Windowed\""},
         {{"-w"}, "unknown option \"-w\""},
+        {{"-h=1"}, "-h takes no value"},
+        {{"--windowed", "--fullscreen"}, "--windowed and --fullscreen contradict each other"},
+        {{"--fullscreen", "--windowed"}, "--windowed and --fullscreen contradict each other"},
+        {{"--scaling", "smooth"}, "--scaling needs sharp, integer or nearest, not \"smooth\""},
+        {{"--scaling=Sharp"}, "--scaling needs sharp, integer or nearest, not \"Sharp\""},
+        {{"--scaling"}, "--scaling needs a value: --scaling MODE"},
+        {{"--scaling=sharp", "--scaling=sharp"}, "--scaling is given more than once"},
         {{"--"}, "unknown option \"--\""},
         {{"play"}, "unexpected argument \"play\""},
         // Several keys must be one argument.
@@ -275,8 +291,8 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
 
 TEST(UsageText, ListsOptionsThatWork) {
     const std::string usage = UsageText();
-    for (const char* option : {"--windowed", "--scale", "--speed", "--keys", "--keys-file", "--headless", "--record",
-                               "--screenshot", "--state", "--help", "--version"}) {
+    for (const char* option : {"--windowed", "--fullscreen", "--scale", "--scaling", "--speed", "--keys", "--keys-file",
+                               "--headless", "--record", "--screenshot", "--state", "--help", "--version"}) {
         EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     // And nothing it offers is refused as unknown.
@@ -285,7 +301,9 @@ TEST(UsageText, ListsOptionsThatWork) {
         const std::string option = usage.substr(at, end - at);
         EXPECT_EQ(ErrorFrom({option}).find("unknown option"), std::string::npos) << option;
     }
-    for (const char* token : {"chr:N", "ext:N", "PgUp", "F1-F12", "#"}) {
+    // The controls, Esc's double role and the window's own keys among them.
+    for (const char* token : {"chr:N", "ext:N", "PgUp", "F1-F12", "#", "-h", "Controls:", "title page", "Alt+Enter",
+                              "Print\n  Screen", "gamepad"}) {
         EXPECT_NE(usage.find(token), std::string::npos) << token;
     }
     std::istringstream lines(usage);

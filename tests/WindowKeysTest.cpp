@@ -201,4 +201,17 @@ TEST(WindowKeysTest, AltEnterTogglesFullScreenInsteadOfTyping) {
     EXPECT_TRUE(input.toggleFullScreen);
 }
 
+TEST(WindowKeysTest, PrintScreenTakesAScreenshotAndTypesNothing) {
+    WindowInput input = MapWindowEvents({Down(WindowKey::PrintScreen)});
+    EXPECT_TRUE(input.keys.empty());
+    EXPECT_EQ(input.screenshots, 1);
+
+    // Held, it takes one; pressed twice, two; the keys around it still count.
+    input = MapWindowEvents({Down(WindowKey::PrintScreen), Repeated(Down(WindowKey::PrintScreen)), Down(WindowKey::Up),
+                             Alt(Down(WindowKey::PrintScreen)), Ctrl(Down(WindowKey::PrintScreen))});
+    EXPECT_EQ(input.keys, (Keys{ExtendedKey(keycode::kUp)}));
+    EXPECT_EQ(input.screenshots, 3);
+    EXPECT_FALSE(input.toggleFullScreen);
+}
+
 }  // namespace

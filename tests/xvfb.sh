@@ -1,9 +1,11 @@
 # Sourced by the scripts that run the game in a real window: a virtual X display
 # of its own, and a game's window on it. The caller sets `who` (for messages)
 # and keeps the game's process id in game_pid; whatever is left running is
-# killed on exit, and the scratch folder $work removed.
+# killed on exit, and the scratch folder $work removed. The game's remembered
+# settings and screenshots go into $work too, never into the user's own folders.
 
 work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 xvfb_pid=
 game_pid=
 
@@ -21,10 +23,12 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on a free display and exports DISPLAY. Xvfb writes the display it
-# chose to the descriptor once it is ready.
+# Starts Xvfb on a free display, $1 pixels (default 1280x1024), and exports
+# DISPLAY. Xvfb writes the display it chose to the descriptor once it is ready.
+# There is no window manager.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 50); do
         [ -s "$work/display" ] && break
@@ -44,4 +48,10 @@ game_window() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
         fail "cannot focus the game's window"
     echo "$window"
+}
+
+stop_xvfb() {
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that includes point one way: screen <- pictures <- actions <- game, and
 the platform beside them using only screen; that only platform/sdl includes SDL
-and only platform/web includes Emscripten. Usage: check_layers.py FILE..."""
+and only platform/web includes Emscripten (besides the tests of those backends,
+tests/Sdl*Test.cpp and tests/web/). Usage: check_layers.py FILE..."""
 import re
 import sys
 
@@ -16,6 +17,7 @@ ALLOWED = {
     "platform/web": {"screen", "platform"},
 }
 LIBRARIES = {"platform/sdl": re.compile(r"<SDL"), "platform/web": re.compile(r"<emscripten")}
+BACKEND_TESTS = {"platform/sdl": re.compile(r"^tests/Sdl\w*Test\.cpp$"), "platform/web": re.compile(r"^tests/web/")}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"][^>"]+[>"])')
 
 
@@ -37,7 +39,7 @@ def main(files):
                     continue
                 target = m.group(1)
                 for folder, pattern in LIBRARIES.items():
-                    if pattern.match(target) and here != folder:
+                    if pattern.match(target) and here != folder and not BACKEND_TESTS[folder].match(path):
                         faults.append(f"{path}:{number}: {target} belongs in {folder}/ only")
                 if target.startswith('"') and here in ALLOWED:
                     there = layer(target.strip('"'))

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool imagemagick python3 clang clang-format clang-tidy cppcheck)
+  packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils imagemagick python3 clang clang-format clang-tidy cppcheck)
 fi
 if [ "${1:-}" = package ]; then
   packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb)

@@ -1,8 +1,10 @@
 #include "platform/sdl/SdlDisplay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
+#include "platform/SettingsFile.h"
 #include "screen/Palette.h"
 
 namespace {
@@ -35,12 +37,15 @@ bool StartVideo() {
     return false;
 }
 
-// The window's size when the player names none: twice the screen if that fits.
-int AutoScale() {
-    SDL_Rect desktop;
-    const bool doubleFits = SDL_GetDisplayUsableBounds(0, &desktop) == 0 && 2 * Screen::kWidth <= desktop.w &&
-                            2 * Screen::kHeight <= desktop.h;
-    return doubleFits ? 2 : 1;
+// The smallest the player can make the window; the picture shrinks with it.
+constexpr int kSmallestWidth = 160, kSmallestHeight = 120;
+// What a desktop that cannot be measured is taken to be: nothing shrinks.
+constexpr WindowSize kUnknownDesktop{1 << 14, 1 << 14};
+
+WindowSize Desktop() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kUnknownDesktop;
+    return {usable.w, usable.h};
 }
 
 constexpr std::array<std::uint32_t, 16> PaletteArgb() {
@@ -59,7 +64,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std
     std::unique_ptr<SdlDisplay> display(new SdlDisplay);
     if (!display->Create(settings)) {
         error = std::string("zoklad: cannot open a window (") + SDL_GetError() +
-                "); run with --headless to play without one";
+                "); run with --headless --keys-file FILE to play without one";
         return nullptr;
     }
     return display;
@@ -68,27 +73,51 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std
 bool SdlDisplay::Create(const WindowSettings& settings) {
     if (!StartVideo()) return false;
     videoStarted_ = true;
+    // Without gamepads the keyboard still plays.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-    const int scale = settings.scale > 0 ? settings.scale : AutoScale();
-    const Uint32 flags = settings.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::kWidth * scale,
-                                   Screen::kHeight * scale, flags));
-    if (!window_) return false;
-    // No vsync: a present that waited for the display would stretch the game's pauses.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) return false;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // The logical size keeps 4:3 at any window size and leaves the rest black.
-    if (SDL_RenderSetLogicalSize(renderer_.get(), Screen::kWidth, Screen::kHeight) != 0) return false;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     Screen::kWidth, Screen::kHeight));
-    if (!texture_) return false;
-    SDL_ShowCursor(FullScreen() ? SDL_DISABLE : SDL_ENABLE);
+    const StoredSettings stored =
+        settings.settingsFile.empty() ? StoredSettings{} : LoadSettings(settings.settingsFile);
+    const WindowPlan plan = PlanWindow(settings, stored, Desktop());
+    if (!plan.note.empty()) std::fprintf(stderr, "zoklad: %s\n", plan.note.c_str());
+    scaling_ = plan.scaling;
+    windowed_ = plan.windowSize;
+    if (!CreateWindowAndRenderer()) return false;
+    if (plan.fullScreen) StartFullScreen();
     SDL_StartTextInput();
     return true;
 }
 
+// Always as a window first: full screen is entered the same way whether at the
+// start or by Alt+Enter.
+bool SdlDisplay::CreateWindowAndRenderer() {
+    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_.width,
+                                   windowed_.height, SDL_WINDOW_RESIZABLE));
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
+    // No vsync: a present that waited for the display would stretch the game's pauses.
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    if (!renderer_) return false;
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     Screen::kWidth, Screen::kHeight));
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    return true;
+}
+
+// Drawn into once at its first size, the renderer follows the resize like any
+// later one; resized before it ever drew, Mesa's X drawable kept the old size
+// and the picture came out cut off.
+void SdlDisplay::StartFullScreen() {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderPresent(renderer_.get());
+    SDL_PumpEvents();
+    EnterFullScreen();
+}
+
 SdlDisplay::~SdlDisplay() {
+    sharp_.reset();
     texture_.reset();
     renderer_.reset();
     window_.reset();
@@ -99,20 +128,79 @@ bool SdlDisplay::FullScreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
+// Drawn into what the window really measures, which is not always what was
+// asked: a window manager may have resized it, or there is none to do so.
 void SdlDisplay::Show(const Screen& screen) {
     const auto& pixels = screen.Pixels();
     std::transform(pixels.begin(), pixels.end(), rgb_.begin(), [](std::uint8_t index) { return kArgb[index & 15]; });
     SDL_UpdateTexture(texture_.get(), nullptr, rgb_.data(), Screen::kWidth * sizeof(std::uint32_t));
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+    const PictureLayout layout = FitPicture(scaling_, std::max(1, width), std::max(1, height));
+
+    SDL_Texture* picture = texture_.get();
+    if (scaling_ == Scaling::Sharp) {
+        if (SDL_Texture* sharp = SharpTexture(layout.factor)) {
+            SDL_SetRenderTarget(renderer_.get(), sharp);
+            SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_.get(), nullptr);
+            picture = sharp;
+        }
+    }
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
     SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+    const SDL_Rect area{layout.area.x, layout.area.y, layout.area.w, layout.area.h};
+    SDL_RenderCopy(renderer_.get(), picture, nullptr, &area);
     SDL_RenderPresent(renderer_.get());
 }
 
+// The screen at a whole multiple with crisp pixels, which is then smoothed the
+// rest of the way: no pixel blurs by more than one of the display's. Null where
+// the renderer cannot draw into a texture; the picture is then drawn nearest.
+SDL_Texture* SdlDisplay::SharpTexture(int factor) {
+    if (factor != sharpFactor_) {
+        sharpFactor_ = factor;
+        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                       Screen::kWidth * factor, Screen::kHeight * factor));
+        if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
+    }
+    return sharp_.get();
+}
+
 void SdlDisplay::ToggleFullScreen() {
-    const bool toFullScreen = !FullScreen();
-    SDL_SetWindowFullscreen(window_.get(), toFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    SDL_ShowCursor(toFullScreen ? SDL_DISABLE : SDL_ENABLE);
+    if (FullScreen()) {
+        LeaveFullScreen();
+    } else {
+        EnterFullScreen();
+    }
+}
+
+// Without a window manager nothing resizes a full-screen window, and SDL takes
+// it for the display's size all the same; so the window is first made to cover
+// the display. With one, the window manager has the last word.
+void SdlDisplay::EnterFullScreen() {
+    SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
+    SDL_GetWindowPosition(window_.get(), &windowedAt_.x, &windowedAt_.y);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &bounds) == 0) {
+        SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
+        SDL_SetWindowSize(window_.get(), bounds.w, bounds.h);
+    }
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void SdlDisplay::LeaveFullScreen() {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    SDL_SetWindowSize(window_.get(), windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_.get(), windowedAt_.x, windowedAt_.y);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+StoredSettings SdlDisplay::Remembered() const {
+    WindowSize size = windowed_;
+    if (!FullScreen()) SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    return {FullScreen(), size, scaling_};
 }
 
 std::chrono::nanoseconds SdlDisplay::FrameTime() const {

@@ -46,7 +46,25 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_KP_8, WindowKey::Keypad8},
     {SDL_SCANCODE_KP_9, WindowKey::Keypad9},
     {SDL_SCANCODE_KP_PERIOD, WindowKey::KeypadPeriod},
+    {SDL_SCANCODE_PRINTSCREEN, WindowKey::PrintScreen},
 };
+
+struct ButtonKey {
+    SDL_GameControllerButton button;
+    WindowKey key;
+};
+
+// A gamepad's buttons as the keyboard keys they stand for; A, which stands for
+// Space, types its text instead.
+constexpr ButtonKey kButtonKeys[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, WindowKey::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, WindowKey::Down},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, WindowKey::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, WindowKey::Right},
+    {SDL_CONTROLLER_BUTTON_B, WindowKey::Up},           {SDL_CONTROLLER_BUTTON_X, WindowKey::Down},
+    {SDL_CONTROLLER_BUTTON_Y, WindowKey::Down},         {SDL_CONTROLLER_BUTTON_START, WindowKey::Enter},
+    {SDL_CONTROLLER_BUTTON_BACK, WindowKey::Escape},
+};
+
+constexpr const char* kButtonAText = " ";
 
 WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
     WindowEvent down;
@@ -68,10 +86,27 @@ WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
     return down;
 }
 
+std::optional<WindowEvent> ButtonDown(const SDL_ControllerButtonEvent& event) {
+    WindowEvent down;
+    if (event.button == SDL_CONTROLLER_BUTTON_A) {
+        down.kind = WindowEvent::Kind::Text;
+        down.text = kButtonAText;
+        return down;
+    }
+    for (const ButtonKey& entry : kButtonKeys) {
+        if (entry.button == event.button) {
+            down.key = entry.key;
+            return down;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<WindowEvent> ToWindowEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN) return KeyDown(event.key);
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) return ButtonDown(event.cbutton);
     if (event.type == SDL_TEXTINPUT) {
         WindowEvent text;
         text.kind = WindowEvent::Kind::Text;

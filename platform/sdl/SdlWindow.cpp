@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Screenshots.h"
+#include "platform/SettingsFile.h"
 #include "platform/WindowKeys.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/SdlGamepads.h"
 #include "screen/Screen.h"
 
 namespace {
@@ -27,11 +32,22 @@ constexpr int kKeyWaitSliceMs = 100;
 // Behind by more than this (the game stalled, or the computer did), the game
 // carries on from now rather than racing to catch up.
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
+// How long a text screen stays up before a typed-ahead key takes it away, at speed 1.
+constexpr std::chrono::milliseconds kTextScreenLinger(1500);
 
 class SdlWindow final : public Backend {
 public:
-    SdlWindow(std::unique_ptr<SdlDisplay> display, const Screen& screen, double speed)
-        : display_(std::move(display)), screen_(screen), speed_(speed), frameTime_(display_->FrameTime()) {}
+    SdlWindow(std::unique_ptr<SdlDisplay> display, const Screen& screen, const WindowSettings& settings)
+        : display_(std::move(display)),
+          screen_(screen),
+          speed_(settings.speed),
+          settingsFile_(settings.settingsFile),
+          frameTime_(display_->FrameTime()) {}
+    ~SdlWindow() override {
+        if (!settingsFile_.empty()) SaveSettings(settingsFile_, display_->Remembered());
+    }
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
     void PumpEvents(KeyBuffer& keys) override {
         HandleEvents(nullptr);
@@ -41,19 +57,24 @@ public:
 
     void Pause(double iterations) override;
     void AwaitInput(KeyBuffer& keys) override;
+    void LingerOnTextScreen() override;
 
 private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
     void Show();
     void ShowIfDue();
+    void RunUntil(Clock::time_point wake);
     void HandleEvents(const SDL_Event* first);
     void Take(const SDL_Event& event, std::vector<WindowEvent>& batch);
     void SleepUntil(Clock::time_point wake);
     void MoveKeys(KeyBuffer& keys);
+    void SaveScreenshots(int count) const;
 
     std::unique_ptr<SdlDisplay> display_;
+    SdlGamepads gamepads_;
     const Screen& screen_;
     const double speed_;
+    const std::string settingsFile_;
     const Clock::duration frameTime_;
     std::optional<std::uint64_t> shownVersion_;  // none: the window needs drawing whatever changed
     Clock::time_point nextFrame_{};
@@ -68,11 +89,16 @@ void SdlWindow::Pause(double iterations) {
     if (!deadline_ || start - *deadline_ > kMaxLag) deadline_ = start;
     *deadline_ +=
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::micro>(iterations / speed_));
+    RunUntil(*deadline_);
+}
+
+// Events are handled at least once, however late it is already.
+void SdlWindow::RunUntil(Clock::time_point wake) {
     for (;;) {
         HandleEvents(nullptr);
         ShowIfDue();
-        if (Clock::now() >= *deadline_) return;
-        SleepUntil(Stale() ? std::min(*deadline_, nextFrame_) : *deadline_);
+        if (Clock::now() >= wake) return;
+        SleepUntil(Stale() ? std::min(wake, nextFrame_) : wake);
     }
 }
 
@@ -87,6 +113,16 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
         HandleEvents(&event);
     }
     MoveKeys(keys);
+}
+
+// Live keys are never held back: this is only asked for when the next key the
+// game reads is a typed-ahead one.
+void SdlWindow::LingerOnTextScreen() {
+    if (Stale()) Show();
+    RunUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double, std::milli>(kTextScreenLinger) / speed_));
+    // Time spent showing the screen is not the game running late.
+    deadline_.reset();
 }
 
 void SdlWindow::Show() {
@@ -111,6 +147,7 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
         display_->ToggleFullScreen();
         shownVersion_.reset();
     }
+    SaveScreenshots(input.screenshots);
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
     for (const KeyText& key : input.keys) {
@@ -126,6 +163,20 @@ void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
         shownVersion_.reset();
     } else if (auto windowEvent = ToWindowEvent(event)) {
         batch.push_back(*windowEvent);
+    } else if (auto stick = gamepads_.Handle(event)) {
+        batch.push_back(*stick);
+    }
+}
+
+// The screen as the game has drawn it so far, whether or not it is shown yet.
+void SdlWindow::SaveScreenshots(int count) const {
+    for (int i = 0; i < count; ++i) {
+        try {
+            std::printf("%s\n", SaveScreenshot(screen_).c_str());
+            std::fflush(stdout);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "zoklad: no screenshot: %s\n", e.what());
+        }
     }
 }
 
@@ -150,5 +201,5 @@ void SdlWindow::MoveKeys(KeyBuffer& keys) {
 std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, std::string& error) {
     std::unique_ptr<SdlDisplay> display = SdlDisplay::Open(settings, error);
     if (!display) return nullptr;
-    return std::make_unique<SdlWindow>(std::move(display), screen, settings.speed);
+    return std::make_unique<SdlWindow>(std::move(display), screen, settings);
 }

@@ -1,0 +1,57 @@
+#!/bin/bash
+# A replay watched in a real window: the win screen and the second briefing each
+# stay up for a second or more before the script's next key takes them away,
+# and the run ends in the same state as the same script run headless.
+# Usage: window_replay_test.sh path/to/zoklad path/to/examples/win.keys
+set -u
+
+game=$1
+script=$2
+who="replay test"
+. "$(dirname "$0")/xvfb.sh"
+
+# The screens to watch for, as the headless game leaves them when the script is
+# cut short just before the key that takes each away.
+sed '/^Enter Enter/,$d' "$script" >"$work/to-win.keys"
+{
+    cat "$work/to-win.keys"
+    echo Enter
+} >"$work/to-briefing.keys"
+"$game" --headless --keys-file "$work/to-win.keys" --screenshot "$work/win.png" &&
+    "$game" --headless --keys-file "$work/to-briefing.keys" --screenshot "$work/briefing.png" &&
+    "$game" --headless --keys-file "$script" --state "$work/headless.json" || fail "the headless runs failed"
+cmp -s "$work/win.png" "$work/briefing.png" && fail "the win screen and the briefing look the same"
+
+start_xvfb
+# At --scale 1 the window shows the game's pixels as they are.
+"$game" --windowed --scale 1 --keys-file "$script" --state "$work/window.json" >"$work/game.log" 2>&1 &
+game_pid=$!
+window=$(game_window) || exit 1
+
+# When each screen was first and last seen, in seconds.
+declare -A first last
+while kill -0 "$game_pid" 2>/dev/null; do
+    # import waits for ever on a window that closes under it.
+    timeout 2 import -window "$window" "$work/shown.png" 2>/dev/null || continue
+    now=$(date +%s.%N)
+    for screen in win briefing; do
+        if [ "$(compare -metric AE "$work/shown.png" "$work/$screen.png" null: 2>&1)" = 0 ]; then
+            first[$screen]=${first[$screen]:-$now}
+            last[$screen]=$now
+        fi
+    done
+done
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.log")"
+
+for screen in win briefing; do
+    [ -n "${first[$screen]:-}" ] || fail "the $screen screen never showed"
+    shown=$(awk -v a="${first[$screen]}" -v b="${last[$screen]}" 'BEGIN { printf "%.2f", b - a }')
+    awk -v s="$shown" 'BEGIN { exit !(s >= 1.0) }' || fail "the $screen screen showed for only $shown s"
+    echo "replay test: the $screen screen showed for at least $shown s"
+done
+cmp -s "$work/window.json" "$work/headless.json" ||
+    fail "the window's end state differs from the headless one: $(diff "$work/window.json" "$work/headless.json")"
+echo "replay test: the same end state as headless"

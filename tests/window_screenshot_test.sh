@@ -1,0 +1,58 @@
+#!/bin/bash
+# The screenshot key in a real window: Print Screen during play saves the screen
+# byte for byte as --screenshot does at that point, says where, and the game
+# never sees the key: the run ends as the same run without it.
+# Usage: window_screenshot_test.sh path/to/zoklad
+set -u
+
+game=$1
+who="screenshot key test"
+. "$(dirname "$0")/xvfb.sh"
+keys="Space Enter PgDn Right Right Right Space"
+
+"$game" --headless --keys "$keys" --screenshot "$work/expected.png" &&
+    "$game" --headless --keys "$keys Esc" --state "$work/headless.json" --record "$work/headless.keys" ||
+    fail "the headless runs failed"
+
+start_xvfb
+"$game" --windowed --scale 1 --speed 4 --keys "$keys" --state "$work/window.json" --record "$work/window.keys" \
+    >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window=$(game_window) || exit 1
+
+# Once the script is used up the game waits for a key, showing what it drew.
+shown=
+for _ in $(seq 50); do
+    sleep 0.2
+    timeout 2 import -window "$window" "$work/shown.png" 2>/dev/null || continue
+    [ "$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)" = 0 ] && shown=yes && break
+done
+[ -n "$shown" ] || fail "the window never showed the end of the script"
+
+xdotool key Print
+for _ in $(seq 30); do
+    [ -s "$work/game.out" ] && break
+    sleep 0.1
+done
+saved=$(cat "$work/game.out")
+case "$saved" in
+"$XDG_DATA_HOME"/zoklad/screenshots/zoklad-[0-9]*-[0-9]*.png) ;;
+*) fail "Print Screen printed \"$saved\"; stderr: $(cat "$work/game.err")" ;;
+esac
+cmp -s "$saved" "$work/expected.png" || fail "$saved differs from what --screenshot saves"
+
+xdotool key Escape
+for _ in $(seq 30); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+wait "$game_pid"
+status=$?
+game_pid=
+[ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+cmp -s "$work/window.keys" "$work/headless.keys" ||
+    fail "the game read other keys: $(cat "$work/window.keys") instead of $(cat "$work/headless.keys")"
+cmp -s "$work/window.json" "$work/headless.json" ||
+    fail "the end state differs from the run without Print Screen: $(diff "$work/window.json" "$work/headless.json")"
+[ "$(ls "$XDG_DATA_HOME/zoklad/screenshots" | wc -l)" -eq 1 ] || fail "more than the one screenshot was saved"
+echo "screenshot key test: $(basename "$saved") is the --screenshot image; the keys and the end state are unchanged"

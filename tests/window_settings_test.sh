@@ -1,0 +1,73 @@
+#!/bin/bash
+# Remembered settings in a real window: a run ended in a window starts the next
+# one in a window, the command line wins over that, a damaged settings file is
+# one warning and the defaults, and a --scale too big for the desktop shrinks
+# with a note.
+# Usage: window_settings_test.sh path/to/zoklad
+set -u
+
+game=$1
+who="settings test"
+. "$(dirname "$0")/xvfb.sh"
+settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
+
+# Starts the game with the arguments given and waits for its window, whose id
+# it leaves in $window.
+start_game() {
+    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window=$(game_window) || exit 1
+}
+
+# Esc leaves the title page, then the briefing, then quits; the game must end with status 0.
+quit_game() {
+    for _ in 1 2 3; do
+        xdotool key Escape
+        sleep 0.3
+    done
+    for _ in $(seq 30); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+}
+
+window_size() {
+    xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+
+start_xvfb 1920x1080
+
+start_game
+[ "$(window_size "$window")" = 1920x1080 ] || fail "the first run is not full-screen: $(window_size "$window")"
+xdotool key alt+Return
+sleep 0.5
+quit_game
+grep -qx 'fullscreen = no' "$settings" || fail "the window was not remembered: $(cat "$settings")"
+[ -s "$work/game.err" ] && fail "a clean run said: $(cat "$work/game.err")"
+
+start_game
+[ "$(window_size "$window")" = 1280x960 ] || fail "the second run is not windowed: $(window_size "$window")"
+quit_game
+
+start_game --fullscreen --scaling integer
+[ "$(window_size "$window")" = 1920x1080 ] || fail "--fullscreen did not win: $(window_size "$window")"
+quit_game
+grep -qx 'scaling = integer' "$settings" || fail "the scaling was not remembered: $(cat "$settings")"
+
+{ printf '\x89PNG\r\n\x1a\n'; head -c 2000 /dev/zero; } >"$settings"
+start_game --windowed
+quit_game
+[ "$(wc -l <"$work/game.err")" -eq 1 ] && grep -q "settings.ini" "$work/game.err" ||
+    fail "a damaged settings file gave, on stderr: $(cat "$work/game.err")"
+grep -qx '\[window\]' "$settings" || fail "the damaged settings file was not replaced: $(head -c 200 "$settings")"
+
+start_game --windowed --scale 3
+[ "$(window_size "$window")" = 1280x960 ] || fail "--scale 3 on 1920x1080 made a $(window_size "$window") window"
+quit_game
+grep -qx 'zoklad: --scale 3 does not fit the 1920 x 1080 desktop; using --scale 2' "$work/game.err" ||
+    fail "--scale 3 on 1920x1080 said: $(cat "$work/game.err")"
+echo "settings test: a window remembered, --fullscreen winning, a damaged file warned once, --scale 3 shrunk"
