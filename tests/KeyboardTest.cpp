@@ -25,7 +25,7 @@ TEST(ReadKey, TypedAheadKeysComeFirstAndHaveNoLimit) {
         void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
     } live;
     UseBackend(&live);
-    std::vector<KeyText> script;
+    std::vector<Key> script;
     for (int i = 0; i < 40; ++i) script.push_back(OrdinaryKey('s'));
     TypeAhead(script);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadKey(), "s") << i;
