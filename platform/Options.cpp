@@ -36,7 +36,8 @@ std::string ReadKeyFile(std::string_view option, const std::string& path) {
     };
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw fail(errno);
-    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd, [](const int* descriptor) { close(*descriptor); });
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd,
+                                                                  [](const int* descriptor) { close(*descriptor); });
     struct stat info {};
     std::string contents;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -160,9 +161,9 @@ std::string OptionWithArgument(const KnownOption& known) {
 
 std::vector<NamedFile> OutputFiles(const Options& options) {
     std::vector<NamedFile> outputs;
-    for (const auto& [option, path] : {std::pair{"--screenshot", &options.screenshotPath},
-                                       std::pair{"--state", &options.statePath},
-                                       std::pair{"--record", &options.recordPath}}) {
+    for (const auto& [option, path] :
+         {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
+          std::pair{"--record", &options.recordPath}}) {
         if (!path->empty()) outputs.push_back({option, *path});
     }
     return outputs;
@@ -215,7 +216,6 @@ Options ParseOptions(const std::vector<std::string>& args) {
     CheckFilesDistinct(options);
     return options;
 }
-
 
 std::string UsageText() {
     constexpr std::size_t kHelpColumn = 21;

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>

@@ -29,7 +29,9 @@ private:
     static constexpr std::uint16_t kExtended = 0x100;
 
     static std::uint16_t Pack(const KeyText& text) {
-        const auto byte = [&](std::size_t i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(text[i])); };
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint16_t>(static_cast<unsigned char>(text[i]));
+        };
         if (text.size() == 1 && text[0] != '\0') return byte(0);
         if (text.size() == 2 && text[0] == '\0') return static_cast<std::uint16_t>(kExtended | byte(1));
         throw std::invalid_argument("not the text of a key");

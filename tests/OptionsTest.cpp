@@ -140,8 +140,9 @@ TEST(ParseOptions, BadCommandLines) {
     // Too slow and too fast as well: a tiny speed once overflowed the pacing's arithmetic.
     for (const char* speed : {"0", "-0", "-1", "inf", "nan", "1e999", "abc", "", "2x", " 1", "1,5", "0x2", "+2",
                               "0.0099", "100.001", "1e-3", "1e-14", "1e-320", "1e3"}) {
-        cases.push_back({{"--speed", speed}, "--speed needs a number from 0.01 to 100 (such as 2 or 0.5), not \"" +
-                                                 std::string(speed) + "\""});
+        cases.push_back(
+            {{"--speed", speed},
+             "--speed needs a number from 0.01 to 100 (such as 2 or 0.5), not \"" + std::string(speed) + "\""});
     }
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
@@ -181,8 +182,8 @@ protected:
 TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
     const std::string file = Write("moves.keys", "# two moves\nb\r\nc\n");
     const Options options = ParseOptions({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file});
-    EXPECT_EQ(options.keys, (std::vector<Key>{OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'),
-                                                  OrdinaryKey('d'), OrdinaryKey('b'), OrdinaryKey('c')}));
+    EXPECT_EQ(options.keys, (std::vector<Key>{OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
+                                              OrdinaryKey('b'), OrdinaryKey('c')}));
     EXPECT_EQ(ParseOptions({"--keys-file", Write("empty.keys", "")}).keys, std::vector<Key>{});
 }
 

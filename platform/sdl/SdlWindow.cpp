@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/WindowKeys.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEvents.h"
+#include "platform/sdl/XlibWatch.h"
 #include "screen/Screen.h"
 
 namespace {
@@ -32,6 +34,14 @@ class SdlWindow final : public Backend {
 public:
     SdlWindow(std::unique_ptr<SdlDisplay> display, const Screen& screen, double speed)
         : display_(std::move(display)), screen_(screen), speed_(speed), frameTime_(display_->FrameTime()) {}
+
+    // Closing what is gone would only make requests of a window or a connection
+    // that are no more.
+    ~SdlWindow() override {
+        if (WindowLost()) static_cast<void>(display_.release());
+    }
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
     void PumpEvents(KeyBuffer& keys) override {
         HandleEvents(nullptr);
@@ -61,6 +71,7 @@ private:
     // granularity never adds up over many short pauses.
     std::optional<Clock::time_point> deadline_;
     std::vector<KeyText> arrived_;
+    bool watchingConnection_ = false;
 };
 
 void SdlWindow::Pause(double iterations) {
@@ -83,8 +94,9 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
     if (arrived_.empty()) {
         SDL_Event event;
         while (!SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) {
+            if (WindowLost()) break;
         }
-        HandleEvents(&event);
+        HandleEvents(WindowLost() ? nullptr : &event);
     }
     MoveKeys(keys);
 }
@@ -106,6 +118,11 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
     if (first) Take(*first, batch);
     SDL_Event event;
     while (SDL_PollEvent(&event)) Take(event, batch);
+    if (WindowLost()) {
+        std::fputs("zoklad: the window is gone (destroyed from outside, or its display lost); the game ends here\n",
+                   stderr);
+        throw RunStop{false};
+    }
     const WindowInput input = MapWindowEvents(batch);
     if (input.toggleFullScreen) {
         display_->ToggleFullScreen();
@@ -121,6 +138,10 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
 void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
     // SDL turns Ctrl+C and SIGTERM into a quit as well as the close button.
     if (event.type == SDL_QUIT) throw RunStop{false};
+    if (event.type == SDL_WINDOWEVENT && !watchingConnection_) {
+        SurviveCutConnection(event.window.windowID);
+        watchingConnection_ = true;
+    }
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         shownVersion_.reset();
@@ -148,6 +169,7 @@ void SdlWindow::MoveKeys(KeyBuffer& keys) {
 }  // namespace
 
 std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, std::string& error) {
+    WatchXErrors();
     std::unique_ptr<SdlDisplay> display = SdlDisplay::Open(settings, error);
     if (!display) return nullptr;
     return std::make_unique<SdlWindow>(std::move(display), screen, settings.speed);
