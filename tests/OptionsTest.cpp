@@ -196,6 +196,17 @@ TEST_F(OptionsFiles, KeyFileProblemsNameTheFile) {
               "--keys-file: cannot read \"" + dir_.string() + "\": is a directory");
 }
 
+TEST_F(OptionsFiles, KeyScriptsAreBoundedTo64MiB) {
+    constexpr std::size_t kLimit = std::size_t{64} << 20;
+    const std::string atLimit = Write("blank.keys", std::string(kLimit - 4, ' ') + "Up\n\n");
+    EXPECT_EQ(ParseOptions({"--keys-file", atLimit}).keys, std::vector<Key>{ExtendedKey(72)});
+    const std::string over = Write("over.keys", std::string(kLimit + 1, ' '));
+    const std::string tooLong = " is longer than 64 MiB, the most a key script may be";
+    EXPECT_EQ(ErrorFrom({"--keys-file", over}), "--keys-file: \"" + over + "\"" + tooLong);
+    // A device is read with the same bound, rather than until memory runs out.
+    EXPECT_EQ(ErrorFrom({"--keys-file", "/dev/zero"}), "--keys-file: \"/dev/zero\"" + tooLong);
+}
+
 TEST_F(OptionsFiles, UnreadableKeyFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
     const std::string locked = Write("locked.keys", "Up");
