@@ -124,7 +124,7 @@ constexpr KnownOption kKnownOptions[] = {
      [](Options& o, std::string_view, const std::string&) { o.windowed = true; }},
     {"--scale", "N", "window N times 640 x 480, 1-16 (default: 2 if it fits)", true,
      [](Options& o, std::string_view name, const std::string& v) { o.scale = ParseScale(name, v); }},
-    {"--speed", "F", "run F times as fast, such as 2 or 0.5", true,
+    {"--speed", "F", "run F times as fast, 0.01-100 (such as 2 or 0.5)", true,
      [](Options& o, std::string_view name, const std::string& v) { o.speed = ParseSpeed(name, v); }},
     {"--keys", "SCRIPT", "type the keys of SCRIPT before any from the keyboard", false,
      [](Options& o, std::string_view name, const std::string& v) { AddKeys(o, v, std::string(name)); }},
