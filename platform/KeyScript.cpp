@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    KeyText KeyFor(std::string_view token, int lineNumber) const {
+    Key KeyFor(std::string_view token, int lineNumber) const {
         for (const NamedKey& named : kNamedKeys) {
             if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
         }
@@ -97,7 +97,7 @@ private:
         throw Error(lineNumber, "unknown key " + Quoted(token));
     }
 
-    KeyText Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
+    Key Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
         const std::string_view digits = token.substr(form.prefix.size());
         // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
         std::string range = "(";

@@ -202,8 +202,9 @@ std::optional<Identity> IdentityOf(const NamedFile& file) {
 
 void CheckOutput(const NamedFile& output) {
     const Target target = Locate(output);
-    const char* const checked = target.kind == Target::Kind::Absent ? nullptr : output.path.c_str();
-    if (checked && access(checked, W_OK) != 0) throw CannotWrite(output, Reason(errno));
+    if (target.kind != Target::Kind::Absent && access(output.path.c_str(), W_OK) != 0) {
+        throw CannotWrite(output, Reason(errno));
+    }
     if (target.kind == Target::Kind::Through) return;
     std::string name;
     close(CreateTemporary(output, target, name));
@@ -228,6 +229,9 @@ void CheckDistinct(const std::vector<NamedFile>& outputs, const std::vector<Name
 void WriteOutputs(const std::vector<Output>& outputs) {
     const SignalsHeld held;
     std::vector<Staged> staged;
+    const auto discard = [&] {
+        for (const Staged& file : staged) unlink(file.temporary.c_str());
+    };
     try {
         std::vector<const Output*> through;
         for (const Output& output : outputs) {
@@ -240,8 +244,11 @@ void WriteOutputs(const std::vector<Output>& outputs) {
         }
         for (const Output* output : through) WriteThrough(*output);
     } catch (const OutputError& error) {
-        for (const Staged& file : staged) unlink(file.temporary.c_str());
+        discard();
         throw OutputError(std::string(error.what()) + " (nothing was written)");
+    } catch (...) {
+        discard();
+        throw;
     }
     // Each rename replaces its file whole; only a folder changed during the run
     // could make one fail now.

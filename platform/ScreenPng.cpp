@@ -27,7 +27,7 @@ std::string ScreenPng(const Screen& screen) {
         rgb[3 * i + 2] = c.b;
     }
     std::vector<png_bytep> rows(Screen::kHeight);
-    for (int y = 0; y < Screen::kHeight; ++y) rows[y] = &rgb[static_cast<std::size_t>(y) * Screen::kWidth * 3];
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = &rgb[y * Screen::kWidth * 3];
     std::string image;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

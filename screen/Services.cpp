@@ -83,7 +83,7 @@ KeyText ReadKey() {
         run.backend->AwaitInput(run.live);
         return {};
     }
-    run.keysRead.push_back(key);
+    run.keysRead.emplace_back(key);
     return key;
 }
 
