@@ -281,10 +281,16 @@ TEST_F(OutputKinds, EachEndsWithTheFilesAsTheyShouldBe) {
 
 TEST_F(OutputFiles, AFifoIsWrittenThroughAndStaysAFifo) {
     ASSERT_EQ(mkfifo(Path("f").c_str(), 0600), 0);
-    std::string read;
-    std::thread reader([&] { read = Contents(Out("f")); });
+    // Open for reading before the run, so that its write neither waits for a
+    // reader nor is lost; the state fits in the pipe's buffer.
+    const int fifo = open(Path("f").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
     const Result result = Run({"--state", Path("f")});
-    reader.join();
+    std::string read;
+    char chunk[4096];
+    for (ssize_t got = 0; (got = ::read(fifo, chunk, sizeof chunk)) > 0;)
+        read.append(chunk, static_cast<std::size_t>(got));
+    close(fifo);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(IsState(read)) << read;
     EXPECT_TRUE(fs::is_fifo(Out("f")));
