@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/Messages.h"
@@ -42,11 +45,30 @@ struct Target {
         Absent,   // created: `path` is the name given, or where its dangling links end
         Regular,  // replaced: `path` is the file itself, every link followed
         Through,  // a device, pipe or socket, written through the name given
+        Own,      // one of the program's open descriptors, written through it
     };
     Kind kind;
     std::string path;
     struct stat info;
+    int descriptor;
 };
+
+// The names of the program's own descriptors (/dev/stdout, /dev/fd/3,
+// /proc/self/fd/3) lead to whatever the shell opened there, which may be a
+// regular file: written through the descriptor, a redirection such as `>> log`
+// keeps its meaning, and the file is not replaced.
+std::optional<int> OwnDescriptor(const std::string& path) {
+    if (path == "/dev/stdout") return STDOUT_FILENO;
+    if (path == "/dev/stderr") return STDERR_FILENO;
+    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!path.starts_with(prefix)) continue;
+        int descriptor = -1;
+        const char* end = path.data() + path.size();
+        const auto [stop, error] = std::from_chars(path.data() + prefix.size(), end, descriptor);
+        if (error == std::errc() && stop == end) return descriptor;
+    }
+    return std::nullopt;
+}
 
 // Follows the chain of symbolic links that starts at `path` and leads to no file,
 // to the name the file is to be created under.
@@ -69,7 +91,13 @@ std::string DanglingEnd(const NamedFile& file) {
 
 Target Locate(const NamedFile& file) {
     if (file.path.empty()) throw OutputError(file.option + " needs a file name");
-    Target target{Target::Kind::Absent, file.path, {}};
+    if (const std::optional<int> own = OwnDescriptor(file.path)) {
+        const int flags = fcntl(*own, F_GETFL);
+        if (flags < 0) throw CannotWrite(file, Reason(errno));
+        if ((flags & O_ACCMODE) == O_RDONLY) throw CannotWrite(file, "it is open for reading only");
+        return {Target::Kind::Own, file.path, {}, *own};
+    }
+    Target target{Target::Kind::Absent, file.path, {}, -1};
     if (stat(file.path.c_str(), &target.info) != 0) {
         if (errno != ENOENT) throw CannotWrite(file, Reason(errno));
         target.path = DanglingEnd(file);
@@ -143,7 +171,12 @@ void Stage(const Output& output, const Target& target, std::vector<Staged>& stag
     if (error != 0) throw CannotWrite(output.file, Reason(error));
 }
 
-void WriteThrough(const Output& output) {
+void WriteThrough(const Output& output, const Target& target) {
+    if (target.kind == Target::Kind::Own) {
+        const int error = WriteAll(target.descriptor, output.contents);
+        if (error != 0) throw CannotWrite(output.file, Reason(error));
+        return;
+    }
     const int fd = open(output.file.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) throw CannotWrite(output.file, Reason(errno));
     int error = WriteAll(fd, output.contents);
@@ -188,6 +221,7 @@ struct Identity {
 };
 
 std::optional<Identity> IdentityOf(const NamedFile& file) {
+    if (OwnDescriptor(file.path)) return std::nullopt;
     struct stat info {};
     if (stat(file.path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) return std::nullopt;
@@ -202,6 +236,7 @@ std::optional<Identity> IdentityOf(const NamedFile& file) {
 
 void CheckOutput(const NamedFile& output) {
     const Target target = Locate(output);
+    if (target.kind == Target::Kind::Own) return;
     if (target.kind != Target::Kind::Absent && access(output.path.c_str(), W_OK) != 0) {
         throw CannotWrite(output, Reason(errno));
     }
@@ -233,16 +268,16 @@ void WriteOutputs(const std::vector<Output>& outputs) {
         for (const Staged& file : staged) unlink(file.temporary.c_str());
     };
     try {
-        std::vector<const Output*> through;
+        std::vector<std::pair<const Output*, Target>> through;
         for (const Output& output : outputs) {
-            const Target target = Locate(output.file);
-            if (target.kind == Target::Kind::Through) {
-                through.push_back(&output);
-            } else {
+            Target target = Locate(output.file);
+            if (target.kind == Target::Kind::Regular || target.kind == Target::Kind::Absent) {
                 Stage(output, target, staged);
+            } else {
+                through.emplace_back(&output, std::move(target));
             }
         }
-        for (const Output* output : through) WriteThrough(*output);
+        for (const auto& [output, target] : through) WriteThrough(*output, target);
     } catch (const OutputError& error) {
         discard();
         throw OutputError(std::string(error.what()) + " (nothing was written)");

@@ -3,7 +3,9 @@
 // that nothing already there is destroyed. A regular file is replaced whole: the
 // new contents go to a temporary file of a name of its own beside it, which is
 // then renamed over it. A symbolic link stays as it is and the file it leads to
-// is replaced. A device or a pipe (/dev/stdout, a FIFO) is written through.
+// is replaced. A device or a pipe (/dev/null, a FIFO) is written through, and
+// so is one of the program's own descriptors by name (/dev/stdout, /dev/fd/N),
+// whatever it leads to.
 #include <stdexcept>
 #include <string>
 #include <vector>

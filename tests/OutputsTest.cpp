@@ -296,6 +296,21 @@ TEST_F(OutputFiles, AFifoIsWrittenThroughAndStaysAFifo) {
     EXPECT_TRUE(fs::is_fifo(Out("f")));
 }
 
+TEST_F(OutputFiles, StandardOutputKeepsTheShellsRedirection) {
+    // Appended to, as `>>` asks, rather than the file replaced.
+    Write(Out("log"), "line 1\n");
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
+    std::string command = "'";
+    command += ZOKLAD_EXE;
+    command += "' --headless --state /dev/stdout --record /dev/fd/1 --keys Up >>'";
+    command += Path("log") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string log = Contents(Out("log"));
+    EXPECT_TRUE(log.starts_with("line 1\n{\"stage\": ")) << log;
+    EXPECT_TRUE(log.ends_with("]}\nUp\n")) << log;
+    EXPECT_EQ(Listing(), std::set<std::string>{"log"});
+}
+
 TEST_F(OutputFiles, ReadOnlyFolderIsRefusedBeforeTheRun) {
     const fs::path folder = root_ / "sealed";
     if (geteuid() == 0) {
