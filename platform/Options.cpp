@@ -157,20 +157,6 @@ std::string OptionWithArgument(const KnownOption& known) {
     return text;
 }
 
-}  // namespace
-
-std::vector<NamedFile> OutputFiles(const Options& options) {
-    std::vector<NamedFile> outputs;
-    for (const auto& [option, path] :
-         {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
-          std::pair{"--record", &options.recordPath}}) {
-        if (!path->empty()) outputs.push_back({option, *path});
-    }
-    return outputs;
-}
-
-namespace {
-
 // Written at the end, an output that is also an input or another output would
 // destroy it.
 void CheckFilesDistinct(const Options& options) {
@@ -235,4 +221,14 @@ std::string UsageText() {
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"
         "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n";
     return text;
+}
+
+std::vector<NamedFile> OutputFiles(const Options& options) {
+    std::vector<NamedFile> outputs;
+    for (const auto& [option, path] :
+         {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
+          std::pair{"--record", &options.recordPath}}) {
+        if (!path->empty()) outputs.push_back({option, *path});
+    }
+    return outputs;
 }

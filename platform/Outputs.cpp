@@ -151,6 +151,13 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// A replaced file keeps its owner and group where the run may give them (as
+// root); elsewhere it becomes the runner's, as a file saved by an editor does.
+void KeepOwner(int fd, const struct stat& info) {
+    const int kept = fchown(fd, info.st_uid, info.st_gid);
+    static_cast<void>(kept);
+}
+
 struct Staged {
     const NamedFile* file;
     std::string temporary;
@@ -163,7 +170,9 @@ void Stage(const Output& output, const Target& target, std::vector<Staged>& stag
     std::string name;
     const int fd = CreateTemporary(output.file, target, name);
     staged.push_back({&output.file, name, target.path});
-    const mode_t mode = target.kind == Target::Kind::Regular ? target.info.st_mode & 07777 : NewFileMode();
+    const bool replacing = target.kind == Target::Kind::Regular;
+    if (replacing) KeepOwner(fd, target.info);
+    const mode_t mode = replacing ? target.info.st_mode & 07777 : NewFileMode();
     int error = fchmod(fd, mode) == 0 ? WriteAll(fd, output.contents) : errno;
     // A full disk may only show when the data goes out, at fsync or at close.
     if (error == 0 && fsync(fd) != 0) error = errno;

@@ -162,16 +162,23 @@ TEST_F(OutputKinds, EachEndsWithTheFilesAsTheyShouldBe) {
              EXPECT_TRUE(IsState(Contents(t.Out("s.json"))));
              EXPECT_EQ(t.Listing(), Set{"s.json"});
          }},
-        {"a regular file: replaced whole, its mode kept",
+        {"a regular file: replaced whole, its mode kept, and its owner where the run may give it",
          [](OutputFiles& t) {
              Write(t.Out("s.png"), "old");
              fs::permissions(t.Out("s.png"), fs::perms(0640));
+             // As root, the file is handed to nobody first.
+             if (geteuid() == 0) {
+                 EXPECT_EQ(chown(t.Path("s.png").c_str(), 65534, 65534), 0);
+             }
              return Args{"--screenshot", t.Path("s.png")};
          },
          0,
          [](OutputFiles& t, const Result&) {
              EXPECT_TRUE(IsPng(Contents(t.Out("s.png"))));
              EXPECT_EQ(fs::status(t.Out("s.png")).permissions(), fs::perms(0640));
+             struct stat info {};
+             ASSERT_EQ(stat(t.Path("s.png").c_str(), &info), 0);
+             EXPECT_EQ(info.st_uid, geteuid() == 0 ? 65534u : geteuid());
              EXPECT_EQ(t.Listing(), Set{"s.png"});
          }},
         {"a symbolic link: kept, and the file it leads to replaced",
