@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/Messages.h"
 #include "screen/KeyCodes.h"
 
 namespace {
@@ -63,28 +63,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Control bytes would garble the terminal the message is printed on.
-std::string Quoted(std::string_view token) {
-    constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : token) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 class ScriptReader {
 public:
     explicit ScriptReader(std::string_view source) : source_(source) {}
 
-    void ReadLine(std::string_view line, int lineNumber, std::vector<KeyText>& keys) const {
+    void ReadLine(std::string_view line, int lineNumber, std::vector<Key>& keys) const {
         std::size_t start = 0;
         bool first = true;
         while (true) {
@@ -102,7 +85,7 @@ public:
     }
 
 private:
-    KeyText KeyFor(std::string_view token, int lineNumber) const {
+    Key KeyFor(std::string_view token, int lineNumber) const {
         for (const NamedKey& named : kNamedKeys) {
             if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
         }
@@ -114,7 +97,7 @@ private:
         throw Error(lineNumber, "unknown key " + Quoted(token));
     }
 
-    KeyText Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
+    Key Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
         const std::string_view digits = token.substr(form.prefix.size());
         // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
         std::string range = "(";
@@ -128,19 +111,20 @@ private:
         int code = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
         if (error != std::errc() || code < form.lowest || code > kHighestCode) {
-            throw Error(lineNumber, std::string(token) + " is out of range " + range);
+            throw Error(lineNumber, Echo(token) + " is out of range " + range);
         }
         return MakeKey(form.extended, code);
     }
 
     KeyScriptError Error(int lineNumber, const std::string& problem) const {
-        return KeyScriptError(std::string(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
+        return KeyScriptError(Echo(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
     }
 
     std::string_view source_;
 };
 
-std::string TokenFor(const KeyText& key) {
+std::string TokenFor(Key packed) {
+    const KeyText key = packed.Text();
     for (const NamedKey& named : kNamedKeys) {
         if (key == MakeKey(named.extended, named.code)) return std::string(named.name);
     }
@@ -150,17 +134,14 @@ std::string TokenFor(const KeyText& key) {
         const bool plain = code >= 33 && code <= 126 && code != '#';
         return plain ? key : std::string(kChr.prefix) + std::to_string(code);
     }
-    if (key.size() == 2 && key[0] == '\0') {
-        return std::string(kExt.prefix) + std::to_string(static_cast<unsigned char>(key[1]));
-    }
-    throw std::invalid_argument("FormatKeyScript: " + Quoted(key) + " is not a key");
+    return std::string(kExt.prefix) + std::to_string(static_cast<unsigned char>(key[1]));
 }
 
 }  // namespace
 
-std::vector<KeyText> ParseKeyScript(std::string_view script, std::string_view source) {
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
     const ScriptReader reader(source);
-    std::vector<KeyText> keys;
+    std::vector<Key> keys;
     int lineNumber = 1;
     std::size_t start = 0;
     while (start <= script.size()) {
@@ -173,7 +154,7 @@ std::vector<KeyText> ParseKeyScript(std::string_view script, std::string_view so
     return keys;
 }
 
-std::string FormatKeyScript(const std::vector<KeyText>& keys) {
+std::string FormatKeyScript(const std::vector<Key>& keys) {
     // Short lines keep a recording easy to read and to edit by hand.
     constexpr std::size_t kTokensPerLine = 16;
     std::string script;

@@ -20,7 +20,7 @@ struct KeyScriptError : std::runtime_error {
 
 // `source` names the script in messages ("--keys", or the file's path). A bad
 // token throws KeyScriptError saying which token and on which line.
-std::vector<KeyText> ParseKeyScript(std::string_view script, std::string_view source);
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source);
 
 // A script that ParseKeyScript reads back as the same keys.
-std::string FormatKeyScript(const std::vector<KeyText>& keys);
+std::string FormatKeyScript(const std::vector<Key>& keys);

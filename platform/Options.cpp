@@ -1,15 +1,13 @@
 #include "platform/Options.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,59 +15,45 @@
 #include <utility>
 
 #include "platform/KeyScript.h"
+#include "platform/Messages.h"
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A key script longer than this is refused: it would be millions of keys, more
+// than anyone types, and reading a device such as /dev/zero would never end.
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+constexpr const char* kMaxScriptText = "64 MiB";
 
-// strerror's wording, lower-cased to read as the tail of our own sentence.
-std::string Reason(int error) {
-    std::string reason = std::strerror(error);
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return reason;
-}
-
-OptionsError CannotWrite(std::string_view option, const std::string& path, const std::string& reason) {
-    return OptionsError(std::string(option) + ": cannot write " + Quoted(path) + ": " + reason);
-}
-
-// Only asks, never opens: a command line that is refused must not leave an empty
-// or clobbered file behind, and the run itself writes the file only at its end.
-void CheckWritable(std::string_view option, const std::string& path) {
-    if (path.empty()) throw OptionsError(std::string(option) + " needs a file name");
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) throw CannotWrite(option, path, "it is a directory");
-        if (access(path.c_str(), W_OK) != 0) throw CannotWrite(option, path, Reason(errno));
-        return;
-    }
-    if (errno != ENOENT) throw CannotWrite(option, path, Reason(errno));
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    const std::string directory = parent.empty() ? "." : parent.string();
-    if (stat(directory.c_str(), &info) != 0) {
-        const std::string reason = errno == ENOENT ? "does not exist" : Reason(errno);
-        throw CannotWrite(option, path, "directory " + Quoted(directory) + " " + reason);
-    }
-    // No search permission on the directory already failed the first stat.
-    if (access(directory.c_str(), W_OK) != 0) {
-        throw CannotWrite(option, path, "directory " + Quoted(directory) + ": " + Reason(errno));
-    }
-}
-
+// Reads through a descriptor, so that a pipe or a device is bounded as a file is.
 std::string ReadKeyFile(std::string_view option, const std::string& path) {
     if (path.empty()) throw OptionsError(std::string(option) + " needs a file name");
     const auto fail = [&](int error) {
         return OptionsError(std::string(option) + ": cannot read " + Quoted(path) + ": " + Reason(error));
     };
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) throw fail(errno);
+    const auto tooLong = [&] {
+        return OptionsError(std::string(option) + ": " + Quoted(path) + " is longer than " + kMaxScriptText +
+                            ", the most a key script may be");
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fail(errno);
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd,
+                                                                  [](const int* descriptor) { close(*descriptor); });
+    struct stat info {};
     std::string contents;
-    char chunk[4096];
-    std::size_t got = 0;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes) throw tooLong();
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[65536];
     // A directory opens fine here; the read is what fails, with EISDIR.
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) contents.append(chunk, got);
-    if (std::ferror(file.get())) throw fail(errno);
-    return contents;
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw fail(errno);
+        if (got == 0) return contents;
+        if (contents.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) throw tooLong();
+        contents.append(chunk, static_cast<std::size_t>(got));
+    }
 }
 
 int ParseScale(std::string_view option, const std::string& value) {
@@ -85,11 +69,15 @@ int ParseScale(std::string_view option, const std::string& value) {
 }
 
 double ParseSpeed(std::string_view option, const std::string& value) {
+    // Slower or faster than this is no longer a game; and the pauses' arithmetic
+    // stays far from overflow.
+    constexpr double kSlowest = 0.01;
+    constexpr double kFastest = 100;
     double speed = 0;
     const char* end = value.data() + value.size();
     const auto [stop, error] = std::from_chars(value.data(), end, speed);
-    if (error != std::errc() || stop != end || !std::isfinite(speed) || speed <= 0) {
-        throw OptionsError(std::string(option) + " needs a number greater than 0 (such as 2 or 0.5), not " +
+    if (error != std::errc() || stop != end || !(speed >= kSlowest && speed <= kFastest)) {
+        throw OptionsError(std::string(option) + " needs a number from 0.01 to 100 (such as 2 or 0.5), not " +
                            Quoted(value));
     }
     return speed;
@@ -102,11 +90,29 @@ Scaling ParseScaling(std::string_view option, const std::string& value) {
 
 void AddKeys(Options& options, const std::string& script, const std::string& source) {
     try {
-        const std::vector<KeyText> keys = ParseKeyScript(script, source);
-        options.keys.insert(options.keys.end(), keys.begin(), keys.end());
+        std::vector<Key> keys = ParseKeyScript(script, source);
+        if (options.keys.empty()) {
+            options.keys = std::move(keys);
+        } else {
+            options.keys.insert(options.keys.end(), keys.begin(), keys.end());
+        }
     } catch (const KeyScriptError& error) {
         throw OptionsError(error.what());
     }
+}
+
+void AddKeyFile(Options& options, std::string_view option, const std::string& path) {
+    AddKeys(options, ReadKeyFile(option, path), path);
+    options.keyFiles.push_back(path);
+}
+
+std::string CheckedOutput(std::string_view option, const std::string& path) {
+    try {
+        CheckOutput({std::string(option), path});
+    } catch (const OutputError& error) {
+        throw OptionsError(error.what());
+    }
+    return path;
 }
 
 struct KnownOption {
@@ -133,29 +139,20 @@ constexpr KnownOption kKnownOptions[] = {
      [](Options& o, std::string_view name, const std::string& v) { o.scale = ParseScale(name, v); }},
     {"--scaling", "MODE", "how the picture fills it: sharp (default), integer, nearest", true,
      [](Options& o, std::string_view name, const std::string& v) { o.scaling = ParseScaling(name, v); }},
-    {"--speed", "F", "run F times as fast, such as 2 or 0.5", true,
+    {"--speed", "F", "run F times as fast, 0.01-100 (such as 2 or 0.5)", true,
      [](Options& o, std::string_view name, const std::string& v) { o.speed = ParseSpeed(name, v); }},
     {"--keys", "SCRIPT", "type the keys of SCRIPT before any from the keyboard", false,
      [](Options& o, std::string_view name, const std::string& v) { AddKeys(o, v, std::string(name)); }},
     {"--keys-file", "FILE", "type the keys of the key script in FILE", false,
-     [](Options& o, std::string_view name, const std::string& v) { AddKeys(o, ReadKeyFile(name, v), v); }},
+     [](Options& o, std::string_view name, const std::string& v) { AddKeyFile(o, name, v); }},
     {"--headless", "", "run without a window, until the typed-ahead keys run out", false,
      [](Options& o, std::string_view, const std::string&) { o.headless = true; }},
     {"--record", "FILE", "write every key the game read to FILE as a key script", true,
-     [](Options& o, std::string_view name, const std::string& v) {
-         CheckWritable(name, v);
-         o.recordPath = v;
-     }},
+     [](Options& o, std::string_view name, const std::string& v) { o.recordPath = CheckedOutput(name, v); }},
     {"--screenshot", "FILE", "save the screen as a PNG image in FILE when the run ends", true,
-     [](Options& o, std::string_view name, const std::string& v) {
-         CheckWritable(name, v);
-         o.screenshotPath = v;
-     }},
+     [](Options& o, std::string_view name, const std::string& v) { o.screenshotPath = CheckedOutput(name, v); }},
     {"--state", "FILE", "write the game's state to FILE as JSON when the run ends", true,
-     [](Options& o, std::string_view name, const std::string& v) {
-         CheckWritable(name, v);
-         o.statePath = v;
-     }},
+     [](Options& o, std::string_view name, const std::string& v) { o.statePath = CheckedOutput(name, v); }},
     {"--help", "", "show this help and exit (also -h)", false,
      [](Options& o, std::string_view, const std::string&) { o.help = true; }},
     {"--version", "", "show the version and exit", false,
@@ -179,6 +176,18 @@ std::string OptionWithArgument(const KnownOption& known) {
     std::string text(known.name);
     if (!known.argument.empty()) (text += ' ') += known.argument;
     return text;
+}
+
+// Written at the end, an output that is also an input or another output would
+// destroy it.
+void CheckFilesDistinct(const Options& options) {
+    std::vector<NamedFile> inputs;
+    for (const std::string& path : options.keyFiles) inputs.push_back({"--keys-file", path});
+    try {
+        CheckDistinct(OutputFiles(options), inputs);
+    } catch (const OutputError& error) {
+        throw OptionsError(error.what());
+    }
 }
 
 }  // namespace
@@ -211,6 +220,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
         known->apply(options, known->name, value);
     }
+    CheckFilesDistinct(options);
     return options;
 }
 
@@ -239,4 +249,14 @@ std::string UsageText() {
         "  X and Y Down, Start Enter, Back Esc. Alt+Enter toggles full screen; Print\n"
         "  Screen saves a screenshot.\n";
     return text;
+}
+
+std::vector<NamedFile> OutputFiles(const Options& options) {
+    std::vector<NamedFile> outputs;
+    for (const auto& [option, path] :
+         {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
+          std::pair{"--record", &options.recordPath}}) {
+        if (!path->empty()) outputs.push_back({option, *path});
+    }
+    return outputs;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Outputs.h"
 #include "platform/Scaling.h"
 #include "screen/Keyboard.h"
 
@@ -15,7 +16,8 @@ struct Options {
     std::optional<Scaling> scaling;
     double speed = 1.0;
     bool headless = false;
-    std::vector<KeyText> keys;  // from every --keys and --keys-file, in command-line order
+    std::vector<Key> keys;              // from every --keys and --keys-file, in command-line order
+    std::vector<std::string> keyFiles;  // every --keys-file, read before the run
     std::string recordPath;
     std::string screenshotPath;
     std::string statePath;
@@ -27,8 +29,12 @@ struct OptionsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// `args` excludes the program name. Reads the --keys-file files; any bad input
-// throws OptionsError with one clear message.
+// `args` excludes the program name. Reads the --keys-file files and checks that
+// every output can be written at the end without destroying an input or another
+// output; any bad input throws OptionsError with one clear message.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// The outputs asked for, each with the option that named it.
+std::vector<NamedFile> OutputFiles(const Options& options);
 
 std::string UsageText();

@@ -4,12 +4,16 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/KeyScript.h"
 #include "platform/Options.h"
 #include "platform/Outputs.h"
+#include "platform/ScreenPng.h"
 #include "platform/SettingsFile.h"
 #include "platform/StateJson.h"
+#include "platform/StopSignals.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -20,14 +24,20 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
 constexpr int kExitBadInput = 2;
 
-// Everything the run was asked to leave behind, written once it has stopped.
-void WriteOutputs(const Options& options, const Game& game, bool ended) {
+// Everything the run was asked to leave behind, once it has stopped.
+std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended) {
     const Screen& screen = ActiveScreen();
-    if (!options.screenshotPath.empty()) WriteScreenshot(options.screenshotPath, screen);
-    if (!options.statePath.empty()) {
-        WriteTextFile(options.statePath, StateJson({game.state(), ended, DelayTotal()}, screen));
+    std::vector<Output> outputs;
+    for (const NamedFile& file : OutputFiles(options)) {
+        if (file.option == "--screenshot") {
+            outputs.push_back({file, ScreenPng(screen)});
+        } else if (file.option == "--state") {
+            outputs.push_back({file, StateJson({game.state(), ended, DelayTotal()}, screen)});
+        } else {
+            outputs.push_back({file, FormatKeyScript(KeysRead())});
+        }
     }
-    if (!options.recordPath.empty()) WriteTextFile(options.recordPath, FormatKeyScript(KeysRead()));
+    return outputs;
 }
 
 WindowSettings WindowAsked(const Options& options) {
@@ -36,6 +46,19 @@ WindowSettings WindowAsked(const Options& options) {
     return asked;
 }
 
+// No window and no waits; a stop signal ends the run between two of the game's steps.
+class Headless final : public Backend {
+public:
+    void PumpEvents(KeyBuffer&) override { StopIfAsked(); }
+    void Pause(double) override { StopIfAsked(); }
+    void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
+
+private:
+    static void StopIfAsked() {
+        if (StopRequested()) throw RunStop{false};
+    }
+};
+
 }  // namespace
 
 int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
@@ -43,7 +66,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     try {
         options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const OptionsError& e) {
-        std::fprintf(stderr, "zoklad: %s\n(zoklad --help lists the options)\n", e.what());
+        std::fprintf(stderr, "zoklad: %s (zoklad --help lists the options)\n", e.what());
         return kExitBadInput;
     }
     if (options.help) {
@@ -56,7 +79,10 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
 
     std::unique_ptr<Backend> window;
-    if (!options.headless) {
+    Headless headless;
+    if (options.headless) {
+        CatchStopSignals();
+    } else {
         if (!openWindow) {
             std::fputs("zoklad: this build has no window; run with --headless --keys-file FILE\n", stderr);
             return kExitNoDisplay;
@@ -67,9 +93,10 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return kExitNoDisplay;
         }
+        HangUpAsTerminate();
     }
-    UseBackend(window.get());
-    TypeAhead(options.keys);
+    UseBackend(window ? window.get() : &headless);
+    TypeAhead(std::move(options.keys));
 
     bool ended = false;
     std::string fault;
@@ -88,7 +115,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
 
     try {
-        WriteOutputs(options, game, ended);
+        WriteOutputs(OutputsOf(options, game, ended));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zoklad: %s\n", e.what());
         return kExitBadInput;

@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/Outputs.h"
+#include "platform/ScreenPng.h"
 #include "platform/UserFolders.h"
 
 namespace {
@@ -36,6 +37,7 @@ std::string SaveScreenshot(const Screen& screen) {
     std::filesystem::create_directories(folder, error);
     if (error) throw std::runtime_error("cannot make " + folder + ": " + error.message());
 
+    const std::string png = ScreenPng(screen);
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -46,11 +48,12 @@ std::string SaveScreenshot(const Screen& screen) {
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
         ::close(fd);
-        try {
-            WriteScreenshot(path, screen);
-        } catch (...) {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << png;
+        file.close();
+        if (!file) {
             std::remove(path.c_str());
-            throw;
+            throw std::runtime_error("cannot write " + path);
         }
         return path;
     }

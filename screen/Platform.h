@@ -14,10 +14,10 @@ Screen& ActiveScreen();
 void UseBackend(Backend* backend);
 
 // Keys read before the live keyboard, in order, not subject to the buffer's limit.
-void TypeAhead(const std::vector<KeyText>& keys);
+void TypeAhead(std::vector<Key> keys);
 
 // Every key the game has read, for --record.
-const std::vector<KeyText>& KeysRead();
+const std::vector<Key>& KeysRead();
 
 // The sum of the counts of every Delay so far.
 std::uint64_t DelayTotal();

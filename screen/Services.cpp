@@ -1,6 +1,7 @@
 #include "screen/Services.h"
 
 #include <cmath>
+#include <utility>
 
 #include "screen/Platform.h"
 
@@ -10,10 +11,10 @@ struct Run {
     Screen screen;
     HeadlessBackend headless;
     Backend* backend = &headless;
-    std::vector<KeyText> typedAhead;
+    std::vector<Key> typedAhead;
     std::size_t nextTypedAhead = 0;
     KeyBuffer live;
-    std::vector<KeyText> keysRead;
+    std::vector<Key> keysRead;
     std::uint64_t delayTotal = 0;
 };
 
@@ -28,12 +29,16 @@ Screen& ActiveScreen() { return TheRun().screen; }
 
 void UseBackend(Backend* backend) { TheRun().backend = backend ? backend : &TheRun().headless; }
 
-void TypeAhead(const std::vector<KeyText>& keys) {
+void TypeAhead(std::vector<Key> keys) {
     Run& run = TheRun();
-    run.typedAhead.insert(run.typedAhead.end(), keys.begin(), keys.end());
+    if (run.typedAhead.empty()) {
+        run.typedAhead = std::move(keys);
+    } else {
+        run.typedAhead.insert(run.typedAhead.end(), keys.begin(), keys.end());
+    }
 }
 
-const std::vector<KeyText>& KeysRead() { return TheRun().keysRead; }
+const std::vector<Key>& KeysRead() { return TheRun().keysRead; }
 
 std::uint64_t DelayTotal() { return TheRun().delayTotal; }
 
@@ -69,7 +74,7 @@ KeyText ReadKey() {
     run.backend->PumpEvents(run.live);
     KeyText key;
     if (run.nextTypedAhead < run.typedAhead.size()) {
-        key = run.typedAhead[run.nextTypedAhead++];
+        key = run.typedAhead[run.nextTypedAhead++].Text();
     } else if (!run.live.Empty()) {
         key = run.live.Pop();
     } else {
@@ -78,7 +83,7 @@ KeyText ReadKey() {
         run.backend->AwaitInput(run.live);
         return {};
     }
-    run.keysRead.push_back(key);
+    run.keysRead.emplace_back(key);
     return key;
 }
 

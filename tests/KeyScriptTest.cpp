@@ -10,7 +10,7 @@
 
 namespace {
 
-using Keys = std::vector<KeyText>;
+using Keys = std::vector<Key>;
 
 std::string ErrorFrom(const std::string& script, const std::string& source) {
     try {

@@ -20,7 +20,7 @@ TEST(ReadKey, TypedAheadKeysComeFirstAndHaveNoLimit) {
     ObservingBackend live;
     live.Type({OrdinaryKey('L')});
     UsingBackend using_(live);
-    std::vector<KeyText> script;
+    std::vector<Key> script;
     for (int i = 0; i < 40; ++i) script.push_back(OrdinaryKey('s'));
     TypeAhead(script);
     for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadKey(), "s") << i;
@@ -41,7 +41,7 @@ TEST(ReadKey, AKeyThatArrivesDuringTheWaitIsReadByTheNextRead) {
     EXPECT_EQ(ReadKey(), "w");
     EXPECT_EQ(player.Awaits(), 1);  // a waiting key is read without a wait
     EXPECT_THROW(ReadKey(), RunStop);
-    EXPECT_EQ(KeysRead(), std::vector<KeyText>{"w"});
+    EXPECT_EQ(KeysRead(), std::vector<Key>{OrdinaryKey('w')});
 }
 
 TEST(NextKey, PollsPastTheReadThatWaited) {

@@ -24,7 +24,8 @@ std::string Describe(const Options& o) {
         << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none") << " scale=" << o.scale << " speed=" << o.speed
         << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
         << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=[";
-    for (const KeyText& key : o.keys) {
+    for (const Key& packed : o.keys) {
+        const KeyText key = packed.Text();
         out << " ";
         for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
     }
@@ -67,7 +68,8 @@ TEST(ParseOptions, GoodCommandLines) {
         {{"--scale", "07"}, With([](Options& o) { o.scale = 7; })},
         {{"--speed", "2"}, With([](Options& o) { o.speed = 2.0; })},
         {{"--speed=0.5"}, With([](Options& o) { o.speed = 0.5; })},
-        {{"--speed", "1e-3"}, With([](Options& o) { o.speed = 0.001; })},
+        {{"--speed", "1e-2"}, With([](Options& o) { o.speed = 0.01; })},
+        {{"--speed", "100"}, With([](Options& o) { o.speed = 100; })},
         {{"--headless"}, With([](Options& o) { o.headless = true; })},
         {{"--help"}, With([](Options& o) { o.help = true; })},
         {{"-h"}, With([](Options& o) { o.help = true; })},
@@ -151,10 +153,12 @@ TEST(ParseOptions, BadCommandLines) {
         cases.push_back({{"--scale=" + std::string(scale)},
                          "--scale needs a whole number from 1 to 16, not \"" + std::string(scale) + "\""});
     }
-    for (const char* speed : {"0", "-0", "-1", "inf", "nan", "1e999", "abc", "", "2x", " 1", "1,5", "0x2", "+2"}) {
+    // Too slow and too fast as well: a tiny speed once overflowed the pacing's arithmetic.
+    for (const char* speed : {"0", "-0", "-1", "inf", "nan", "1e999", "abc", "", "2x", " 1", "1,5", "0x2", "+2",
+                              "0.0099", "100.001", "1e-3", "1e-14", "1e-320", "1e3"}) {
         cases.push_back(
             {{"--speed", speed},
-             "--speed needs a number greater than 0 (such as 2 or 0.5), not \"" + std::string(speed) + "\""});
+             "--speed needs a number from 0.01 to 100 (such as 2 or 0.5), not \"" + std::string(speed) + "\""});
     }
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
@@ -194,9 +198,9 @@ protected:
 TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
     const std::string file = Write("moves.keys", "# two moves\nb\r\nc\n");
     const Options options = ParseOptions({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file});
-    EXPECT_EQ(options.keys, (std::vector<KeyText>{OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'),
-                                                  OrdinaryKey('d'), OrdinaryKey('b'), OrdinaryKey('c')}));
-    EXPECT_EQ(ParseOptions({"--keys-file", Write("empty.keys", "")}).keys, std::vector<KeyText>{});
+    EXPECT_EQ(options.keys, (std::vector<Key>{OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
+                                              OrdinaryKey('b'), OrdinaryKey('c')}));
+    EXPECT_EQ(ParseOptions({"--keys-file", Write("empty.keys", "")}).keys, std::vector<Key>{});
 }
 
 TEST_F(OptionsFiles, KeyFileProblemsNameTheFile) {
@@ -206,6 +210,17 @@ TEST_F(OptionsFiles, KeyFileProblemsNameTheFile) {
               "--keys-file: cannot read \"" + Path("missing.keys") + "\": no such file or directory");
     EXPECT_EQ(ErrorFrom({"--keys-file=" + dir_.string()}),
               "--keys-file: cannot read \"" + dir_.string() + "\": is a directory");
+}
+
+TEST_F(OptionsFiles, KeyScriptsAreBoundedTo64MiB) {
+    constexpr std::size_t kLimit = std::size_t{64} << 20;
+    const std::string atLimit = Write("blank.keys", std::string(kLimit - 4, ' ') + "Up\n\n");
+    EXPECT_EQ(ParseOptions({"--keys-file", atLimit}).keys, std::vector<Key>{ExtendedKey(72)});
+    const std::string over = Write("over.keys", std::string(kLimit + 1, ' '));
+    const std::string tooLong = " is longer than 64 MiB, the most a key script may be";
+    EXPECT_EQ(ErrorFrom({"--keys-file", over}), "--keys-file: \"" + over + "\"" + tooLong);
+    // A device is read with the same bound, rather than until memory runs out.
+    EXPECT_EQ(ErrorFrom({"--keys-file", "/dev/zero"}), "--keys-file: \"/dev/zero\"" + tooLong);
 }
 
 TEST_F(OptionsFiles, UnreadableKeyFile) {

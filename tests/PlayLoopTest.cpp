@@ -19,7 +19,7 @@ protected:
     }
     // Plays the keys; true when the program ended (Esc or a fatal fall), false when
     // the keys ran out with the play loop waiting for more.
-    static bool Play(const std::vector<KeyText>& keys) {
+    static bool Play(const std::vector<Key>& keys) {
         TypeAhead(keys);
         try {
             PlayLoop();
@@ -90,7 +90,7 @@ TEST_F(PlayLoopTest, ARefusedWalkSkipsTheGravityStep) {
 
 TEST_F(PlayLoopTest, AWalkOffALedgeFallsInTheSamePassInTheStandingPose) {
     // From (20, 70) the eighth walk right leaves the top ledge's left piece.
-    std::vector<KeyText> keys{kPgDn};
+    std::vector<Key> keys{kPgDn};
     for (int i = 0; i < 8; ++i) keys.push_back(kRight);
     EXPECT_FALSE(Play(keys));
     EXPECT_EQ(heroX, 60);
@@ -136,7 +136,7 @@ TEST_F(PlayLoopTest, JumpsAtTheLeftBorderCarryTheHeroWhollyOffTheScreenAndBack) 
     // the screen. So is every left jump's side test, after one step each, and the
     // ground probe finds "ground" off the screen too: each Up moves the hero one
     // step further out, until no pixel of him is left on the screen.
-    std::vector<KeyText> keys{kPgDn, kDown, kLeft, kLeft, kLeft, kLeft};
+    std::vector<Key> keys{kPgDn, kDown, kLeft, kLeft, kLeft, kLeft};
     for (int i = 0; i < 14; ++i) keys.push_back(kUp);
     EXPECT_FALSE(Play(keys));
     EXPECT_EQ(stance, 1);

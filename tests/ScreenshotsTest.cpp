@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Outputs.h"
+#include "platform/ScreenPng.h"
 #include "platform/Screenshots.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
     screen.DrawLine(0, 479, 639, 0, 12);
     const std::string reference = (data_ / "reference.png").string();
     fs::create_directories(data_);
-    WriteScreenshot(reference, screen);
+    WriteOutputs({{{"--screenshot", reference}, ScreenPng(screen)}});
 
     std::set<std::string> paths;
     for (int i = 0; i < 3; ++i) {

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(TextScreenHold, EveryTextScreenOfAReplayIsHeldAndNothingElse) {
-    const std::vector<KeyText> keys =
+    const std::vector<Key> keys =
         ParseKeyScript(ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys"), "win.keys");
     UseBackend(&watcher);
     TypeAhead(keys);
@@ -55,7 +55,7 @@ TEST_F(TextScreenHold, LiveKeysAreNeverHeldBack) {
     UseBackend(&watcher);
     EXPECT_THROW(PlayGame(), RunStop);
     EXPECT_TRUE(watcher.heldOn.empty());
-    EXPECT_EQ(KeysRead(), (std::vector<KeyText>{OrdinaryKey(keycode::kSpace), OrdinaryKey(keycode::kEnter)}));
+    EXPECT_EQ(KeysRead(), (std::vector<Key>{OrdinaryKey(keycode::kSpace), OrdinaryKey(keycode::kEnter)}));
 }
 
 TEST_F(TextScreenHold, OnlyWhileTypedAheadKeysLast) {
@@ -65,7 +65,7 @@ TEST_F(TextScreenHold, OnlyWhileTypedAheadKeysLast) {
     TypeAhead({OrdinaryKey(keycode::kSpace)});
     EXPECT_THROW(PlayGame(), RunStop);
     EXPECT_EQ(watcher.heldOn.size(), 1u);
-    EXPECT_EQ(KeysRead(), (std::vector<KeyText>{OrdinaryKey(keycode::kSpace), OrdinaryKey('x')}));
+    EXPECT_EQ(KeysRead(), (std::vector<Key>{OrdinaryKey(keycode::kSpace), OrdinaryKey('x')}));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(WalkTest, ADropOf168IsSurvivedAndOneOf169IsFatal) {
     heroX = 300;
     heroY = 50;
     Block(280, 71 + 169, 320, 71 + 172);
-    TypeAhead({"x"});  // the key after the death scene
+    TypeAhead({OrdinaryKey('x')});  // the key after the death scene
     try {
         ApplyGravity();
         ADD_FAILURE() << "a fatal fall must end the program";
@@ -169,7 +169,7 @@ TEST_F(WalkTest, TheTumblingPoseFromTheHundredAndSixtyNinthStep) {
     heroX = 300;
     heroY = 50;
     Block(280, 71 + 175, 320, 71 + 178);
-    TypeAhead({"x"});
+    TypeAhead({OrdinaryKey('x')});
     EXPECT_THROW(ApplyGravity(), RunStop);
     ASSERT_GE(tumbling.size(), 170u);
     EXPECT_FALSE(tumbling[167]);  // step 168

@@ -11,6 +11,13 @@
 namespace {
 
 using Keys = std::vector<KeyText>;
+
+// A key script's keys as the window hands keys over.
+Keys Script(const std::string& script) {
+    Keys keys;
+    for (const Key& key : ParseKeyScript(script, "test")) keys.push_back(key.Text());
+    return keys;
+}
 using Batch = std::vector<WindowEvent>;
 
 WindowEvent Down(WindowKey key) {
@@ -107,11 +114,11 @@ TEST(WindowKeysTest, EachWindowKeyTypesWhatItsKeyScriptNameDoes) {
         {WindowKey::KeypadPeriod, "Del"},
     };
     for (const auto& [key, name] : named) {
-        EXPECT_EQ(MapWindowEvents({Down(key)}).keys, ParseKeyScript(name, "test")) << name;
+        EXPECT_EQ(MapWindowEvents({Down(key)}).keys, Script(name)) << name;
     }
     // Ctrl or Alt on a cursor key changes nothing the game can see.
-    EXPECT_EQ(MapWindowEvents({Ctrl(Down(WindowKey::Left))}).keys, ParseKeyScript("Left", "test"));
-    EXPECT_EQ(MapWindowEvents({Alt(Down(WindowKey::F4))}).keys, ParseKeyScript("F4", "test"));
+    EXPECT_EQ(MapWindowEvents({Ctrl(Down(WindowKey::Left))}).keys, Script("Left"));
+    EXPECT_EQ(MapWindowEvents({Alt(Down(WindowKey::F4))}).keys, Script("F4"));
 }
 
 TEST(WindowKeysTest, KeypadMovesWithoutTextAndTypesWithIt) {

@@ -20,6 +20,7 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlGamepads.h"
+#include "platform/sdl/XlibWatch.h"
 #include "screen/Screen.h"
 
 namespace {
@@ -43,7 +44,13 @@ public:
           speed_(settings.speed),
           settingsFile_(settings.settingsFile),
           frameTime_(display_->FrameTime()) {}
+    // Closing what is gone, or asking it its size for the settings, would only
+    // make requests of a window or a connection that are no more.
     ~SdlWindow() override {
+        if (WindowLost()) {
+            static_cast<void>(display_.release());
+            return;
+        }
         if (!settingsFile_.empty()) SaveSettings(settingsFile_, display_->Remembered());
     }
     SdlWindow(const SdlWindow&) = delete;
@@ -82,6 +89,7 @@ private:
     // granularity never adds up over many short pauses.
     std::optional<Clock::time_point> deadline_;
     std::vector<KeyText> arrived_;
+    bool watchingConnection_ = false;
 };
 
 void SdlWindow::Pause(double iterations) {
@@ -109,8 +117,9 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
     if (arrived_.empty()) {
         SDL_Event event;
         while (!SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) {
+            if (WindowLost()) break;
         }
-        HandleEvents(&event);
+        HandleEvents(WindowLost() ? nullptr : &event);
     }
     MoveKeys(keys);
 }
@@ -142,6 +151,11 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
     if (first) Take(*first, batch);
     SDL_Event event;
     while (SDL_PollEvent(&event)) Take(event, batch);
+    if (WindowLost()) {
+        std::fputs("zoklad: the window is gone (destroyed from outside, or its display lost); the game ends here\n",
+                   stderr);
+        throw RunStop{false};
+    }
     const WindowInput input = MapWindowEvents(batch);
     if (input.toggleFullScreen) {
         display_->ToggleFullScreen();
@@ -158,6 +172,10 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
 void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
     // SDL turns Ctrl+C and SIGTERM into a quit as well as the close button.
     if (event.type == SDL_QUIT) throw RunStop{false};
+    if (event.type == SDL_WINDOWEVENT && !watchingConnection_) {
+        SurviveCutConnection(event.window.windowID);
+        watchingConnection_ = true;
+    }
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
         shownVersion_.reset();
@@ -199,6 +217,7 @@ void SdlWindow::MoveKeys(KeyBuffer& keys) {
 }  // namespace
 
 std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, std::string& error) {
+    WatchXErrors();
     std::unique_ptr<SdlDisplay> display = SdlDisplay::Open(settings, error);
     if (!display) return nullptr;
     return std::make_unique<SdlWindow>(std::move(display), screen, settings);

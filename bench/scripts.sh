@@ -1,0 +1,34 @@
+#!/bin/bash
+# How closely the game keeps to its pauses in a real window on a virtual X
+# display: each script is typed ahead and ends with Esc; its wall time, from
+# start to exit, against the nominal time of its pauses (the state's delayTotal,
+# one microsecond per count at speed 1).
+# Usage: bench/scripts.sh path/to/zoklad
+set -u
+
+game=$1
+who="pacing scripts"
+. "$(dirname "$0")/../tests/xvfb.sh"
+start_xvfb
+
+repeat() {
+    local out=
+    for _ in $(seq "$1"); do out+="$2 "; done
+    echo "$out"
+}
+
+start="Space Enter PgDn"
+declare -A scripts=(
+    [walk]="$start $(repeat 20 'Right Left') Esc"
+    [fall]="$start $(repeat 21 Right) Esc"
+    [blast]="$start $(repeat 5 Space) Down $(repeat 5 Space) Esc"
+)
+
+for name in walk fall blast; do
+    begin=$(date +%s.%N)
+    "$game" --windowed --keys "${scripts[$name]}" --state "$work/$name.json" || fail "$name: the game failed"
+    end=$(date +%s.%N)
+    delays=$(grep -o '"delayTotal": [0-9]*' "$work/$name.json" | grep -o '[0-9]*$')
+    awk -v n="$name" -v w="$(echo "$end - $begin" | bc)" -v d="$delays" \
+        'BEGIN { printf "%-6s %.3f s wall for %.3f s of pauses, ratio %.3f\n", n, w, d / 1e6, w / (d / 1e6) }'
+done

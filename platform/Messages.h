@@ -1,0 +1,20 @@
+#pragma once
+// The pieces of the runner's messages. What a message shows of the user's own
+// input (a value, a path, a key token) has its control characters escaped, so
+// that nothing typed reaches the terminal as a command, and a long text is cut
+// short.
+#include <string>
+#include <string_view>
+
+// At most this many bytes of the text are shown, then "...".
+constexpr std::size_t kEchoLength = 60;
+
+// `text` with bytes below 32, DEL, C1 controls and bytes that are not UTF-8 as
+// \xHH, cut after kEchoLength bytes.
+std::string Echo(std::string_view text);
+
+// The same in double quotes.
+std::string Quoted(std::string_view text);
+
+// strerror's wording, lower-cased to read as the tail of a sentence.
+std::string Reason(int error);
