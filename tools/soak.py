@@ -239,7 +239,8 @@ def main():
     parser.add_argument("--keys", type=int, default=1_000_000,
                         help="stop starting scripts once this many keys were read (default 1000000)")
     parser.add_argument("--scripts", type=int, help="run exactly this many scripts instead of a key budget")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="parallel scripts (default: all cores)")
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
+                        help="parallel scripts (default: every core it may use)")
     parser.add_argument("--keep", default="build/soak-failures", help="where failing scripts are kept")
     args = parser.parse_args()
     zoklad = os.path.abspath(args.zoklad)
