@@ -53,9 +53,7 @@ Listing List() {
     return listing;
 }
 
-void Write(const fs::path& path, std::string_view contents) {
-    std::ofstream(path, std::ios::binary) << contents;
-}
+void Write(const fs::path& path, std::string_view contents) { std::ofstream(path, std::ios::binary) << contents; }
 
 // Files for --keys-file to find, and names for the outputs to be checked against.
 void MakeFolder() {
@@ -109,21 +107,20 @@ void CheckOptions(const Options& options) {
 // paths are made absolute here, before the fuzzer moves into its folder; crash
 // files go where they would have gone, not into the folder.
 void AnchorPaths(int& argc, char**& argv) {
-    constexpr std::string_view kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
-                                               "-merge_control_file=", "-features_dir="};
+    constexpr std::string_view kPathFlags[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=", "-features_dir="};
     static std::vector<std::string> args;
     static std::vector<char*> pointers;
     const fs::path home = fs::current_path();
     bool artifactPrefix = false;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
+        // home / path is path itself when path is absolute.
         if (i > 0 && !arg.starts_with('-')) arg = (home / arg).string();
         for (const std::string_view flag : kPathFlags) {
-            if (arg.starts_with(flag) && arg.size() > flag.size() && arg[flag.size()] != '/') {
-                arg = std::string(flag) + (home / arg.substr(flag.size())).string();
-            }
-            if (arg.starts_with(flag)) artifactPrefix = artifactPrefix || flag == kPathFlags[0];
+            if (arg.starts_with(flag)) arg = std::string(flag) + (home / arg.substr(flag.size())).string();
         }
+        artifactPrefix = artifactPrefix || arg.starts_with(kPathFlags[0]);
         args.push_back(arg);
     }
     if (!artifactPrefix) args.push_back("-artifact_prefix=" + home.string() + "/");
