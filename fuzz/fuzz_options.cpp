@@ -1,6 +1,6 @@
 // Command lines from any bytes, split into arguments at NUL bytes. Whatever the
-// arguments, ParseOptions either refuses them with an OptionsError or gives
-// options within their bounds, and it never writes a file.
+// arguments, ParseOptions either refuses them with a one-line OptionsError or
+// gives options within their bounds, and it never writes a file.
 //
 // It reads --keys-file files, so the fuzzer works in a folder of its own, holds
 // its paths inside it (no absolute paths, no ".."), and checks after every input
@@ -63,6 +63,7 @@ void MakeFolder() {
     fs::current_path(Folder());
     Write("win.keys", "# a comment\nSpace Enter PgDn Right Right Space Down Up\n");
     Write("bad.keys", "Space Nope\n");
+    Write("bad\x1b[31m.keys", "Space Nope\n");  // a file name may hold any byte
     Write("empty", "");
     fs::create_directory("sub");
     Write("sub/more.keys", "chr:1 ext:0 ext:255 # Esc\n");
@@ -95,6 +96,16 @@ bool LeavesFolder(const std::vector<std::string>& args) {
         }
     }
     return false;
+}
+
+// Refused input is reported in one line, and the terminal it is printed on shows
+// it as it is: no control bytes.
+void CheckMessage(std::string_view message) {
+    if (message.empty()) Fail("an empty message");
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) Fail("control byte in the message:", message);
+    }
 }
 
 void CheckOptions(const Options& options) {
@@ -145,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         CheckOptions(ParseOptions(args));
     } catch (const OptionsError& error) {
-        if (std::string_view(error.what()).empty()) Fail("an empty message");
+        CheckMessage(error.what());
     }
     if (List() != Before()) Fail("the scratch folder changed:", Folder().string());
     return 0;

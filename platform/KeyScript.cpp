@@ -64,10 +64,10 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Control bytes would garble the terminal the message is printed on.
-std::string Quoted(std::string_view token) {
+std::string Escaped(std::string_view text) {
     constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (char c : token) {
+    std::string out;
+    for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 32 || byte == 127) {
             out += "\\x";
@@ -77,7 +77,14 @@ std::string Quoted(std::string_view token) {
             out += c;
         }
     }
-    return out + "\"";
+    return out;
+}
+
+std::string Quoted(std::string_view token) {
+    std::string out = "\"";
+    out += Escaped(token);
+    out += '"';
+    return out;
 }
 
 class ScriptReader {
@@ -134,7 +141,8 @@ private:
     }
 
     KeyScriptError Error(int lineNumber, const std::string& problem) const {
-        return KeyScriptError(std::string(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
+        // The source is a file's path, which may hold any byte.
+        return KeyScriptError(Escaped(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
     }
 
     std::string_view source_;

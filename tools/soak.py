@@ -49,6 +49,9 @@ GROW_CHUNK = 16
 # of them, and the game ends; a live hero reads both and the script runs out.
 PROBE_TAIL = ["PgDn", "PgDn"]
 
+# A headless run takes milliseconds; one that takes this long is stuck.
+RUN_TIMEOUT = 60
+
 FLAGS = ("briefed", "boxKilled", "escaped", "stance")
 SCREEN_ROWS = 30
 
@@ -132,18 +135,24 @@ class Runner:
         outputs = {kind: self.path(f"{prefix}.{kind}") for kind in ("record", "state", "png")}
         command = [self.zoklad, "--headless", "--keys-file", keys_file, "--record", outputs["record"],
                    "--state", outputs["state"], "--screenshot", outputs["png"]]
-        done = subprocess.run(command, capture_output=True)
+        try:
+            done = subprocess.run(command, capture_output=True, timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"no end after {RUN_TIMEOUT} s: {' '.join(command)}")
         if done.returncode != 0 or done.stdout or done.stderr:
             message = (done.stderr or done.stdout).decode(errors="replace").strip().splitlines()
             tail = "\n    ".join(message[-12:])
             said = "" if done.returncode else ", and output"
             raise Failure(f"exit status {done.returncode}{said} from {' '.join(command)}\n    {tail}")
-        with open(outputs["record"]) as f:
-            record_text = f.read()
-        with open(outputs["state"], "rb") as f:
-            state_bytes = f.read()
-        with open(outputs["png"], "rb") as f:
-            png = f.read()
+        try:
+            with open(outputs["record"]) as f:
+                record_text = f.read()
+            with open(outputs["state"], "rb") as f:
+                state_bytes = f.read()
+            with open(outputs["png"], "rb") as f:
+                png = f.read()
+        except OSError as e:
+            raise Failure(f"an output is missing: {e}")
         return record_text, state_bytes, png
 
     def run(self, keys):
