@@ -275,7 +275,7 @@ def main():
         with concurrent.futures.ProcessPoolExecutor(max_workers=args.jobs) as pool:
             running = set()
             while running or more_to_start():
-                while more_to_start() and len(running) < 2 * args.jobs:
+                while more_to_start() and len(running) < args.jobs:
                     running.add(pool.submit(soak_one, zoklad, next_seed, scratch, keep))
                     next_seed += 1
                 done, running = concurrent.futures.wait(running, return_when=concurrent.futures.FIRST_COMPLETED)
