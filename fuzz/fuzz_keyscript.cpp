@@ -1,0 +1,52 @@
+// Key scripts from any bytes: a script that parses formats to one that parses
+// back to the same keys, and a refused one is reported in one printable line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/KeyScript.h"
+
+namespace {
+
+constexpr std::string_view kSource = "fuzz.keys";
+
+[[noreturn]] void Fail(const char* what, std::string_view detail) {
+    std::fprintf(stderr, "fuzz_keyscript: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
+    std::abort();
+}
+
+// The message names the source and the line, and its control bytes are escaped.
+void CheckMessage(std::string_view message) {
+    if (!message.starts_with(std::string(kSource) + ": line ")) Fail("message without its source and line", message);
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) Fail("control byte in the message", message);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view script(reinterpret_cast<const char*>(data), size);
+    std::vector<Key> keys;
+    try {
+        keys = ParseKeyScript(script, kSource);
+    } catch (const KeyScriptError& error) {
+        CheckMessage(error.what());
+        return 0;
+    }
+    const std::string formatted = FormatKeyScript(keys);
+    std::vector<Key> again;
+    try {
+        again = ParseKeyScript(formatted, "formatted");
+    } catch (const KeyScriptError& error) {
+        Fail("a formatted script does not parse", error.what());
+    }
+    if (again != keys) Fail("the formatted script reads back as other keys", formatted);
+    if (FormatKeyScript(again) != formatted) Fail("formatting twice differs", formatted);
+    return 0;
+}

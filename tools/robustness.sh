@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The robustness checks, as CI runs them: the game built with AddressSanitizer and
+# UndefinedBehaviorSanitizer and soaked with random and survival-grown key
+# scripts, then each libFuzzer target run for a bounded time. Exits non-zero on
+# any failure; the last line counts the steps that passed and failed.
+#
+# Usage: tools/robustness.sh [SOAK_KEYS [FUZZ_SECONDS [SEED]]]
+#   SOAK_KEYS     keys the soak reads before it stops (default 1000000: about
+#                 2.5 minutes on 2 cores)
+#   FUZZ_SECONDS  how long each fuzzer runs; they run side by side (default 60)
+#   SEED          the soak's first seed (default 1)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+soak_keys=${1:-1000000}
+fuzz_seconds=${2:-60}
+seed=${3:-1}
+jobs=$(nproc)
+fuzzers=(fuzz_keyscript fuzz_options)
+
+tools/deps.sh test || exit 1
+# clang and its libFuzzer runtime, for the fuzzers only.
+missing=()
+for p in clang libclang-rt-14-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt=(apt-get)
+  [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" || exit 1
+fi
+
+passed=0
+failed=0
+declare -A ok
+
+# step NAME COMMAND...: runs and counts one step.
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  if "$@"; then
+    passed=$((passed + 1))
+    ok[$name]=1
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name"
+  fi
+}
+
+# skip NAME WHY: a step that cannot run counts as failed.
+skip() {
+  failed=$((failed + 1))
+  echo "== $1"
+  echo "FAILED: $1 ($2)"
+}
+
+build_sanitized() {
+  cmake -S . -B build/sanitize -DZOKLAD_SANITIZE=ON -DZOKLAD_WERROR=ON >/dev/null &&
+    cmake --build build/sanitize -j "$jobs" --target zoklad
+}
+
+build_fuzzers() {
+  cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DZOKLAD_FUZZ=ON -DZOKLAD_TESTS=OFF -DZOKLAD_WINDOW=OFF \
+    -DZOKLAD_WERROR=ON >/dev/null &&
+    cmake --build build/fuzz -j "$jobs" --target "${fuzzers[@]}"
+}
+
+# New inputs go to build/fuzz/corpus; the seed corpus in fuzz/corpus is only read.
+start_fuzzer() {
+  local name=$1
+  mkdir -p "build/fuzz/corpus/$name" build/fuzz/artifacts
+  "build/fuzz/fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$PWD/build/fuzz/artifacts/$name-" "build/fuzz/corpus/$name" "fuzz/corpus/$name" \
+    >"build/fuzz/$name.log" 2>&1
+}
+
+# The fuzzer's status, its figures, and on a finding the end of its log.
+report_fuzzer() {
+  local name=$1 status=$2
+  grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "build/fuzz/$name.log"
+  if [ "$status" -ne 0 ]; then
+    tail -n 40 "build/fuzz/$name.log"
+    echo "the input is kept in build/fuzz/artifacts/; the log is build/fuzz/$name.log"
+  fi
+  return "$status"
+}
+
+step "sanitized build" build_sanitized
+if [ -n "${ok[sanitized build]:-}" ]; then
+  step "soak" python3 tools/soak.py build/sanitize/zoklad --keys "$soak_keys" --seed "$seed"
+else
+  skip soak "no sanitized build"
+fi
+
+step "fuzzer build" build_fuzzers
+if [ -n "${ok[fuzzer build]:-}" ]; then
+  declare -A pids
+  for name in "${fuzzers[@]}"; do
+    start_fuzzer "$name" &
+    pids[$name]=$!
+  done
+  for name in "${fuzzers[@]}"; do
+    wait "${pids[$name]}"
+    step "$name for ${fuzz_seconds} s" report_fuzzer "$name" $?
+  done
+else
+  for name in "${fuzzers[@]}"; do skip "$name" "no fuzzer build"; done
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
