@@ -1,0 +1,34 @@
+#pragma once
+// What the game's side asks of the page around it (page.js): drawing the screen,
+// waiting for keys and for a new game, and showing how a run went.
+#include <cstdint>
+#include <string>
+
+#include "screen/Palette.h"
+
+void PageSetPalette(const Rgb* colours, int count);
+
+// Draws `pixels`, one palette index per pixel of the 640 × 480 screen, at the next
+// animation frame. Calls before that frame draw once, with the pixels as they are
+// by then.
+void PageRequestFrame(const std::uint8_t* pixels);
+
+// Sleeps until the page has had a key event, or a tap on one of its keys.
+void PageAwaitKey();
+
+void PageToggleFullScreen();
+
+// The game's state while it waits for a key; "" while it runs.
+void PageShowState(const std::string& json);
+// The run is over: its final state, or the reason it stopped when it failed.
+void PageRunEnded(const std::string& json);
+void PageRunFailed(const std::string& reason);
+// Sleeps until the player asks for a new game.
+void PageAwaitNewGame();
+
+// The key script in the address's #keys=, "" without one.
+std::string PageLinkKeys();
+// The speed in the address's speed=, 1 without one.
+double PageLinkSpeed();
+// One line about the address that the page shows the player.
+void PageSay(const std::string& message);

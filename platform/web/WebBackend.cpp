@@ -1,0 +1,86 @@
+#include "platform/web/WebBackend.h"
+
+#include <emscripten.h>
+
+#include <string_view>
+#include <utility>
+
+#include "platform/WindowKeys.h"
+#include "platform/web/Page.h"
+#include "platform/web/WebKeys.h"
+
+namespace {
+
+// The browser holds back a timer set from a timer's callback to about 4 ms, so
+// pauses shorter than this are owed, not slept, until enough has been owed.
+constexpr double kShortestSleepMs = 8;
+// Behind by more than this (the game stalled, or the page did, say in a hidden
+// tab), the game carries on from now rather than racing to catch up.
+constexpr double kMaxLagMs = 100;
+constexpr double kMicrosecondsPerMs = 1000;
+
+// The backend that the page's key events go to; none between runs.
+WebBackend* receiver = nullptr;
+
+}  // namespace
+
+WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting)
+    : screen_(screen), speed_(speed), waiting_(std::move(waiting)) {
+    receiver = this;
+}
+
+WebBackend::~WebBackend() { receiver = nullptr; }
+
+void WebBackend::PumpEvents(KeyBuffer& keys) { MoveKeys(keys); }
+
+void WebBackend::Pause(double iterations) {
+    const double now = emscripten_get_now();
+    if (!deadline_ || now - *deadline_ > kMaxLagMs) deadline_ = now;
+    *deadline_ += iterations / speed_ / kMicrosecondsPerMs;
+    const double owed = *deadline_ - now;
+    if (owed < kShortestSleepMs) return;
+    // Only while the game sleeps can the page draw; it draws at its next frame.
+    ShowScreen();
+    emscripten_sleep(static_cast<unsigned>(owed));
+}
+
+void WebBackend::AwaitInput(KeyBuffer& keys) {
+    ShowScreen();
+    // Time spent waiting for the player is not the game running late.
+    deadline_.reset();
+    if (arrived_.empty()) {
+        waiting_(true);
+        // Events that bring no key (a Shift, say) wake the wait too.
+        while (arrived_.empty()) PageAwaitKey();
+        waiting_(false);
+    }
+    MoveKeys(keys);
+}
+
+void WebBackend::ShowScreen() {
+    if (requestedVersion_ == screen_.Version()) return;
+    PageRequestFrame(screen_.Pixels().data());
+    requestedVersion_ = screen_.Version();
+}
+
+// The buffer cannot take more than this before the game reads from it again, so a
+// key held through a long pause queues no more than the buffer would.
+void WebBackend::Take(const std::vector<KeyText>& keys) {
+    for (const KeyText& key : keys) {
+        if (arrived_.size() < KeyBuffer::kCapacity) arrived_.push_back(key);
+    }
+}
+
+void WebBackend::MoveKeys(KeyBuffer& keys) {
+    for (const KeyText& key : arrived_) keys.Push(key);
+    arrived_.clear();
+}
+
+// Called by the page's key handler, which wakes the game afterwards.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebKeyDown(const char* code, const char* key, int ctrl, int alt, int altGraph,
+                                                int meta, int repeat) {
+    PageKeyDown press{code, key, ctrl != 0, alt != 0, altGraph != 0, meta != 0, repeat != 0};
+    const WindowInput input = MapWindowEvents(ToWindowEvents(press));
+    if (input.toggleFullScreen) PageToggleFullScreen();
+    if (receiver) receiver->Take(input.keys);
+}

@@ -1,0 +1,42 @@
+# Sourced by the browser tests and the benchmark: builds build/web, installs the
+# pinned puppeteer-core, serves build/web on 127.0.0.1 and sets
+#   ZOKLAD_URL  the page's address    CHROMIUM  Debian's Chromium
+#   PROFILE     a fresh profile folder, removed again on exit with the server
+# The caller sets `who` for messages and cds to the repository first.
+
+fail() {
+  echo "$who: $*" >&2
+  exit 1
+}
+
+if [ ! -x /usr/bin/chromium ] || ! command -v npm >/dev/null; then
+  echo "Installing: chromium npm"
+  apt=(apt-get)
+  [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
+  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends chromium npm
+fi
+tools/web.sh >/dev/null
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci failed"
+
+web_work=$(mktemp -d)
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  rm -rf "$web_work"
+}
+trap cleanup EXIT
+
+# Port 0: the system picks a free port, and the server says which.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory build/web >"$web_work/server.log" 2>&1 &
+server_pid=$!
+port=
+for _ in $(seq 50); do
+  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$web_work/server.log" | head -1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || fail "the web server did not start: $(cat "$web_work/server.log")"
+
+export ZOKLAD_URL="http://127.0.0.1:$port/"
+export CHROMIUM=/usr/bin/chromium
+export PROFILE="$web_work/profile"

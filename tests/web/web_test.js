@@ -1,0 +1,370 @@
+// Plays the browser build in Chromium and holds it to the native game run
+// headless: the same keys must lead to the same state, field for field.
+// web_test.sh serves build/web and sets the environment:
+//   ZOKLAD_URL      the page's address
+//   ZOKLAD          the native game
+//   CHROMIUM        the browser; PROFILE a fresh profile folder for it
+'use strict';
+
+const {execFileSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+const {chromiumArgs, sleep} = require('./common');
+
+const kBase = process.env.ZOKLAD_URL;
+const kGame = process.env.ZOKLAD;
+const kRepository = path.resolve(__dirname, '..', '..');
+const kReplays = process.env.ZOKLAD_REPLAYS || path.resolve(kRepository, '..', 'shared', 'replays');
+// Fast enough to keep the tests short; the replay of examples/win.keys runs at 1.
+const kTestSpeed = 8;
+const kTimeoutMs = 30000;
+
+const consoleErrors = [];
+let browser;
+
+function readScript(file) {
+  return fs.readFileSync(file, 'utf8');
+}
+
+function headlessState(script) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zoklad-web-'));
+  try {
+    fs.writeFileSync(path.join(folder, 'keys'), script);
+    execFileSync(kGame, ['--headless', '--keys-file', path.join(folder, 'keys'),
+                         '--state', path.join(folder, 'state.json')]);
+    return JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// Every difference between two states, one line each; none when they agree.
+function stateDifferences(got, want) {
+  const differences = [];
+  for (const name of new Set([...Object.keys(want), ...Object.keys(got)])) {
+    const a = JSON.stringify(got[name]);
+    const b = JSON.stringify(want[name]);
+    if (a !== b) differences.push(`${name}: page ${a}, headless ${b}`);
+  }
+  return differences;
+}
+
+function expectSameState(got, want, what) {
+  const differences = stateDifferences(got, want);
+  if (differences.length) throw new Error(`${what} differs from the headless game:\n    ${differences.join('\n    ')}`);
+}
+
+function expectEqual(got, want, what) {
+  if (JSON.stringify(got) !== JSON.stringify(want)) {
+    throw new Error(`${what}: got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+  }
+}
+
+function linkTo(script, speed) {
+  const parts = [];
+  if (script !== undefined) parts.push(`keys=${encodeURIComponent(script)}`);
+  if (speed !== undefined) parts.push(`speed=${speed}`);
+  return parts.length ? `${kBase}#${parts.join('&')}` : kBase;
+}
+
+async function openPage(url, {touch = false} = {}) {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(`${url}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => consoleErrors.push(`${url}: ${error.message}`));
+  page.on('requestfailed', (request) => consoleErrors.push(`${url}: ${request.url()} failed`));
+  if (touch) await page.setViewport({width: 800, height: 600, hasTouch: true, isMobile: true});
+  await page.goto(url);
+  return page;
+}
+
+// The state the page has written, once it has written one.
+async function pageState(page) {
+  await page.waitForFunction(() => document.getElementById('state').value !== '', {timeout: kTimeoutMs});
+  return JSON.parse(await page.$eval('#state', (output) => output.value));
+}
+
+async function gameOver(page) {
+  await page.waitForFunction(() => !document.getElementById('again').hidden, {timeout: kTimeoutMs});
+  return pageState(page);
+}
+
+// Counts the page's writes of the state, one at each wait for a key (the page
+// empties it while the game runs), from the first wait on.
+async function countWaits(page) {
+  await pageState(page);
+  await page.evaluate(() => {
+    window.waitsSeen = 0;
+    new MutationObserver((records) => {
+      window.waitsSeen += records.filter((record) => record.addedNodes.length).length;
+    }).observe(document.getElementById('state'), {childList: true});
+  });
+}
+
+// Does `action`, which types one key, and waits until the game has dealt with it:
+// it waits for the next key, or it has ended.
+async function typeOne(page, what, action) {
+  const before = await page.evaluate(() => window.waitsSeen);
+  await action();
+  await page.waitForFunction(
+      (n) => window.waitsSeen > n || !document.getElementById('again').hidden, {timeout: kTimeoutMs}, before)
+      .catch(() => {
+        throw new Error(`the game never finished with ${what}`);
+      });
+}
+
+async function shareLink(page) {
+  await page.click('#share');
+  await page.waitForFunction(() => !document.getElementById('link').hidden);
+  return page.$eval('#link', (input) => input.value);
+}
+
+function keysOfLink(link) {
+  const match = /#keys=([^&]*)$/.exec(link);
+  if (!match) throw new Error(`the share link ${link} has no #keys=`);
+  return decodeURIComponent(match[1]);
+}
+
+function tokens(script) {
+  return script.split(/\s+/).filter(Boolean);
+}
+
+// Colours of the page's pixels as shown, counted from a screenshot of the canvas.
+async function shownColours(page) {
+  const picture = await (await page.$('#screen')).screenshot({encoding: 'base64'});
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    const counts = {};
+    for (let i = 0; i < data.length; i += 4) {
+      const colour = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+      counts[colour] = (counts[colour] || 0) + 1;
+    }
+    return counts;
+  }, picture);
+}
+
+// How many of the canvas's pixels differ from a reference screenshot, once the
+// last frame has had time to be drawn.
+async function pixelsDifferingFrom(page, pngFile) {
+  const reference = fs.readFileSync(pngFile).toString('base64');
+  let differing = -1;
+  for (let attempt = 0; attempt < 20 && differing !== 0; ++attempt) {
+    if (attempt) await sleep(100);
+    differing = await page.evaluate(async (png) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const want = context.getImageData(0, 0, image.width, image.height).data;
+      const screen = document.getElementById('screen');
+      const got = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+      if (got.length !== want.length) return Infinity;
+      let count = 0;
+      for (let i = 0; i < got.length; i += 4) {
+        if (got[i] !== want[i] || got[i + 1] !== want[i + 1] || got[i + 2] !== want[i + 2]) ++count;
+      }
+      return count;
+    }, reference);
+  }
+  return differing;
+}
+
+// Presses through the page's keyboard, as Chromium's input would: each entry is
+// the key's name for the browser, the modifiers held, and the key-script token
+// the game must read (none for a press the game never sees).
+const kPressed = [
+  ['Space', [], 'Space'],
+  ['Enter', [], 'Enter'],
+  ['PageDown', [], 'PgDn'],
+  ['ArrowRight', [], 'Right'],
+  ['ArrowRight', [], 'Right'],
+  ['ArrowLeft', [], 'Left'],
+  ['Space', [], 'Space'],
+  ['KeyP', ['Shift'], 'P'],   // the layout's character: the stance toggle
+  ['ArrowUp', [], 'Up'],
+  ['KeyP', [], 'p'],          // does nothing
+  ['KeyA', ['Control'], 'chr:1'],
+  ['Digit5', [], '5'],
+  ['Numpad8', [], 'Up'],      // Num Lock is off in headless Chromium
+  ['NumpadDecimal', [], 'Del'],
+  ['NumpadEnter', [], 'Enter'],
+  ['Tab', [], 'Tab'],
+  ['Backspace', [], 'Backspace'],
+  ['Home', [], 'Home'],
+  ['End', [], 'End'],
+  ['Insert', [], 'Ins'],
+  ['Delete', [], 'Del'],
+  ['PageUp', [], 'PgUp'],
+  ['F2', [], 'F2'],
+  ['ArrowDown', [], 'Down'],
+  ['ArrowRight', [], 'Right'],
+  ['Escape', [], 'Esc'],
+];
+
+async function press(page, key, modifiers) {
+  for (const modifier of modifiers) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
+}
+
+// The on-screen keys, in the order tapped, and the tokens they type.
+const kPad = [
+  ['ArrowLeft', 'Left'],    // leaves the title page
+  ['ArrowRight', 'Right'],  // leaves the briefing
+  ['ArrowUp', 'Up'],
+  ['ArrowDown', 'Down'],
+  ['Space', 'Space'],
+  ['Enter', 'Enter'],
+  ['Escape', 'Esc'],
+];
+
+let finishedRun = null;  // the link and final state of the keyboard run, for the share test
+
+const tests = {
+  async 'the title page shows its cyan and red, and waits as the headless game does'() {
+    const page = await openPage(kBase);
+    expectSameState(await pageState(page), headlessState(''), 'the state at the title page');
+    let colours = {};
+    for (let attempt = 0; attempt < 20; ++attempt) {
+      colours = await shownColours(page);
+      if (colours['0,170,170'] && colours['170,0,0']) break;
+      await sleep(100);
+    }
+    for (const colour of ['0,170,170', '170,0,0']) {
+      if (!colours[colour]) throw new Error(`no (${colour}) on the canvas; it shows ${JSON.stringify(colours)}`);
+    }
+    await page.close();
+  },
+
+  async 'examples/win.keys through #keys= at speed 1 ends as headless'() {
+    const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+    const page = await openPage(linkTo(script));
+    expectSameState(await pageState(page), headlessState(script), 'the state');
+    await page.close();
+  },
+
+  async 'the reference replays through #keys= end as headless, screen included'() {
+    for (const name of ['play', 'stage2', 'walk']) {
+      const script = readScript(path.join(kReplays, `${name}.keys`));
+      const page = await openPage(linkTo(script, kTestSpeed));
+      expectSameState(await pageState(page), headlessState(script), `${name}: the state`);
+      const differing = await pixelsDifferingFrom(page, path.join(kReplays, `${name}.png`));
+      if (differing !== 0) throw new Error(`${name}: ${differing} pixels of the canvas differ from ${name}.png`);
+      await page.close();
+    }
+  },
+
+  async 'keys pressed on the page are the keys the game reads'() {
+    const page = await openPage(linkTo(undefined, kTestSpeed));
+    await countWaits(page);
+    await press(page, 'Enter', ['Alt']);  // full screen, not a key
+    for (const [key, modifiers] of kPressed) {
+      await typeOne(page, [...modifiers, key].join('+'), () => press(page, key, modifiers));
+    }
+    const state = await gameOver(page);
+    const link = await shareLink(page);
+    const script = kPressed.map(([, , token]) => token).join(' ');
+    expectEqual(tokens(keysOfLink(link)), tokens(script), 'the keys read');
+    expectSameState(state, headlessState(script), 'the final state');
+    finishedRun = {link, state};
+    await page.close();
+  },
+
+  async 'keys typed while the game is busy queue fifteen at most'() {
+    const page = await openPage(linkTo(undefined, kTestSpeed));
+    await countWaits(page);
+    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+    // Twenty presses before the game runs again: all arrive while it is not reading.
+    await typeOne(page, 'twenty Right presses', () => page.evaluate(() => {
+      for (let i = 0; i < 20; ++i) {
+        document.dispatchEvent(new KeyboardEvent('keydown', {code: 'ArrowRight', key: 'ArrowRight', bubbles: true}));
+      }
+    }));
+    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+    const state = await gameOver(page);
+    const script = `Space Enter PgDn ${'Right '.repeat(15)}Esc`;
+    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+    expectSameState(state, headlessState(script), 'the final state');
+    await page.close();
+  },
+
+  async 'a tap on each on-screen key types its key'() {
+    const page = await openPage(linkTo(undefined, kTestSpeed), {touch: true});
+    const shown = await page.$eval('#pad', (pad) => getComputedStyle(pad).display);
+    if (shown === 'none') throw new Error('the on-screen keys are hidden on a touch screen');
+    await countWaits(page);
+    for (const [code] of kPad) await typeOne(page, code, () => page.tap(`#pad button[data-code="${code}"]`));
+    const state = await gameOver(page);
+    const script = kPad.map(([, token]) => token).join(' ');
+    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+    expectSameState(state, headlessState(script), 'the final state');
+    await page.close();
+  },
+
+  async 'the share link of a finished run, opened afresh, ends in the same state'() {
+    if (!finishedRun) throw new Error('no finished run to share (the keyboard test failed)');
+    if (!finishedRun.link.startsWith(`${kBase}#keys=`)) throw new Error(`the link ${finishedRun.link} is not the page's`);
+    const page = await openPage(finishedRun.link);
+    expectSameState(await gameOver(page), finishedRun.state, 'the replayed state');
+    await page.close();
+  },
+
+  async 'play again starts a new game at the title page, without the link'() {
+    const script = 'Space Enter PgDn Right Right Space Esc';
+    const page = await openPage(linkTo(script, kTestSpeed));
+    expectSameState(await gameOver(page), headlessState(script), 'the linked run');
+    await countWaits(page);
+    await typeOne(page, 'Play again', () => page.click('#again'));
+    expectSameState(await pageState(page), headlessState(''), 'the new game');
+    const hash = await page.evaluate(() => location.hash);
+    if (hash.includes('keys=')) throw new Error(`the address still names the link's keys: ${hash}`);
+    await page.close();
+  },
+
+  async 'the page logs no errors'() {
+    if (consoleErrors.length) throw new Error(consoleErrors.join('\n    '));
+  },
+};
+
+async function main() {
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM,
+    headless: true,
+    userDataDir: process.env.PROFILE,
+    args: chromiumArgs(),
+  });
+  let passed = 0;
+  let failed = 0;
+  try {
+    for (const [name, test] of Object.entries(tests)) {
+      try {
+        await test();
+        ++passed;
+        console.log(`ok - ${name}`);
+      } catch (error) {
+        ++failed;
+        console.log(`not ok - ${name}\n    ${error.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exitCode = failed ? 1 : 0;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build/web/: index.html, zoklad.js and
+# zoklad.wasm, for any static web server. Installs Debian's Emscripten first if it
+# is missing (with apt-get as root, sudo otherwise); downloads nothing else.
+#   tools/web.sh && python3 -m http.server -d build/web
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=()
+for p in emscripten binaryen; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt=(apt-get)
+  [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
+  export DEBIAN_FRONTEND=noninteractive
+  "${apt[@]}" update -qq
+  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's emcc finds its JavaScript modules only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs
+out=build/web
+objects=build/web-objects
+mkdir -p "$out" "$objects"
+
+# The game and the pure screen as they are, the platform parts the page needs, and
+# the page's backend. Exceptions must work across the game's sleeps (RunStop).
+sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
+         platform/KeyScript.cpp platform/StateJson.cpp platform/WindowKeys.cpp
+         platform/web/*.cpp app/WebMain.cpp)
+export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I. -Wall -Wextra -Wpedantic -Werror"
+printf '%s\n' "${sources[@]}" |
+  xargs -P "$(nproc)" -I{} sh -c 'em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$objects"
+
+em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
+  -sENVIRONMENT=web \
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
+  --pre-js platform/web/page.js
+cp platform/web/index.html "$out/index.html"
+ls -l "$out"
