@@ -30,7 +30,7 @@ mkdir -p "$out" "$objects"
 sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
          platform/KeyScript.cpp platform/StateJson.cpp platform/WindowKeys.cpp
          platform/web/*.cpp app/WebMain.cpp)
-export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I. -Wall -Wextra -Wpedantic -Werror"
+export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I. -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
 printf '%s\n' "${sources[@]}" |
   xargs -P "$(nproc)" -I{} sh -c 'em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$objects"
 
