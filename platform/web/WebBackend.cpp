@@ -63,13 +63,8 @@ void WebBackend::ShowScreen() {
     requestedVersion_ = screen_.Version();
 }
 
-// The buffer cannot take more than this before the game reads from it again, so a
-// key held through a long pause queues no more than the buffer would.
-void WebBackend::Take(const std::vector<KeyText>& keys) {
-    for (const KeyText& key : keys) {
-        if (arrived_.size() < KeyBuffer::kCapacity) arrived_.push_back(key);
-    }
-}
+// The keyboard buffer drops what it cannot hold when they move into it.
+void WebBackend::Take(const std::vector<KeyText>& keys) { arrived_.insert(arrived_.end(), keys.begin(), keys.end()); }
 
 void WebBackend::MoveKeys(KeyBuffer& keys) {
     for (const KeyText& key : arrived_) keys.Push(key);
