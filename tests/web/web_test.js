@@ -20,6 +20,8 @@ const kReplays = process.env.ZOKLAD_REPLAYS || path.resolve(kRepository, '..', '
 // Fast enough to keep the tests short; the replay of examples/win.keys runs at 1.
 const kTestSpeed = 8;
 const kTimeoutMs = 30000;
+const kSettleMs = 200;
+const kIdleMs = 1000;
 
 const consoleErrors = [];
 let browser;
@@ -244,6 +246,29 @@ const tests = {
     for (const colour of ['0,170,170', '170,0,0']) {
       if (!colours[colour]) throw new Error(`no (${colour}) on the canvas; it shows ${JSON.stringify(colours)}`);
     }
+    await page.close();
+  },
+
+  async 'waiting for a key, the page asks for no timers and no animation frames'() {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
+    await page.evaluateOnNewDocument(() => {
+      window.asked = 0;
+      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+        const original = window[name];
+        window[name] = (...args) => {
+          ++window.asked;
+          return original(...args);
+        };
+      }
+    });
+    await page.goto(kBase);
+    await pageState(page);
+    await sleep(kSettleMs);  // the title page's one frame
+    const before = await page.evaluate(() => window.asked);
+    await sleep(kIdleMs);
+    const asked = await page.evaluate(() => window.asked) - before;
+    if (asked) throw new Error(`${asked} timers or frames asked for in ${kIdleMs} ms at the title page`);
     await page.close();
   },
 
