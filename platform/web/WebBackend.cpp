@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <string_view>
 #include <utility>
 
 #include "platform/WindowKeys.h"
@@ -63,7 +62,7 @@ void WebBackend::ShowScreen() {
     requestedVersion_ = screen_.Version();
 }
 
-// The keyboard buffer drops what it cannot hold when they move into it.
+// The keyboard buffer drops the keys it cannot hold as they move into it.
 void WebBackend::Take(const std::vector<KeyText>& keys) { arrived_.insert(arrived_.end(), keys.begin(), keys.end()); }
 
 void WebBackend::MoveKeys(KeyBuffer& keys) {

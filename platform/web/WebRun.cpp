@@ -58,7 +58,8 @@ void PlayOnce(const PageGame& game, const std::vector<KeyText>& keys, double spe
     }
 }
 
-// The link of the run so far, for the page's share button.
+// The key script of the run so far, for the page's share link; it lives until
+// the next call.
 std::string shareScript;
 
 }  // namespace
