@@ -111,13 +111,16 @@ void PlotCircle(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::ui
 constexpr int kMaxStampWidth = 8 * (static_cast<int>(kImageArrayBytes - kHeaderBytes) / 4);
 
 // For each byte of a bit plane, its eight bits spread into eight bytes of 0 or 1,
-// leftmost pixel (the top bit) first in memory.
+// leftmost pixel (the top bit) first in memory. Shifts by the machine's byte
+// order rather than std::bit_cast, which not every standard library has yet.
 constexpr std::array<std::uint64_t, 256> kSpreadBits = [] {
+    constexpr bool kLittleEndian = std::endian::native == std::endian::little;
     std::array<std::uint64_t, 256> table{};
     for (int b = 0; b < 256; ++b) {
-        std::array<std::uint8_t, 8> spread{};
-        for (int i = 0; i < 8; ++i) spread[i] = static_cast<std::uint8_t>((b >> (7 - i)) & 1);
-        table[b] = std::bit_cast<std::uint64_t>(spread);
+        for (int i = 0; i < 8; ++i) {
+            const auto bit = static_cast<std::uint64_t>((b >> (7 - i)) & 1);
+            table[b] |= bit << (8 * (kLittleEndian ? i : 7 - i));
+        }
     }
     return table;
 }();
