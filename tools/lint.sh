@@ -9,6 +9,12 @@ jobs=$(nproc)
 
 mapfile -t sources < <(git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|platform|app)/.*\.cpp$')
+# The browser build's own sources compile with Emscripten, outside the CMake
+# build; tools/web.sh leaves their compile commands beside its objects.
+web_only='^(platform/web/|app/WebMain\.cpp$)'
+web_build=build/web-objects
+mapfile -t web < <(printf '%s\n' "${own[@]}" | grep -E "$web_only")
+mapfile -t own < <(printf '%s\n' "${own[@]}" | grep -vE "$web_only")
 
 echo "lint: clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
@@ -19,6 +25,11 @@ tools/check_layers.py "${sources[@]}"
 echo "lint: clang-tidy"
 # The build's flags are GCC's; Clang reads -Wconversion more widely (see CMakeLists.txt).
 printf '%s\n' "${own[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-sign-conversion 2>/dev/null
+if [ -f "$web_build/compile_commands.json" ]; then
+  printf '%s\n' "${web[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$web_build" --quiet --extra-arg=-Wno-sign-conversion 2>/dev/null
+else
+  echo "lint: clang-tidy skips the browser build's sources until tools/web.sh has built them"
+fi
 
 echo "lint: cppcheck"
 # useStlAlgorithm: a plain loop over a small constant table reads better than find_if.

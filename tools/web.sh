@@ -31,8 +31,12 @@ sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
          platform/KeyScript.cpp platform/StateJson.cpp platform/WindowKeys.cpp
          platform/web/*.cpp app/WebMain.cpp)
 export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I. -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
+rm -f "$objects"/*.o "$objects"/*.json
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -I{} sh -c 'em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$2/$(echo "$1" | tr / _).o"' _ {} "$objects"
+  xargs -P "$(nproc)" -I{} sh -c 'o="$2/$(echo "$1" | tr / _)"; em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$o.o" -MJ "$o.json"' \
+    _ {} "$objects"
+# The compile commands, for tools/lint.sh's clang-tidy.
+{ echo '['; cat "$objects"/*.cpp.json | sed '$ s/,$//'; echo ']'; } >"$objects/compile_commands.json"
 
 em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
