@@ -6,7 +6,8 @@
 #include <memory>
 
 // ZokladPage is defined in page.js, which runs before the game starts.
-EM_JS(void, page_set_palette, (const std::uint8_t* rgb, int count), { ZokladPage.setPalette(HEAPU8.slice(rgb, rgb + 3 * count)); });
+EM_JS(void, page_set_palette, (const std::uint8_t* rgb, int count),
+      { ZokladPage.setPalette(HEAPU8.slice(rgb, rgb + 3 * count)); });
 EM_JS(void, page_request_frame, (const std::uint8_t* pixels), { ZokladPage.requestFrame(pixels); });
 EM_ASYNC_JS(void, page_await_key, (), { await ZokladPage.nextKey(); });
 EM_JS(void, page_toggle_full_screen, (), { ZokladPage.toggleFullScreen(); });

@@ -47,13 +47,18 @@ void WebBackend::AwaitInput(KeyBuffer& keys) {
     ShowScreen();
     // Time spent waiting for the player is not the game running late.
     deadline_.reset();
-    if (arrived_.empty()) {
-        waiting_(true);
-        // Events that bring no key (a Shift, say) wake the wait too.
-        while (arrived_.empty()) PageAwaitKey();
-        waiting_(false);
-    }
+    if (arrived_.empty()) AwaitKeys();
     MoveKeys(keys);
+}
+
+// The page's key handler brings the keys (through WebKeyDown) while the game
+// sleeps here. Events that bring none (a Shift, say) end the sleep too.
+void WebBackend::AwaitKeys() {
+    waiting_(true);
+    do {
+        PageAwaitKey();
+    } while (arrived_.empty());
+    waiting_(false);
 }
 
 void WebBackend::ShowScreen() {

@@ -31,6 +31,7 @@ public:
     void Take(const std::vector<KeyText>& keys);
 
 private:
+    void AwaitKeys();
     void MoveKeys(KeyBuffer& keys);
 
     const Screen& screen_;
