@@ -8,15 +8,15 @@ cd "$(dirname "$0")/.."
 
 missing=()
 for p in emscripten binaryen; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt=(apt-get)
-  [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
-  export DEBIAN_FRONTEND=noninteractive
-  "${apt[@]}" update -qq
-  "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+    echo "Installing: ${missing[*]}"
+    apt=(apt-get)
+    [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
+    export DEBIAN_FRONTEND=noninteractive
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # Debian's emcc finds its JavaScript modules only through NODE_PATH.
@@ -30,18 +30,21 @@ mkdir -p "$out" "$objects"
 sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
          platform/KeyScript.cpp platform/StateJson.cpp platform/WindowKeys.cpp
          platform/web/*.cpp app/WebMain.cpp)
-export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I. -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
+# The project's warnings; Clang reads -Wconversion more widely than GCC does.
+export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I.
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
 rm -f "$objects"/*.o "$objects"/*.json
 printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -I{} sh -c 'o="$2/$(echo "$1" | tr / _)"; em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$o.o" -MJ "$o.json"' \
-    _ {} "$objects"
+    xargs -P "$(nproc)" -I{} sh -c 'o="$2/$(echo "$1" | tr / _)"; em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$o.o" -MJ "$o.json"' \
+        _ {} "$objects"
 # The compile commands, for tools/lint.sh's clang-tidy.
 { echo '['; cat "$objects"/*.cpp.json | sed '$ s/,$//'; echo ']'; } >"$objects/compile_commands.json"
 
+# Asyncify lets the game sleep in the browser's event loop; page.js goes in front.
 em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
-  -sENVIRONMENT=web \
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
-  --pre-js platform/web/page.js
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
+    -sENVIRONMENT=web \
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
+    --pre-js platform/web/page.js
 cp platform/web/index.html "$out/index.html"
 ls -l "$out"

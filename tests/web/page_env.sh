@@ -5,15 +5,17 @@
 # The caller sets `who` for messages and cds to the repository first.
 
 fail() {
-  echo "$who: $*" >&2
-  exit 1
+    echo "$who: $*" >&2
+    exit 1
 }
 
 if [ ! -x /usr/bin/chromium ] || ! command -v npm >/dev/null; then
-  echo "Installing: chromium npm"
-  apt=(apt-get)
-  [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
-  DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends chromium npm
+    echo "Installing: chromium npm"
+    apt=(apt-get)
+    [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
+    export DEBIAN_FRONTEND=noninteractive
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends chromium npm
 fi
 tools/web.sh >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci failed"
@@ -21,8 +23,8 @@ tools/web.sh >/dev/null
 web_work=$(mktemp -d)
 server_pid=
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  rm -rf "$web_work"
+    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+    rm -rf "$web_work"
 }
 trap cleanup EXIT
 
@@ -31,9 +33,9 @@ python3 -u -m http.server 0 --bind 127.0.0.1 --directory build/web >"$web_work/s
 server_pid=$!
 port=
 for _ in $(seq 50); do
-  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$web_work/server.log" | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
+    port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$web_work/server.log" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.1
 done
 [ -n "$port" ] || fail "the web server did not start: $(cat "$web_work/server.log")"
 

@@ -7,11 +7,11 @@ cd "$(dirname "$0")/../.."
 who="web test"
 
 if [ $# -ge 1 ]; then
-  game=$(realpath "$1")
+    game=$(realpath "$1")
 else
-  cmake -S . -B build/web-native -DCMAKE_BUILD_TYPE=Release -DZOKLAD_WINDOW=OFF -DZOKLAD_TESTS=OFF >/dev/null
-  cmake --build build/web-native -j "$(nproc)" >/dev/null
-  game=$PWD/build/web-native/zoklad
+    cmake -S . -B build/web-native -DCMAKE_BUILD_TYPE=Release -DZOKLAD_WINDOW=OFF -DZOKLAD_TESTS=OFF >/dev/null
+    cmake --build build/web-native -j "$(nproc)" >/dev/null
+    game=$PWD/build/web-native/zoklad
 fi
 . tests/web/page_env.sh
 [ -x "$game" ] || fail "no native game at $game"
