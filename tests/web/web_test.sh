@@ -2,6 +2,7 @@
 # Plays the browser build in headless Chromium and compares it with the native
 # game run headless. Builds build/web first.
 # Usage: tests/web/web_test.sh [path/to/zoklad]   (default: builds a headless one)
+# The reference replays are read from ZOKLAD_REPLAYS (default: ../shared/replays).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 who="web test"
