@@ -28,7 +28,7 @@ mkdir -p "$out" "$objects"
 # The game and the pure screen as they are, the platform parts the page needs, and
 # the page's backend. Exceptions must work across the game's sleeps (RunStop).
 sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
-         platform/KeyScript.cpp platform/StateJson.cpp platform/WindowKeys.cpp
+         platform/KeyScript.cpp platform/Messages.cpp platform/StateJson.cpp platform/WindowKeys.cpp
          platform/web/*.cpp app/WebMain.cpp)
 # The project's warnings; Clang reads -Wconversion more widely than GCC does.
 export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I.

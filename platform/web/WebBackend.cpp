@@ -17,6 +17,9 @@ constexpr double kShortestSleepMs = 8;
 // tab), the game carries on from now rather than racing to catch up.
 constexpr double kMaxLagMs = 100;
 constexpr double kMicrosecondsPerMs = 1000;
+// A replay shows a text screen this long at speed 1 before its typed-ahead key,
+// as the window does, so that it can be read.
+constexpr double kTextScreenLingerMs = 1500;
 
 // The backend that the page's key events go to; none between runs.
 WebBackend* receiver = nullptr;
@@ -59,6 +62,13 @@ void WebBackend::AwaitKeys() {
         PageAwaitKey();
     } while (arrived_.empty());
     waiting_(false);
+}
+
+void WebBackend::LingerOnTextScreen() {
+    ShowScreen();
+    emscripten_sleep(static_cast<unsigned>(kTextScreenLingerMs / speed_));
+    // Time spent showing the screen is not the game running late.
+    deadline_.reset();
 }
 
 void WebBackend::ShowScreen() {

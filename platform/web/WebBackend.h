@@ -23,6 +23,7 @@ public:
     void PumpEvents(KeyBuffer& keys) override;
     void Pause(double iterations) override;
     void AwaitInput(KeyBuffer& keys) override;
+    void LingerOnTextScreen() override;
 
     // Has the screen drawn as it is now, as at the end of a run.
     void ShowScreen();

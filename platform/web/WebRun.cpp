@@ -5,6 +5,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/KeyScript.h"
@@ -17,7 +18,7 @@ namespace {
 
 // The keys of a shared link, typed ahead as --keys types them. A link that does not
 // read as a key script is said so, and the game starts without it.
-std::vector<KeyText> LinkKeys() {
+std::vector<Key> LinkKeys() {
     try {
         return ParseKeyScript(PageLinkKeys(), "the link's keys");
     } catch (const KeyScriptError& e) {
@@ -31,7 +32,7 @@ std::string State(const PageGame& game, bool ended) {
 }
 
 // One game from the title page to its end.
-void PlayOnce(const PageGame& game, const std::vector<KeyText>& keys, double speed) {
+void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
     ResetPlatform();
     game.reset();
     // The state is shown while the game waits, and only then: it is stale as soon
@@ -39,7 +40,7 @@ void PlayOnce(const PageGame& game, const std::vector<KeyText>& keys, double spe
     WebBackend backend(ActiveScreen(), speed,
                        [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); });
     UseBackend(&backend);
-    TypeAhead(keys);
+    TypeAhead(std::move(keys));
     std::optional<bool> ended;
     std::string fault;
     try {

@@ -17,7 +17,7 @@ const kBase = process.env.ZOKLAD_URL;
 const kGame = process.env.ZOKLAD;
 const kRepository = path.resolve(__dirname, '..', '..');
 const kReplays = process.env.ZOKLAD_REPLAYS || path.resolve(kRepository, '..', 'shared', 'replays');
-// Fast enough to keep the tests short; the replay of examples/win.keys runs at 1.
+// Fast enough to keep the tests short; a shared link runs at 1.
 const kTestSpeed = 8;
 const kTimeoutMs = 30000;
 const kSettleMs = 200;
@@ -154,6 +154,20 @@ async function shownColours(page) {
   }, picture);
 }
 
+// The title page's cyan and red.
+const kTitleColours = ['0,170,170', '170,0,0'];
+
+// Gives the page a while to show the title page's colours.
+async function expectTitleShown(page) {
+  let colours = {};
+  for (let attempt = 0; attempt < 10; ++attempt) {
+    colours = await shownColours(page);
+    if (kTitleColours.every((colour) => colours[colour])) return;
+    await sleep(100);
+  }
+  throw new Error(`the canvas lacks the title page's (${kTitleColours.join('), (')}); it shows ${JSON.stringify(colours)}`);
+}
+
 // How many of the canvas's pixels differ from a reference screenshot, once the
 // last frame has had time to be drawn.
 async function pixelsDifferingFrom(page, pngFile) {
@@ -237,15 +251,7 @@ const tests = {
   async 'the title page shows its cyan and red, and waits as the headless game does'() {
     const page = await openPage(kBase);
     expectSameState(await pageState(page), headlessState(''), 'the state at the title page');
-    let colours = {};
-    for (let attempt = 0; attempt < 20; ++attempt) {
-      colours = await shownColours(page);
-      if (colours['0,170,170'] && colours['170,0,0']) break;
-      await sleep(100);
-    }
-    for (const colour of ['0,170,170', '170,0,0']) {
-      if (!colours[colour]) throw new Error(`no (${colour}) on the canvas; it shows ${JSON.stringify(colours)}`);
-    }
+    await expectTitleShown(page);
     await page.close();
   },
 
@@ -272,20 +278,28 @@ const tests = {
     await page.close();
   },
 
-  async 'examples/win.keys through #keys= at speed 1 ends as headless'() {
-    const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
-    const page = await openPage(linkTo(script));
-    expectSameState(await pageState(page), headlessState(script), 'the state');
+  async 'a replay shows the title page a while before its typed key'() {
+    const page = await openPage(linkTo('Space'));
+    await expectTitleShown(page);
+    expectSameState(await pageState(page), headlessState('Space'), 'the state at the briefing');
     await page.close();
   },
 
-  async 'the reference replays through #keys= end as headless, screen included'() {
-    for (const name of ['play', 'stage2', 'walk']) {
-      const script = readScript(path.join(kReplays, `${name}.keys`));
+  async 'examples/win.keys and the reference replays through #keys= end as headless, screen included'() {
+    const replays = [
+      [path.join(kRepository, 'examples', 'win.keys'), null],
+      ...['play', 'stage2', 'walk'].map((name) => [path.join(kReplays, `${name}.keys`),
+                                                   path.join(kReplays, `${name}.png`)]),
+    ];
+    for (const [keys, screen] of replays) {
+      const name = path.basename(keys);
+      const script = readScript(keys);
       const page = await openPage(linkTo(script, kTestSpeed));
       expectSameState(await pageState(page), headlessState(script), `${name}: the state`);
-      const differing = await pixelsDifferingFrom(page, path.join(kReplays, `${name}.png`));
-      if (differing !== 0) throw new Error(`${name}: ${differing} pixels of the canvas differ from ${name}.png`);
+      if (screen) {
+        const differing = await pixelsDifferingFrom(page, screen);
+        if (differing !== 0) throw new Error(`${name}: ${differing} pixels of the canvas differ from ${screen}`);
+      }
       await page.close();
     }
   },
