@@ -21,7 +21,8 @@ public:
     virtual void AwaitInput(KeyBuffer& keys) = 0;
     // The game waits for any key on a text screen and the next key is typed
     // ahead: a window keeps the screen up a while first, so that a replay can be
-    // watched. The keys and their order stay the same. May throw RunStop.
+    // watched, until a key comes from the keyboard. The keys and their order stay
+    // the same. May throw RunStop.
     virtual void LingerOnTextScreen() {}
 };
 

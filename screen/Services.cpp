@@ -97,7 +97,12 @@ KeyText NextKey() {
 
 void WaitKey() {
     Run& run = TheRun();
-    if (run.nextTypedAhead < run.typedAhead.size()) run.backend->LingerOnTextScreen();
+    if (run.nextTypedAhead < run.typedAhead.size()) {
+        // A key from the keyboard already waiting means the player is at the keys:
+        // a replay's text screen is then not held for watching.
+        run.backend->PumpEvents(run.live);
+        if (run.live.Empty()) run.backend->LingerOnTextScreen();
+    }
     NextKey();
 }
 

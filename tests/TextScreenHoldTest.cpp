@@ -20,8 +20,12 @@ namespace {
 // from `live` when the typed-ahead ones are used up, then the run stops.
 struct Watcher final : Backend {
     std::vector<KeyText> live;
+    std::vector<KeyText> pressed;  // already waiting when the game first looks
     std::vector<std::string> heldOn;
-    void PumpEvents(KeyBuffer&) override {}
+    void PumpEvents(KeyBuffer& keys) override {
+        for (const KeyText& key : pressed) keys.Push(key);
+        pressed.clear();
+    }
     void Pause(double) override {}
     void AwaitInput(KeyBuffer& keys) override {
         if (live.empty()) throw RunStop{false};
@@ -65,6 +69,16 @@ TEST_F(TextScreenHold, OnlyWhileTypedAheadKeysLast) {
     TypeAhead({OrdinaryKey(keycode::kSpace)});
     EXPECT_THROW(PlayGame(), RunStop);
     EXPECT_EQ(watcher.heldOn.size(), 1u);
+    EXPECT_EQ(KeysRead(), (std::vector<Key>{OrdinaryKey(keycode::kSpace), OrdinaryKey('x')}));
+}
+
+TEST_F(TextScreenHold, AKeyFromTheKeyboardAlreadyWaitingSkipsTheHold) {
+    watcher.pressed = {OrdinaryKey('x')};
+    UseBackend(&watcher);
+    TypeAhead({OrdinaryKey(keycode::kSpace)});
+    EXPECT_THROW(PlayGame(), RunStop);
+    EXPECT_TRUE(watcher.heldOn.empty());
+    // The typed-ahead key still comes first.
     EXPECT_EQ(KeysRead(), (std::vector<Key>{OrdinaryKey(keycode::kSpace), OrdinaryKey('x')}));
 }
 

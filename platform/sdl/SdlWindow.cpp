@@ -70,7 +70,7 @@ private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
     void Show();
     void ShowIfDue();
-    void RunUntil(Clock::time_point wake);
+    void RunUntil(Clock::time_point wake, bool untilKey = false);
     void HandleEvents(const SDL_Event* first);
     void Take(const SDL_Event& event, std::vector<WindowEvent>& batch);
     void SleepUntil(Clock::time_point wake);
@@ -101,11 +101,11 @@ void SdlWindow::Pause(double iterations) {
 }
 
 // Events are handled at least once, however late it is already.
-void SdlWindow::RunUntil(Clock::time_point wake) {
+void SdlWindow::RunUntil(Clock::time_point wake, bool untilKey) {
     for (;;) {
         HandleEvents(nullptr);
         ShowIfDue();
-        if (Clock::now() >= wake) return;
+        if (Clock::now() >= wake || (untilKey && !arrived_.empty())) return;
         SleepUntil(Stale() ? std::min(wake, nextFrame_) : wake);
     }
 }
@@ -125,11 +125,12 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
 }
 
 // Live keys are never held back: this is only asked for when the next key the
-// game reads is a typed-ahead one.
+// game reads is a typed-ahead one, and a key from the keyboard ends it.
 void SdlWindow::LingerOnTextScreen() {
     if (Stale()) Show();
     RunUntil(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                std::chrono::duration<double, std::milli>(kTextScreenLinger) / speed_));
+                                std::chrono::duration<double, std::milli>(kTextScreenLinger) / speed_),
+             true);
     // Time spent showing the screen is not the game running late.
     deadline_.reset();
 }
