@@ -2,7 +2,8 @@
 # Installs what is missing, checks the code, then builds and runs every test:
 # the optimised GCC build the game is played with, the same with Clang, a build
 # without the window, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any finding fails the run.
+# UndefinedBehaviorSanitizer, where any finding fails the run; then the browser
+# build in headless Chromium, and a soak and the fuzzers under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -16,6 +17,7 @@ build() {  # build DIR [CMAKE ARGS...]: configure and build quietly
 }
 
 build build/check -DCMAKE_BUILD_TYPE=Release
+tools/web.sh  # its compile commands let the lint read the browser's sources too
 tools/lint.sh build/check
 ctest --test-dir build/check --output-on-failure -j "$jobs"
 
@@ -34,3 +36,6 @@ ctest --test-dir build/headless --output-on-failure -j "$jobs"
 # keep allocations until exit, which the leak checker would count against us.
 build build/sanitize -DZOKLAD_SANITIZE=ON
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE window
+
+tests/web/web_test.sh build/check/zoklad
+tools/robustness.sh
