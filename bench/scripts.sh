@@ -18,6 +18,9 @@ repeat() {
 }
 
 start="Space Enter PgDn"
+# A replay holds each text screen up 1.5 s before its typed-ahead key takes it
+# away: the title page and the briefing here. That time is no pause of the game's.
+held_seconds=3.0
 declare -A scripts=(
     [walk]="$start $(repeat 20 'Right Left') Esc"
     [fall]="$start $(repeat 21 Right) Esc"
@@ -29,6 +32,6 @@ for name in walk fall blast; do
     "$game" --windowed --keys "${scripts[$name]}" --state "$work/$name.json" || fail "$name: the game failed"
     end=$(date +%s.%N)
     delays=$(grep -o '"delayTotal": [0-9]*' "$work/$name.json" | grep -o '[0-9]*$')
-    awk -v n="$name" -v w="$(echo "$end - $begin" | bc)" -v d="$delays" \
-        'BEGIN { printf "%-6s %.3f s wall for %.3f s of pauses, ratio %.3f\n", n, w, d / 1e6, w / (d / 1e6) }'
+    awk -v n="$name" -v w="$(echo "$end - $begin - $held_seconds" | bc)" -v d="$delays" -v h="$held_seconds" \
+        'BEGIN { printf "%-6s %.3f s wall (less %.1f s of held text screens) for %.3f s of pauses, ratio %.3f\n", n, w, h, d / 1e6, w / (d / 1e6) }'
 done

@@ -139,7 +139,10 @@ void SdlDisplay::Show(const Screen& screen) {
     const PictureLayout layout = FitPicture(scaling_, std::max(1, width), std::max(1, height));
 
     SDL_Texture* picture = texture_.get();
-    if (scaling_ == Scaling::Sharp) {
+    // Where the whole multiple fills the area, crisp pixels are all there is to it.
+    const bool wholeMultiple =
+        layout.area.w == Screen::kWidth * layout.factor && layout.area.h == Screen::kHeight * layout.factor;
+    if (scaling_ == Scaling::Sharp && !wholeMultiple) {
         if (SDL_Texture* sharp = SharpTexture(layout.factor)) {
             SDL_SetRenderTarget(renderer_.get(), sharp);
             SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
