@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/Messages.h"
 #include "screen/Screen.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::string Apply(std::string_view key, std::string_view value, Fields& fields) 
         fields.scaling = ScalingNamed(value);
         return fields.scaling ? "" : "scaling must be sharp, integer or nearest";
     }
-    return "unknown setting \"" + std::string(key) + "\"";
+    return "unknown setting " + Quoted(key);
 }
 
 std::string OnLine(int line, const std::string& problem) { return "line " + std::to_string(line) + ": " + problem; }
@@ -84,7 +85,7 @@ ParsedSettings ParseSettings(std::string_view text) {
         ++number;
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
-            if (line != kSection) return {{}, OnLine(number, "unknown section " + std::string(line))};
+            if (line != kSection) return {{}, OnLine(number, "unknown section " + Quoted(line))};
             inSection = true;
             continue;
         }

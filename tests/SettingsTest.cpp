@@ -57,10 +57,13 @@ TEST(ParseSettings, DamageIsRefusedWholeWithItsLine) {
         {"[window]\nwidth = 1000\n", "width and height come together"},
         {"[window]\ncolour = green\n", "line 2: unknown setting \"colour\""},
         {"fullscreen = yes\n", "line 1: a setting outside [window]"},
-        {"[sound]\n", "line 1: unknown section [sound]"},
+        {"[sound]\n", "line 1: unknown section \"[sound]\""},
+        // What the warning shows of the file cannot reach the terminal as a command.
+        {"[so\x1b[31mund]\n", "line 1: unknown section \"[so\\x1b[31mund]\""},
+        {"[window]\nco\x07lour = 1\n", "line 2: unknown setting \"co\\x07lour\""},
         {"[window]\nfullscreen yes\n", "line 2: not a setting"},
         {"\x89PNG\r\n\x1a\n", "line 1: not a setting"},
-        {"[window]\n[window\n", "line 2: unknown section [window"},
+        {"[window]\n[window\n", "line 2: unknown section \"[window\""},
     };
     for (const Case& c : cases) {
         const ParsedSettings parsed = ParseSettings(c.text);

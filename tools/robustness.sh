@@ -15,7 +15,7 @@ soak_keys=${1:-1000000}
 fuzz_seconds=${2:-60}
 seed=${3:-1}
 jobs=$(nproc)
-fuzzers=(fuzz_keyscript fuzz_options)
+fuzzers=(fuzz_keyscript fuzz_options fuzz_settings)
 
 tools/deps.sh test || exit 1
 # clang and its libFuzzer runtime, for the fuzzers only.
