@@ -98,24 +98,16 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     UseBackend(window ? window.get() : &headless);
     TypeAhead(std::move(options.keys));
 
-    bool ended = false;
-    std::string fault;
-    try {
-        game.play();
-    } catch (const RunStop& stop) {
-        ended = stop.ended;
-    } catch (const std::exception& e) {
-        fault = e.what();
-    }
+    const RunOutcome outcome = PlayUntilStopped(game.play);
     UseBackend(nullptr);
     window.reset();  // back to the terminal before anything is reported
-    if (!fault.empty()) {
-        std::fprintf(stderr, "zoklad: %s\n", fault.c_str());
+    if (!outcome.fault.empty()) {
+        std::fprintf(stderr, "zoklad: %s\n", outcome.fault.c_str());
         return kExitFault;
     }
 
     try {
-        WriteOutputs(OutputsOf(options, game, ended));
+        WriteOutputs(OutputsOf(options, game, outcome.ended));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zoklad: %s\n", e.what());
         return kExitBadInput;

@@ -2,6 +2,7 @@
 // The runner's side of the services: which backend runs the game, the keys typed
 // ahead, and what the run did.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "screen/Backend.h"
@@ -24,3 +25,12 @@ std::uint64_t DelayTotal();
 
 // A fresh run: blank screen, no keys, no delays, headless.
 void ResetPlatform();
+
+// How a game played until it stopped: `ended` when the game itself ended it (Esc
+// or a fatal fall) rather than its backend; `fault` what a refused screen
+// operation said, empty otherwise.
+struct RunOutcome {
+    bool ended = false;
+    std::string fault;
+};
+RunOutcome PlayUntilStopped(void (*play)());

@@ -1,6 +1,7 @@
 #include "screen/Services.h"
 
 #include <cmath>
+#include <exception>
 #include <utility>
 
 #include "screen/Platform.h"
@@ -115,3 +116,14 @@ void Delay(float count) {
 }
 
 void EndProgram() { throw RunStop{true}; }
+
+RunOutcome PlayUntilStopped(void (*play)()) {
+    try {
+        play();
+    } catch (const RunStop& stop) {
+        return {stop.ended, {}};
+    } catch (const std::exception& e) {
+        return {false, e.what()};
+    }
+    return {};
+}

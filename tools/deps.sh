@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) needs,
-# only those that are missing; with "package", what building and checking the .deb
-# needs. Uses apt-get as root, sudo otherwise.
+# Installs the Debian packages that building needs, and those of each named part,
+# only those that are missing, with one apt-get update at most. Uses apt-get as
+# root, sudo otherwise.
+#   tools/deps.sh [test] [web] [browser] [fuzz] [package]
+#     test     the tests, the lint and the real-window tests
+#     web      the browser build
+#     browser  the browser tests (Debian's Chromium; npm unless there is one)
+#     fuzz     clang's libFuzzer
+#     package  building and checking the .deb
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
-if [ "${1:-}" = test ]; then
-  packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils imagemagick python3 clang clang-format clang-tidy cppcheck)
-fi
-if [ "${1:-}" = package ]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb)
-fi
+for part in "$@"; do
+  case $part in
+    test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils imagemagick python3 clang clang-format
+                     clang-tidy cppcheck) ;;
+    web) packages+=(emscripten binaryen) ;;
+    browser)
+      packages+=(chromium)
+      # A Node.js from elsewhere brings its own npm, which Debian's would clash with.
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    package) packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb) ;;
+    *) echo "tools/deps.sh: no part named \"$part\"" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

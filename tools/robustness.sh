@@ -17,19 +17,7 @@ seed=${3:-1}
 jobs=$(nproc)
 fuzzers=(fuzz_keyscript fuzz_options fuzz_settings)
 
-tools/deps.sh test || exit 1
-# clang and its libFuzzer runtime, for the fuzzers only.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt=(apt-get)
-  [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
-  DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" || exit 1
-fi
+tools/deps.sh test fuzz || exit 1
 
 passed=0
 failed=0

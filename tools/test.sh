@@ -6,7 +6,7 @@
 # build in headless Chromium, and a soak and the fuzzers under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh test
+tools/deps.sh test web browser fuzz
 jobs=$(nproc)
 
 build() {  # build DIR [CMAKE ARGS...]: configure and build quietly

@@ -6,18 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
-for p in emscripten binaryen; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt=(apt-get)
-    [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
-    export DEBIAN_FRONTEND=noninteractive
-    "${apt[@]}" update -qq
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
-fi
+tools/deps.sh web
 
 # Debian's emcc finds its JavaScript modules only through NODE_PATH.
 export NODE_PATH=/usr/share/nodejs

@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,21 +39,13 @@ void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
                        [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); });
     UseBackend(&backend);
     TypeAhead(std::move(keys));
-    std::optional<bool> ended;
-    std::string fault;
-    try {
-        game.play();
-    } catch (const RunStop& stop) {
-        ended = stop.ended;
-    } catch (const std::exception& e) {
-        fault = e.what();
-    }
+    const RunOutcome outcome = PlayUntilStopped(game.play);
     backend.ShowScreen();
     UseBackend(nullptr);
-    if (ended) {
-        PageRunEnded(State(game, *ended));
+    if (outcome.fault.empty()) {
+        PageRunEnded(State(game, outcome.ended));
     } else {
-        PageRunFailed(fault);
+        PageRunFailed(outcome.fault);
     }
 }
 

@@ -9,14 +9,7 @@ fail() {
     exit 1
 }
 
-if [ ! -x /usr/bin/chromium ] || ! command -v npm >/dev/null; then
-    echo "Installing: chromium npm"
-    apt=(apt-get)
-    [ "$(id -u)" -eq 0 ] || apt=(sudo apt-get)
-    export DEBIAN_FRONTEND=noninteractive
-    "${apt[@]}" update -qq
-    "${apt[@]}" install -y -qq --no-install-recommends chromium npm
-fi
+tools/deps.sh browser
 tools/web.sh >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci failed"
 
