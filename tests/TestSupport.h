@@ -50,6 +50,8 @@ public:
     std::function<void(double iterations)> onPause;
     // At every wait for a key, before live keys arrive; it may Type the answer.
     std::function<void()> onAwait;
+    // When a text screen would be held up for a replay to be watched.
+    std::function<void()> onLinger;
 
     // Keys that arrive together at the next PumpEvents or AwaitInput. As from the
     // keyboard, those that find the buffer full are dropped.
@@ -61,6 +63,9 @@ public:
     void PumpEvents(KeyBuffer& keys) override;
     void Pause(double iterations) override;
     void AwaitInput(KeyBuffer& keys) override;
+    void LingerOnTextScreen() override {
+        if (onLinger) onLinger();
+    }
 
 private:
     std::vector<KeyText> arriving_;
