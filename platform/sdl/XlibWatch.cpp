@@ -11,8 +11,10 @@ namespace {
 
 std::atomic<bool> lost{false};
 
-int OnError(Display*, XErrorEvent*) {
-    lost = true;
+// Only a window or a drawable gone means the window is: other errors some
+// request may draw now and then are harmless.
+int OnError(Display*, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) lost = true;
     return 0;
 }
 
