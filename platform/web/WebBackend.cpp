@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/WindowKeys.h"
@@ -20,6 +21,8 @@ constexpr double kMicrosecondsPerMs = 1000;
 // A replay shows a text screen this long at speed 1 before its typed-ahead key,
 // as the window does, so that it can be read.
 constexpr double kTextScreenLingerMs = 1500;
+// How often the hold looks for a key from the keyboard.
+constexpr double kLingerSliceMs = 50;
 
 // The backend that the page's key events go to; none between runs.
 WebBackend* receiver = nullptr;
@@ -64,9 +67,15 @@ void WebBackend::AwaitKeys() {
     waiting_(false);
 }
 
+// A key from the keyboard ends the hold, as in the window: the player is never
+// kept waiting.
 void WebBackend::LingerOnTextScreen() {
     ShowScreen();
-    emscripten_sleep(static_cast<unsigned>(kTextScreenLingerMs / speed_));
+    const double until = emscripten_get_now() + kTextScreenLingerMs / speed_;
+    for (double left = until - emscripten_get_now(); left > 0 && arrived_.empty();
+         left = until - emscripten_get_now()) {
+        emscripten_sleep(static_cast<unsigned>(std::min(left, kLingerSliceMs)) + 1);
+    }
     // Time spent showing the screen is not the game running late.
     deadline_.reset();
 }
