@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/Outputs.h"
 #include "platform/ScreenPng.h"
 #include "platform/UserFolders.h"
 
@@ -48,12 +48,11 @@ std::string SaveScreenshot(const Screen& screen) {
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
         ::close(fd);
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file << png;
-        file.close();
-        if (!file) {
+        try {
+            WriteOutputs({{{"Print Screen", path}, png}});
+        } catch (...) {
             std::remove(path.c_str());
-            throw std::runtime_error("cannot write " + path);
+            throw;
         }
         return path;
     }

@@ -1,32 +1,18 @@
 #include "platform/SettingsFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Outputs.h"
 #include "platform/UserFolders.h"
 
 namespace {
 
 void Warn(const std::string& path, const std::string& problem) {
     std::fprintf(stderr, "zoklad: %s: %s\n", path.c_str(), problem.c_str());
-}
-
-// Writes all of `text` to the open descriptor; false on any failure.
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
 }
 
 // False, with errno set, when the file cannot be opened or read (a directory opens but cannot be read).
@@ -71,14 +57,11 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
     if (error) return Warn(path, "cannot be saved: " + error.message());
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return Warn(path, std::string("cannot be saved: ") + std::strerror(errno));
-    const bool written = WriteAll(fd, FormatSettings(settings));
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int reason = errno;
-        std::remove(temporary.c_str());
-        Warn(path, std::string("cannot be saved: ") + std::strerror(reason));
+    // Written as the run's outputs are: whole or not at all, and a settings file
+    // kept as a link to elsewhere (as dotfiles often are) stays a link.
+    try {
+        WriteOutputs({{{"settings", path}, FormatSettings(settings)}});
+    } catch (const OutputError& e) {
+        std::fprintf(stderr, "zoklad: %s; the settings cannot be saved\n", e.what());
     }
 }

@@ -187,6 +187,17 @@ TEST_F(SettingsFile, MissingIsQuietDamagedWarnsOnce) {
               "zoklad: " + path_ + ": line 2: fullscreen must be yes or no; using the default settings\n");
 }
 
+// Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.
+TEST_F(SettingsFile, ALinkedSettingsFileStaysALink) {
+    const fs::path kept = folder_ / "dotfiles" / "zoklad.ini";
+    fs::create_directories(kept.parent_path());
+    fs::create_directories(fs::path(path_).parent_path());
+    fs::create_symlink(kept, path_);
+    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
+    EXPECT_TRUE(fs::is_symlink(path_));
+    EXPECT_EQ(LoadSettings(kept.string()), kEverything);
+}
+
 TEST_F(SettingsFile, UnreadableOrUnwritableWarnsOnce) {
     fs::create_directories(path_);  // a folder where the file should be
     const std::string read = Stderr([&] { EXPECT_EQ(LoadSettings(path_), StoredSettings{}); });
