@@ -1,8 +1,8 @@
 // Zok Lad: the game, run by the runner in a window or headless.
 #include "game/Game.h"
-#include "platform/Run.h"
+#include "runner/Run.h"
 #ifdef ZOKLAD_WINDOW
-#include "platform/WindowModule.h"
+#include "runner/WindowModule.h"
 #endif
 
 int main(int argc, char** argv) {

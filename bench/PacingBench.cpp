@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/SdlWindow.h"
+#include "backends/sdl/SdlWindow.h"
 #include "screen/Keyboard.h"
 #include "screen/Screen.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/KeyScript.h"
+#include "runner/KeyScript.h"
 
 namespace {
 

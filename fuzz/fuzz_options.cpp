@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/KeyScript.h"
-#include "platform/Options.h"
+#include "runner/KeyScript.h"
+#include "runner/Options.h"
 
 namespace {
 

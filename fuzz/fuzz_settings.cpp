@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Settings.h"
+#include "runner/Settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/KeyScript.h"
+#include "runner/KeyScript.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Messages.h"
+#include "runner/Messages.h"
 
 namespace {
 

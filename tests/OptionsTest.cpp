@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Options.h"
+#include "runner/Options.h"
 #include "screen/KeyCodes.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/ScreenPng.h"
-#include "platform/StateJson.h"
+#include "runner/ScreenPng.h"
+#include "runner/StateJson.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
 

@@ -2,7 +2,7 @@
 // cropped; whole multiples where the mode asks for them.
 #include <gtest/gtest.h>
 
-#include "platform/Scaling.h"
+#include "window/Scaling.h"
 
 namespace {
 

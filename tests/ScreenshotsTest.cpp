@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "platform/Outputs.h"
-#include "platform/ScreenPng.h"
-#include "platform/Screenshots.h"
+#include "runner/Outputs.h"
+#include "runner/ScreenPng.h"
+#include "runner/Screenshots.h"
 
 namespace {
 

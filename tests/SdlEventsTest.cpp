@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/sdl/SdlEvents.h"
-#include "platform/sdl/SdlGamepads.h"
+#include "backends/sdl/SdlEvents.h"
+#include "backends/sdl/SdlGamepads.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/Settings.h"
-#include "platform/SettingsFile.h"
+#include "runner/Settings.h"
+#include "runner/SettingsFile.h"
 
 namespace {
 

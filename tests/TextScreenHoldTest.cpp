@@ -8,7 +8,7 @@
 
 #include "game/Game.h"
 #include "game/TitleScreen.h"
-#include "platform/KeyScript.h"
+#include "runner/KeyScript.h"
 #include "screen/KeyCodes.h"
 #include "screen/Platform.h"
 #include "screen/Services.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/KeyScript.h"
-#include "platform/WindowKeys.h"
+#include "runner/KeyScript.h"
+#include "window/WindowKeys.h"
 #include "screen/KeyCodes.h"
 
 namespace {

@@ -8,10 +8,10 @@ build=${1:?usage: tools/lint.sh BUILD_DIR}
 jobs=$(nproc)
 
 mapfile -t sources < <(git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|platform|app)/.*\.cpp$')
+mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|window|runner|backends|app)/.*\.cpp$')
 # The browser build's own sources compile with Emscripten, outside the CMake
 # build; tools/web.sh leaves their compile commands beside its objects.
-web_only='^(platform/web/|app/WebMain\.cpp$)'
+web_only='^(backends/web/|app/Web\w*\.cpp$)'
 web_build=build/web-objects
 mapfile -t web < <(printf '%s\n' "${own[@]}" | grep -E "$web_only")
 mapfile -t own < <(printf '%s\n' "${own[@]}" | grep -vE "$web_only")
@@ -35,4 +35,4 @@ echo "lint: cppcheck"
 # useStlAlgorithm: a plain loop over a small constant table reads better than find_if.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ -q --inline-suppr \
   --error-exitcode=1 -I . --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-  screen pictures actions game platform app
+  screen pictures actions game window runner backends app

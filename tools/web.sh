@@ -14,11 +14,11 @@ out=build/web
 objects=build/web-objects
 mkdir -p "$out" "$objects"
 
-# The game and the pure screen as they are, the platform parts the page needs, and
+# The game and the pure screen as they are, the runner parts the page needs, and
 # the page's backend. Exceptions must work across the game's sleeps (RunStop).
 sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
-         platform/KeyScript.cpp platform/Messages.cpp platform/StateJson.cpp platform/WindowKeys.cpp
-         platform/web/*.cpp app/WebMain.cpp)
+         runner/KeyScript.cpp runner/Messages.cpp runner/StateJson.cpp window/WindowKeys.cpp
+         backends/web/*.cpp app/WebMain.cpp app/WebRun.cpp)
 # The project's warnings; Clang reads -Wconversion more widely than GCC does.
 export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I.
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
@@ -34,6 +34,6 @@ em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
     -sENVIRONMENT=web \
     -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
-    --pre-js platform/web/page.js
-cp platform/web/index.html "$out/index.html"
+    --pre-js backends/web/page.js
+cp backends/web/index.html "$out/index.html"
 ls -l "$out"

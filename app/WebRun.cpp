@@ -1,0 +1,72 @@
+#include "app/WebRun.h"
+
+#include <emscripten.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/KeyScript.h"
+#include "backends/web/Page.h"
+#include "backends/web/WebBackend.h"
+#include "screen/Palette.h"
+#include "screen/Platform.h"
+
+namespace {
+
+// The keys of a shared link, typed ahead as --keys types them. A link that does not
+// read as a key script is said so, and the game starts without it.
+std::vector<Key> LinkKeys() {
+    try {
+        return ParseKeyScript(PageLinkKeys(), "the link's keys");
+    } catch (const KeyScriptError& e) {
+        PageSay(e.what());
+        return {};
+    }
+}
+
+std::string State(const PageGame& game, bool ended) {
+    return StateJson({game.state(), ended, DelayTotal()}, ActiveScreen());
+}
+
+// One game from the title page to its end.
+void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
+    ResetPlatform();
+    game.reset();
+    // The state is shown while the game waits, and only then: it is stale as soon
+    // as the game runs on.
+    WebBackend backend(ActiveScreen(), speed,
+                       [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); });
+    UseBackend(&backend);
+    TypeAhead(std::move(keys));
+    const RunOutcome outcome = PlayUntilStopped(game.play);
+    backend.ShowScreen();
+    UseBackend(nullptr);
+    if (outcome.fault.empty()) {
+        PageRunEnded(State(game, outcome.ended));
+    } else {
+        PageRunFailed(outcome.fault);
+    }
+}
+
+// The key script of the run so far, for the page's share link; it lives until
+// the next call.
+std::string shareScript;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebShareScript() {
+    shareScript = FormatKeyScript(KeysRead());
+    return shareScript.c_str();
+}
+
+void RunInPage(const PageGame& game) {
+    PageSetPalette(kPalette.data(), static_cast<int>(kPalette.size()));
+    const double speed = PageLinkSpeed();
+    // Only the first game replays the link; a new game is the player's own.
+    PlayOnce(game, LinkKeys(), speed);
+    for (;;) {
+        PageAwaitNewGame();
+        PlayOnce(game, {}, speed);
+    }
+}

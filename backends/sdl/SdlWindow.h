@@ -1,0 +1,6 @@
+#pragma once
+// The SDL2 window as a backend: real-time pacing, the screen shown as it is drawn,
+// and the keys typed into the window.
+#include "window/Window.h"
+
+std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, std::string& error);

@@ -1,7 +1,0 @@
-// The window as a loadable module: the program finds the opener under this name.
-#include "platform/sdl/SdlWindow.h"
-
-extern "C" {
-extern const WindowOpener zoklad_window_opener;
-const WindowOpener zoklad_window_opener = OpenSdlWindow;
-}

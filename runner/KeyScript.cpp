@@ -1,0 +1,167 @@
+#include "runner/KeyScript.h"
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/Messages.h"
+#include "screen/KeyCodes.h"
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    bool extended;
+    int code;
+};
+
+// clang-format off
+constexpr NamedKey kNamedKeys[] = {
+    {"Esc", false, keycode::kEsc},     {"Enter", false, keycode::kEnter},   {"Space", false, keycode::kSpace},
+    {"Tab", false, keycode::kTab},     {"Backspace", false, keycode::kBackspace},
+    {"Up", true, keycode::kUp},        {"Down", true, keycode::kDown},      {"Left", true, keycode::kLeft},
+    {"Right", true, keycode::kRight},  {"PgUp", true, keycode::kPageUp},    {"PgDn", true, keycode::kPageDown},
+    {"Home", true, keycode::kHome},    {"End", true, keycode::kEnd},        {"Ins", true, keycode::kInsert},
+    {"Del", true, keycode::kDelete},   {"F1", true, keycode::kF1},          {"F2", true, keycode::kF2},
+    {"F3", true, keycode::kF3},        {"F4", true, keycode::kF4},          {"F5", true, keycode::kF5},
+    {"F6", true, keycode::kF6},        {"F7", true, keycode::kF7},          {"F8", true, keycode::kF8},
+    {"F9", true, keycode::kF9},        {"F10", true, keycode::kF10},        {"F11", true, keycode::kF11},
+    {"F12", true, keycode::kF12},
+};
+// clang-format on
+
+// chr:N and ext:N, for keys that have no name and no printable character.
+struct NumberedForm {
+    std::string_view prefix;
+    bool extended;
+    int lowest;
+};
+
+constexpr NumberedForm kChr{"chr:", false, 1};
+constexpr NumberedForm kExt{"ext:", true, 0};
+constexpr int kHighestCode = 255;
+
+KeyText MakeKey(bool extended, int code) { return extended ? ExtendedKey(code) : OrdinaryKey(code); }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string_view source) : source_(source) {}
+
+    void ReadLine(std::string_view line, int lineNumber, std::vector<Key>& keys) const {
+        std::size_t start = 0;
+        bool first = true;
+        while (true) {
+            while (start < line.size() && IsBlank(line[start])) ++start;
+            if (start == line.size()) return;
+            std::size_t end = start;
+            while (end < line.size() && !IsBlank(line[end])) ++end;
+            const std::string_view token = line.substr(start, end - start);
+            // Only a line that starts with '#' is a comment; further in, '#' is a key.
+            if (first && token.front() == '#') return;
+            keys.push_back(KeyFor(token, lineNumber));
+            first = false;
+            start = end;
+        }
+    }
+
+private:
+    Key KeyFor(std::string_view token, int lineNumber) const {
+        for (const NamedKey& named : kNamedKeys) {
+            if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
+        }
+        for (const NumberedForm& form : {kChr, kExt}) {
+            if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token, lineNumber);
+        }
+        // A NUL byte is not a key: as the first character it would mean "extended".
+        if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
+        throw Error(lineNumber, "unknown key " + Quoted(token));
+    }
+
+    Key Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
+        const std::string_view digits = token.substr(form.prefix.size());
+        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
+        std::string range = "(";
+        range += std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
+        bool allDigits = !digits.empty();
+        for (char c : digits) allDigits = allDigits && IsDigit(c);
+        if (!allDigits) {
+            throw Error(lineNumber, "bad key " + Quoted(token) + ": " + std::string(form.prefix) +
+                                        " takes a decimal number " + range);
+        }
+        int code = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+        if (error != std::errc() || code < form.lowest || code > kHighestCode) {
+            throw Error(lineNumber, Echo(token) + " is out of range " + range);
+        }
+        return MakeKey(form.extended, code);
+    }
+
+    KeyScriptError Error(int lineNumber, const std::string& problem) const {
+        return KeyScriptError(Echo(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
+    }
+
+    std::string_view source_;
+};
+
+std::string TokenFor(Key packed) {
+    const KeyText key = packed.Text();
+    for (const NamedKey& named : kNamedKeys) {
+        if (key == MakeKey(named.extended, named.code)) return std::string(named.name);
+    }
+    if (key.size() == 1 && key[0] != '\0') {
+        const int code = static_cast<unsigned char>(key[0]);
+        // '#' as the first token of a line would read back as a comment.
+        const bool plain = code >= 33 && code <= 126 && code != '#';
+        return plain ? key : std::string(kChr.prefix) + std::to_string(code);
+    }
+    return std::string(kExt.prefix) + std::to_string(static_cast<unsigned char>(key[1]));
+}
+
+}  // namespace
+
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
+    const ScriptReader reader(source);
+    std::vector<Key> keys;
+    int lineNumber = 1;
+    std::size_t start = 0;
+    while (start <= script.size()) {
+        std::size_t end = script.find('\n', start);
+        if (end == std::string_view::npos) end = script.size();
+        reader.ReadLine(script.substr(start, end - start), lineNumber, keys);
+        ++lineNumber;
+        start = end + 1;
+    }
+    return keys;
+}
+
+std::string FormatKeyScript(const std::vector<Key>& keys) {
+    // Short lines keep a recording easy to read and to edit by hand.
+    constexpr std::size_t kTokensPerLine = 16;
+    std::string script;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        script += TokenFor(keys[i]);
+        const bool lineEnds = (i + 1) % kTokensPerLine == 0 || i + 1 == keys.size();
+        script += lineEnds ? '\n' : ' ';
+    }
+    return script;
+}

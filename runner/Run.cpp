@@ -1,0 +1,116 @@
+#include "runner/Run.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/KeyScript.h"
+#include "runner/Options.h"
+#include "runner/Outputs.h"
+#include "runner/ScreenPng.h"
+#include "runner/SettingsFile.h"
+#include "runner/StateJson.h"
+#include "runner/StopSignals.h"
+#include "screen/Backend.h"
+#include "screen/Platform.h"
+
+namespace {
+
+constexpr int kExitGame = 0;
+constexpr int kExitNoDisplay = 1;
+constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
+constexpr int kExitBadInput = 2;
+
+// Everything the run was asked to leave behind, once it has stopped.
+std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended) {
+    const Screen& screen = ActiveScreen();
+    std::vector<Output> outputs;
+    for (const NamedFile& file : OutputFiles(options)) {
+        if (file.option == "--screenshot") {
+            outputs.push_back({file, ScreenPng(screen)});
+        } else if (file.option == "--state") {
+            outputs.push_back({file, StateJson({game.state(), ended, DelayTotal()}, screen)});
+        } else {
+            outputs.push_back({file, FormatKeyScript(KeysRead())});
+        }
+    }
+    return outputs;
+}
+
+WindowSettings WindowAsked(const Options& options) {
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, SettingsFilePath()};
+    if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
+    return asked;
+}
+
+// No window and no waits; a stop signal ends the run between two of the game's steps.
+class Headless final : public Backend {
+public:
+    void PumpEvents(KeyBuffer&) override { StopIfAsked(); }
+    void Pause(double) override { StopIfAsked(); }
+    void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
+
+private:
+    static void StopIfAsked() {
+        if (StopRequested()) throw RunStop{false};
+    }
+};
+
+}  // namespace
+
+int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
+    Options options;
+    try {
+        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const OptionsError& e) {
+        std::fprintf(stderr, "zoklad: %s (zoklad --help lists the options)\n", e.what());
+        return kExitBadInput;
+    }
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitGame;
+    }
+    if (options.version) {
+        std::printf("zoklad %s\n", ZOKLAD_VERSION);
+        return kExitGame;
+    }
+
+    std::unique_ptr<Backend> window;
+    Headless headless;
+    if (options.headless) {
+        CatchStopSignals();
+    } else {
+        if (!openWindow) {
+            std::fputs("zoklad: this build has no window; run with --headless --keys-file FILE\n", stderr);
+            return kExitNoDisplay;
+        }
+        std::string error;
+        window = openWindow(WindowAsked(options), ActiveScreen(), error);
+        if (!window) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return kExitNoDisplay;
+        }
+        HangUpAsTerminate();
+    }
+    UseBackend(window ? window.get() : &headless);
+    TypeAhead(std::move(options.keys));
+
+    const RunOutcome outcome = PlayUntilStopped(game.play);
+    UseBackend(nullptr);
+    window.reset();  // back to the terminal before anything is reported
+    if (!outcome.fault.empty()) {
+        std::fprintf(stderr, "zoklad: %s\n", outcome.fault.c_str());
+        return kExitFault;
+    }
+
+    try {
+        WriteOutputs(OutputsOf(options, game, outcome.ended));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zoklad: %s\n", e.what());
+        return kExitBadInput;
+    }
+    return kExitGame;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The runner: reads the command line, opens the window or runs headless, plays
+// the game and writes what the run was asked to record.
+#include "runner/StateJson.h"
+#include "window/Window.h"
+
+struct Game {
+    void (*play)();          // runs until the program ends
+    StateFields (*state)();  // the game's variables at the end
+};
+
+// The program's exit status: 0 at every end of the game, 1 without a display
+// (or when a screen operation is refused), 2 for bad input. `openWindow` is null
+// in a build without a window.
+int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow);

@@ -1,0 +1,49 @@
+#include "runner/WindowModule.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// A headless run never maps the window library and the dozens of shared libraries
+// it pulls in, so it starts faster and stays small.
+
+namespace {
+
+constexpr const char* kModuleName = "zoklad-sdl.so";
+constexpr const char* kOpenerSymbol = "zoklad_window_opener";
+
+// Beside the program in a build tree; in ZOKLAD_MODULE_DIR, relative to the
+// program, once installed.
+std::vector<std::filesystem::path> ModuleCandidates() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {kModuleName};
+    const std::filesystem::path folder = program.parent_path();
+    return {folder / kModuleName, folder / ZOKLAD_MODULE_DIR / kModuleName};
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenWindowModule(const WindowSettings& settings, const Screen& screen, std::string& error) {
+    std::string reason = "not found";
+    for (const std::filesystem::path& candidate : ModuleCandidates()) {
+        if (!std::filesystem::exists(candidate)) continue;
+        // Never closed: the window's code has to outlive the window.
+        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            reason = dlerror();
+            break;
+        }
+        const auto* opener = static_cast<const WindowOpener*>(dlsym(module, kOpenerSymbol));
+        if (!opener) {
+            reason = candidate.string() + " has no window in it";
+            break;
+        }
+        return (*opener)(settings, screen, error);
+    }
+    error = "zoklad: cannot load the window (" + reason + "); run with --headless --keys-file FILE to play without one";
+    return nullptr;
+}

@@ -1,0 +1,113 @@
+#include "window/WindowKeys.h"
+
+#include <optional>
+
+#include "screen/KeyCodes.h"
+
+namespace {
+
+struct KeyCode {
+    WindowKey key;
+    int code;
+};
+
+using namespace keycode;
+
+// clang-format off
+constexpr KeyCode kExtendedKeys[] = {
+    {WindowKey::Up, kUp},         {WindowKey::Down, kDown},         {WindowKey::Left, kLeft},
+    {WindowKey::Right, kRight},   {WindowKey::PageUp, kPageUp},     {WindowKey::PageDown, kPageDown},
+    {WindowKey::Home, kHome},     {WindowKey::End, kEnd},           {WindowKey::Insert, kInsert},
+    {WindowKey::Delete, kDelete}, {WindowKey::F1, kF1},             {WindowKey::F2, kF2},
+    {WindowKey::F3, kF3},         {WindowKey::F4, kF4},             {WindowKey::F5, kF5},
+    {WindowKey::F6, kF6},         {WindowKey::F7, kF7},             {WindowKey::F8, kF8},
+    {WindowKey::F9, kF9},         {WindowKey::F10, kF10},           {WindowKey::F11, kF11},
+    {WindowKey::F12, kF12},
+};
+// clang-format on
+
+// clang-format off
+// With Num Lock off the keypad keys are the page and arrow keys they are labelled with.
+constexpr KeyCode kKeypadKeys[] = {
+    {WindowKey::Keypad8, kUp},   {WindowKey::Keypad2, kDown},     {WindowKey::Keypad4, kLeft},
+    {WindowKey::Keypad6, kRight}, {WindowKey::Keypad9, kPageUp},  {WindowKey::Keypad3, kPageDown},
+    {WindowKey::Keypad7, kHome},  {WindowKey::Keypad1, kEnd},     {WindowKey::Keypad0, kInsert},
+    {WindowKey::KeypadPeriod, kDelete},
+};
+// clang-format on
+
+// clang-format off
+constexpr KeyCode kControlKeys[] = {
+    {WindowKey::Escape, kEsc},
+    {WindowKey::Enter, kEnter},
+    {WindowKey::Backspace, kBackspace},
+    {WindowKey::Tab, kTab},
+};
+// clang-format on
+
+constexpr char kFirstPrintable = ' ';
+constexpr char kLastPrintable = '~';
+
+template <std::size_t N>
+std::optional<int> Find(const KeyCode (&table)[N], WindowKey key) {
+    for (const KeyCode& entry : table) {
+        if (entry.key == key) return entry.code;
+    }
+    return std::nullopt;
+}
+
+// Every byte of a character outside ASCII has its top bit set, so skipping those
+// bytes drops such characters whole.
+void AddText(const std::string& text, std::vector<KeyText>& keys) {
+    for (char c : text) {
+        if (c >= kFirstPrintable && c <= kLastPrintable) keys.push_back(OrdinaryKey(c));
+    }
+}
+
+bool IsText(const std::vector<WindowEvent>& batch, std::size_t index) {
+    return index < batch.size() && batch[index].kind == WindowEvent::Kind::Text;
+}
+
+// Ctrl+Alt is AltGr on some systems, and what that types comes as text.
+bool IsCtrlLetter(const WindowEvent& event) { return event.key == WindowKey::Letter && event.ctrl && !event.alt; }
+
+// Printable keys are left to their text event, which knows the layout, Shift and
+// Caps Lock; reading them here as well would give each press twice.
+void AddKeyDown(const WindowEvent& event, WindowInput& input) {
+    if (event.key == WindowKey::Enter && event.alt) {
+        // Holding Alt+Enter must not flicker between window and full screen.
+        if (!event.repeat) input.toggleFullScreen = !input.toggleFullScreen;
+        return;
+    }
+    if (event.key == WindowKey::PrintScreen) {
+        if (!event.repeat) ++input.screenshots;
+        return;
+    }
+    if (auto code = Find(kExtendedKeys, event.key)) {
+        input.keys.push_back(ExtendedKey(*code));
+    } else if (auto control = Find(kControlKeys, event.key)) {
+        input.keys.push_back(OrdinaryKey(*control));
+    } else if (IsCtrlLetter(event)) {
+        input.keys.push_back(OrdinaryKey(event.letter - 'a' + 1));
+    }
+}
+
+}  // namespace
+
+WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch) {
+    WindowInput input;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const WindowEvent& event = batch[i];
+        if (event.kind == WindowEvent::Kind::Text) {
+            AddText(event.text, input.keys);
+        } else if (auto code = Find(kKeypadKeys, event.key)) {
+            // With Num Lock on the press types its digit, and that text follows at
+            // once; the text event adds it. The lock state the window reports can
+            // be stale, the text cannot.
+            if (!IsText(batch, i + 1)) input.keys.push_back(ExtendedKey(*code));
+        } else {
+            AddKeyDown(event, input);
+        }
+    }
+    return input;
+}
