@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "runner/KeyScript.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
+#include "runner/KeyScript.h"
 #include "screen/Palette.h"
 #include "screen/Platform.h"
 

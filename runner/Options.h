@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runner/Outputs.h"
-#include "window/Scaling.h"
 #include "screen/Keyboard.h"
+#include "window/Scaling.h"
 
 struct Options {
     bool windowed = false;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "runner/KeyScript.h"
-#include "window/WindowKeys.h"
 #include "screen/KeyCodes.h"
+#include "window/WindowKeys.h"
 
 namespace {
 

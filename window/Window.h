@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "window/Scaling.h"
 #include "screen/Backend.h"
 #include "screen/Screen.h"
+#include "window/Scaling.h"
 
 // What the command line asked for; what it leaves open comes from the settings
 // remembered from the last run, or the defaults.

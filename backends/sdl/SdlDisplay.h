@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "window/WindowPlan.h"
-#include "window/Window.h"
 #include "screen/Screen.h"
+#include "window/Window.h"
+#include "window/WindowPlan.h"
 
 class SdlDisplay {
 public:

@@ -14,14 +14,14 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Screenshots.h"
-#include "runner/SettingsFile.h"
-#include "window/WindowKeys.h"
 #include "backends/sdl/SdlDisplay.h"
 #include "backends/sdl/SdlEvents.h"
 #include "backends/sdl/SdlGamepads.h"
 #include "backends/sdl/XlibWatch.h"
+#include "runner/Screenshots.h"
+#include "runner/SettingsFile.h"
 #include "screen/Screen.h"
+#include "window/WindowKeys.h"
 
 namespace {
 

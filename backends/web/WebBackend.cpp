@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "window/WindowKeys.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebKeys.h"
+#include "window/WindowKeys.h"
 
 namespace {
 
