@@ -1,5 +1,6 @@
 #include "runner/Messages.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -77,4 +78,19 @@ std::string Reason(int error) {
     std::string reason = std::strerror(error);
     if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
     return reason;
+}
+
+void Report(std::string_view message) {
+    std::string line = "zoklad: ";
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            AppendEscaped(byte, line);
+        } else {
+            line += c;
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }

@@ -18,3 +18,9 @@ std::string Quoted(std::string_view text);
 
 // strerror's wording, lower-cased to read as the tail of a sentence.
 std::string Reason(int error);
+
+// The one way the runner tells the player something: "zoklad: " + `message` on
+// standard error, as one line. Messages are written without the program's name.
+// Control characters that slipped into a message (a newline, an escape) are
+// shown escaped, so it is always one harmless line.
+void Report(std::string_view message);

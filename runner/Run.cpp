@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/KeyScript.h"
+#include "runner/Messages.h"
 #include "runner/Options.h"
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
@@ -66,7 +67,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     try {
         options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const OptionsError& e) {
-        std::fprintf(stderr, "zoklad: %s (zoklad --help lists the options)\n", e.what());
+        Report(std::string(e.what()) + " (zoklad --help lists the options)");
         return kExitBadInput;
     }
     if (options.help) {
@@ -84,13 +85,13 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         CatchStopSignals();
     } else {
         if (!openWindow) {
-            std::fputs("zoklad: this build has no window; run with --headless --keys-file FILE\n", stderr);
+            Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
         std::string error;
         window = openWindow(WindowAsked(options), ActiveScreen(), error);
         if (!window) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            Report(error);
             return kExitNoDisplay;
         }
         HangUpAsTerminate();
@@ -102,14 +103,14 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     UseBackend(nullptr);
     window.reset();  // back to the terminal before anything is reported
     if (!outcome.fault.empty()) {
-        std::fprintf(stderr, "zoklad: %s\n", outcome.fault.c_str());
+        Report(outcome.fault);
         return kExitFault;
     }
 
     try {
         WriteOutputs(OutputsOf(options, game, outcome.ended));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zoklad: %s\n", e.what());
+        Report(e.what());
         return kExitBadInput;
     }
     return kExitGame;

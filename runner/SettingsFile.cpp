@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "runner/Messages.h"
 #include "runner/Outputs.h"
 #include "runner/UserFolders.h"
 
 namespace {
 
-void Warn(const std::string& path, const std::string& problem) {
-    std::fprintf(stderr, "zoklad: %s: %s\n", path.c_str(), problem.c_str());
-}
+void Warn(const std::string& path, const std::string& problem) { Report(path + ": " + problem); }
 
 // False, with errno set, when the file cannot be opened or read (a directory opens but cannot be read).
 bool ReadAll(const std::string& path, std::string& text) {
@@ -62,6 +61,6 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     try {
         WriteOutputs({{{"settings", path}, FormatSettings(settings)}});
     } catch (const OutputError& e) {
-        std::fprintf(stderr, "zoklad: %s; the settings cannot be saved\n", e.what());
+        Report(std::string(e.what()) + "; the settings cannot be saved");
     }
 }

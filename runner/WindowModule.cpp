@@ -44,6 +44,6 @@ std::unique_ptr<Backend> OpenWindowModule(const WindowSettings& settings, const 
         }
         return (*opener)(settings, screen, error);
     }
-    error = "zoklad: cannot load the window (" + reason + "); run with --headless --keys-file FILE to play without one";
+    error = "cannot load the window (" + reason + "); run with --headless --keys-file FILE to play without one";
     return nullptr;
 }

@@ -63,7 +63,7 @@ constexpr std::array<std::uint32_t, 16> kArgb = PaletteArgb();
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std::string& error) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay);
     if (!display->Create(settings)) {
-        error = std::string("zoklad: cannot open a window (") + SDL_GetError() +
+        error = std::string("cannot open a window (") + SDL_GetError() +
                 "); run with --headless --keys-file FILE to play without one";
         return nullptr;
     }
