@@ -71,7 +71,11 @@ TEST_F(BlastTest, AtTheScreenEdgeOnlyTheVisibleRingsAreDrawn) {
     Block(0, 0, 639, 479, 8);
     Fire(2, 4, 1);
     EXPECT_EQ(CountColour(4) + CountColour(9), 0);
-    EXPECT_EQ(ReadPixel(2 + 40, 4 - 5), -1);
+    // The rings are centred above the screen, on (2, -1), and reach 90 pixels to
+    // its right and 89 below it. Their points off the screen must land nowhere on
+    // it, so beyond that reach the scenery is whole.
+    EXPECT_EQ(CountColour(8, 93, 0, 639, 479), (639 - 93 + 1) * 480);
+    EXPECT_EQ(CountColour(8, 0, 89, 92, 479), 93 * (479 - 89 + 1));
     EXPECT_EQ(ReadPixel(2 + 40, 0), 0);  // a ring crossed the top row
 }
 

@@ -1,9 +1,5 @@
 // The whole program, run headless: title page, briefings, a won game, stage 2.
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <set>
 
 #include "game/StageLoop.h"
@@ -104,11 +100,11 @@ TEST(GameRun, AJumpFromTheStage2StartRisesUntilTheFigureLeavesTheTop) {
 }
 
 TEST(GameRun, ARecordedRunReplaysToTheSameEnd) {
-    const auto record = std::filesystem::temp_directory_path() / ("zoklad-record-" + std::to_string(::getpid()));
-    const HeadlessRun first = RunHeadless({"--keys-file", kExample, "--record", record.string()});
-    const std::string script = ReadFile(record.string());
-    const HeadlessRun again = RunHeadless({"--keys-file", record.string()});
-    std::filesystem::remove(record);
+    const ScratchFolder scratch;
+    const std::string record = (scratch / "record.keys").string();
+    const HeadlessRun first = RunHeadless({"--keys-file", kExample, "--record", record});
+    const std::string script = ReadFile(record);
+    const HeadlessRun again = RunHeadless({"--keys-file", record});
     EXPECT_FALSE(script.empty());
     EXPECT_EQ(again.status, 0) << again.stderrText;
     EXPECT_FALSE(first.stateFile.empty());
@@ -124,16 +120,12 @@ TEST(GameRun, BadInputIsRefusedBeforeTheRunWithStatus2) {
 
 TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     // The leak checker would count the video libraries' start-up allocations.
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 '" +
-        std::string(ZOKLAD_EXE) + "' --windowed 2>&1 </dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = ::pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    ProgramSetUp noDisplay;
+    noDisplay.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+    noDisplay.set = {"ASAN_OPTIONS=detect_leaks=0"};
+    const ProgramRun run = RunProgram({"--windowed"}, noDisplay);
+    const std::string output = run.out + run.err;
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(output.find("--headless --keys-file FILE"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 }

@@ -2,16 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runner/Options.h"
 #include "screen/KeyCodes.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -163,36 +161,17 @@ TEST(ParseOptions, BadCommandLines) {
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
 
-// A scratch directory, removed afterwards even when a test made parts of it read-only.
 class OptionsFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zoklad-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override {
-        if (dir_.empty()) return;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(dir_);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     std::string Write(const std::string& name, const std::string& contents) const {
-        std::ofstream(Path(name), std::ios::binary) << contents;
+        WriteFile(Path(name), contents);
         return Path(name);
     }
 
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
+    const ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
@@ -251,7 +230,7 @@ TEST_F(OptionsFiles, OutputFilesAreCheckedButNotTouched) {
         EXPECT_THROW(ParseOptions({option, existing, "--scale", "0"}), OptionsError);
     }
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(Contents(existing), "precious");
+    EXPECT_EQ(ReadFile(existing), "precious");
 }
 
 TEST_F(OptionsFiles, OutputFileInTheCurrentDirectory) {
@@ -301,7 +280,7 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
                                                      Path("sealed") + "\": permission denied");
         EXPECT_EQ(ErrorFrom({option, inBlind}), option + ": cannot write \"" + inBlind + "\": permission denied");
     }
-    EXPECT_EQ(Contents(readOnly), "kept");
+    EXPECT_EQ(ReadFile(readOnly), "kept");
 }
 
 TEST(UsageText, ListsOptionsThatWork) {

@@ -1,15 +1,7 @@
 // What a run leaves behind, byte by byte: the screenshot's colours and the
 // state's JSON.
-#include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
@@ -20,44 +12,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// A folder of the test's own, gone after it.
 class OutputFormatsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zoklad-outputs-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
+    std::string Path(const std::string& name) const { return (scratch_ / name).string(); }
+    const ScratchFolder scratch_;
 };
-
-struct DecodedPng {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, row by row
-};
-
-DecodedPng DecodePng(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    DecodedPng decoded{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    decoded.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-    if (!png_image_finish_read(&image, nullptr, decoded.rgb.data(), 0, nullptr)) {
-        ADD_FAILURE() << path << ": " << image.message;
-        return {};
-    }
-    return decoded;
-}
 
 // Every colour in stripes that run differently across and down, so a swapped
 // channel, a flipped or shifted row or a palette read one off all show.
@@ -69,7 +30,7 @@ TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
         for (int x = 0; x < Screen::kWidth; ++x)
             screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
     const std::string path = Path("screen.png");
-    std::ofstream(path, std::ios::binary) << ScreenPng(screen);
+    WriteFile(path, ScreenPng(screen));
 
     const DecodedPng png = DecodePng(path);
     ASSERT_EQ(png.width, Screen::kWidth);

@@ -1,27 +1,20 @@
 // The screenshot key's files: named by the time, never over another, and the
 // same bytes as --screenshot writes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ScreenshotFileName, TheTimeThenANumberForNamesTaken) {
     std::tm time{};
@@ -39,8 +32,6 @@ TEST(ScreenshotFileName, TheTimeThenANumberForNamesTaken) {
 class SaveScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        data_ = fs::temp_directory_path() / ("zoklad-shots-" + std::to_string(::getpid()));
-        fs::remove_all(data_);
         const char* old = std::getenv("XDG_DATA_HOME");
         if (old) oldData_ = old;
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
@@ -51,9 +42,9 @@ protected:
         } else {
             setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
         }
-        fs::remove_all(data_);
     }
-    fs::path data_;
+    const ScratchFolder scratch_;
+    const fs::path data_ = scratch_ / "data";
     std::string oldData_;
 };
 
@@ -70,14 +61,14 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
     for (int i = 0; i < 3; ++i) {
         const std::string path = SaveScreenshot(screen);
         EXPECT_EQ(fs::path(path).parent_path(), data_ / "zoklad" / "screenshots") << path;
-        EXPECT_EQ(Bytes(path), Bytes(reference)) << path;
+        EXPECT_EQ(ReadFile(path), ReadFile(reference)) << path;
         paths.insert(path);
     }
     EXPECT_EQ(paths.size(), 3u);  // within a second or two: the later ones numbered
 }
 
 TEST_F(SaveScreenshotTest, AFolderThatCannotBeMadeIsReported) {
-    std::ofstream(data_.string()) << "a file where the folder should be";
+    WriteFile(data_, "a file where the folder should be");
     EXPECT_THROW(SaveScreenshot(Screen()), std::runtime_error);
 }
 

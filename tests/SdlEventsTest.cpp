@@ -1,11 +1,14 @@
-// SDL's key events as the window's neutral events: by position for the keys the
-// game knows, by the layout's letter for Ctrl+letter, and typed text as it is.
+// SDL's key events and gamepad buttons, through the window's neutral events, to
+// the key codes the game reads: by position for the keys the game knows, by the
+// layout's letter for Ctrl+letter, and typed text as it is.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "backends/sdl/SdlEvents.h"
 #include "backends/sdl/SdlGamepads.h"
+#include "window/WindowKeys.h"
 
 namespace {
 
@@ -19,44 +22,132 @@ SDL_Event KeyDown(SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE
     return event;
 }
 
-struct ScancodeCase {
-    SDL_Scancode scancode;
-    WindowKey key;
+SDL_Event Typed(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    return event;
+}
+
+SDL_Event Button(SDL_GameControllerButton button) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERBUTTONDOWN;
+    event.cbutton.button = static_cast<Uint8>(button);
+    return event;
+}
+
+// What the game reads of one batch of SDL's events, all the way through the window.
+WindowInput Through(const std::vector<SDL_Event>& events) {
+    std::vector<WindowEvent> batch;
+    for (const SDL_Event& event : events) {
+        if (auto neutral = ToWindowEvent(event)) batch.push_back(*neutral);
+    }
+    return MapWindowEvents(batch);
+}
+
+struct ChainCase {
+    const char* name;
+    std::vector<SDL_Event> events;
+    std::vector<KeyText> keys;
+    bool toggleFullScreen = false;
+    int screenshots = 0;
 };
 
-TEST(SdlEvents, KeysByPosition) {
-    const ScancodeCase cases[] = {
-        {SDL_SCANCODE_UP, WindowKey::Up},
-        {SDL_SCANCODE_DOWN, WindowKey::Down},
-        {SDL_SCANCODE_LEFT, WindowKey::Left},
-        {SDL_SCANCODE_RIGHT, WindowKey::Right},
-        {SDL_SCANCODE_PAGEUP, WindowKey::PageUp},
-        {SDL_SCANCODE_PAGEDOWN, WindowKey::PageDown},
-        {SDL_SCANCODE_HOME, WindowKey::Home},
-        {SDL_SCANCODE_END, WindowKey::End},
-        {SDL_SCANCODE_INSERT, WindowKey::Insert},
-        {SDL_SCANCODE_DELETE, WindowKey::Delete},
-        {SDL_SCANCODE_F1, WindowKey::F1},
-        {SDL_SCANCODE_F12, WindowKey::F12},
-        {SDL_SCANCODE_ESCAPE, WindowKey::Escape},
-        {SDL_SCANCODE_RETURN, WindowKey::Enter},
-        {SDL_SCANCODE_KP_ENTER, WindowKey::Enter},
-        {SDL_SCANCODE_BACKSPACE, WindowKey::Backspace},
-        {SDL_SCANCODE_TAB, WindowKey::Tab},
-        {SDL_SCANCODE_KP_8, WindowKey::Keypad8},
-        {SDL_SCANCODE_KP_0, WindowKey::Keypad0},
-        {SDL_SCANCODE_KP_PERIOD, WindowKey::KeypadPeriod},
-        {SDL_SCANCODE_KP_5, WindowKey::Other},
-        {SDL_SCANCODE_SPACE, WindowKey::Other},
-        {SDL_SCANCODE_PRINTSCREEN, WindowKey::PrintScreen},
-    };
-    for (const ScancodeCase& c : cases) {
-        // The keycode says nothing here: a layout may put anything on these keys.
-        const auto event = ToWindowEvent(KeyDown(c.scancode, SDLK_UNKNOWN));
-        ASSERT_TRUE(event) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(event->kind, WindowEvent::Kind::KeyDown);
-        EXPECT_EQ(event->key, c.key) << SDL_GetScancodeName(c.scancode);
+void ExpectThrough(const std::vector<ChainCase>& cases) {
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowInput input = Through(c.events);
+        EXPECT_EQ(input.keys, c.keys);
+        EXPECT_EQ(input.toggleFullScreen, c.toggleFullScreen);
+        EXPECT_EQ(input.screenshots, c.screenshots);
     }
+}
+
+// The codes below are the PC keyboard's, as the game reads them: an extended key
+// is character 0 and then the key's scan code.
+TEST(SdlKeysToGameKeys, KeysByPositionWhateverTheLayoutPutsOnThem) {
+    // The keycode says nothing here: a layout may put anything on these keys.
+    ExpectThrough({
+        {"Up", {KeyDown(SDL_SCANCODE_UP, SDLK_UNKNOWN)}, {ExtendedKey(72)}},
+        {"Down", {KeyDown(SDL_SCANCODE_DOWN, SDLK_UNKNOWN)}, {ExtendedKey(80)}},
+        {"Left", {KeyDown(SDL_SCANCODE_LEFT, SDLK_UNKNOWN)}, {ExtendedKey(75)}},
+        {"Right", {KeyDown(SDL_SCANCODE_RIGHT, SDLK_UNKNOWN)}, {ExtendedKey(77)}},
+        {"Page Up", {KeyDown(SDL_SCANCODE_PAGEUP, SDLK_UNKNOWN)}, {ExtendedKey(73)}},
+        {"Page Down", {KeyDown(SDL_SCANCODE_PAGEDOWN, SDLK_UNKNOWN)}, {ExtendedKey(81)}},
+        {"Home", {KeyDown(SDL_SCANCODE_HOME, SDLK_UNKNOWN)}, {ExtendedKey(71)}},
+        {"End", {KeyDown(SDL_SCANCODE_END, SDLK_UNKNOWN)}, {ExtendedKey(79)}},
+        {"Insert", {KeyDown(SDL_SCANCODE_INSERT, SDLK_UNKNOWN)}, {ExtendedKey(82)}},
+        {"Delete", {KeyDown(SDL_SCANCODE_DELETE, SDLK_UNKNOWN)}, {ExtendedKey(83)}},
+        {"F1", {KeyDown(SDL_SCANCODE_F1, SDLK_UNKNOWN)}, {ExtendedKey(59)}},
+        {"F10", {KeyDown(SDL_SCANCODE_F10, SDLK_UNKNOWN)}, {ExtendedKey(68)}},
+        {"F11", {KeyDown(SDL_SCANCODE_F11, SDLK_UNKNOWN)}, {ExtendedKey(133)}},
+        {"F12", {KeyDown(SDL_SCANCODE_F12, SDLK_UNKNOWN)}, {ExtendedKey(134)}},
+        {"Esc", {KeyDown(SDL_SCANCODE_ESCAPE, SDLK_UNKNOWN)}, {OrdinaryKey(27)}},
+        {"Enter", {KeyDown(SDL_SCANCODE_RETURN, SDLK_UNKNOWN)}, {OrdinaryKey(13)}},
+        {"keypad Enter", {KeyDown(SDL_SCANCODE_KP_ENTER, SDLK_UNKNOWN)}, {OrdinaryKey(13)}},
+        {"Backspace", {KeyDown(SDL_SCANCODE_BACKSPACE, SDLK_UNKNOWN)}, {OrdinaryKey(8)}},
+        {"Tab", {KeyDown(SDL_SCANCODE_TAB, SDLK_UNKNOWN)}, {OrdinaryKey(9)}},
+        {"Ctrl+Left", {KeyDown(SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL)}, {ExtendedKey(75)}},
+        {"held Right",
+         {KeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT), KeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, 1)},
+         {ExtendedKey(77), ExtendedKey(77)}},
+    });
+}
+
+TEST(SdlKeysToGameKeys, TheKeypadMovesWithNumLockOffAndTypesWithItOn) {
+    // SDL gives the keypad the same scan code either way; only the text that
+    // follows the press tells that Num Lock is on.
+    ExpectThrough({
+        {"8, off", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8)}, {ExtendedKey(72)}},
+        {"2, off", {KeyDown(SDL_SCANCODE_KP_2, SDLK_KP_2)}, {ExtendedKey(80)}},
+        {"4, off", {KeyDown(SDL_SCANCODE_KP_4, SDLK_KP_4)}, {ExtendedKey(75)}},
+        {"6, off", {KeyDown(SDL_SCANCODE_KP_6, SDLK_KP_6)}, {ExtendedKey(77)}},
+        {"9, off", {KeyDown(SDL_SCANCODE_KP_9, SDLK_KP_9)}, {ExtendedKey(73)}},
+        {"3, off", {KeyDown(SDL_SCANCODE_KP_3, SDLK_KP_3)}, {ExtendedKey(81)}},
+        {"7, off", {KeyDown(SDL_SCANCODE_KP_7, SDLK_KP_7)}, {ExtendedKey(71)}},
+        {"1, off", {KeyDown(SDL_SCANCODE_KP_1, SDLK_KP_1)}, {ExtendedKey(79)}},
+        {"0, off", {KeyDown(SDL_SCANCODE_KP_0, SDLK_KP_0)}, {ExtendedKey(82)}},
+        {"period, off", {KeyDown(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD)}, {ExtendedKey(83)}},
+        {"5, off", {KeyDown(SDL_SCANCODE_KP_5, SDLK_KP_5)}, {}},
+        {"8, on", {KeyDown(SDL_SCANCODE_KP_8, SDLK_KP_8), Typed("8")}, {OrdinaryKey('8')}},
+        {"5, on", {KeyDown(SDL_SCANCODE_KP_5, SDLK_KP_5), Typed("5")}, {OrdinaryKey('5')}},
+        {"0, on", {KeyDown(SDL_SCANCODE_KP_0, SDLK_KP_0), Typed("0")}, {OrdinaryKey('0')}},
+        {"period, on", {KeyDown(SDL_SCANCODE_KP_PERIOD, SDLK_KP_PERIOD), Typed(".")}, {OrdinaryKey('.')}},
+        {"6 off, then a letter",
+         {KeyDown(SDL_SCANCODE_KP_6, SDLK_KP_6), KeyDown(SDL_SCANCODE_A, SDLK_a), Typed("a")},
+         {ExtendedKey(77), OrdinaryKey('a')}},
+    });
+}
+
+TEST(SdlKeysToGameKeys, TypedKeysCtrlLettersAndTheWindowsOwnKeys) {
+    ExpectThrough({
+        {"p", {KeyDown(SDL_SCANCODE_P, SDLK_p), Typed("p")}, {OrdinaryKey('p')}},
+        {"Shift+P, the down arrow's code",
+         {KeyDown(SDL_SCANCODE_P, SDLK_p, KMOD_LSHIFT), Typed("P")},
+         {OrdinaryKey(80)}},
+        {"Space", {KeyDown(SDL_SCANCODE_SPACE, SDLK_SPACE), Typed(" ")}, {OrdinaryKey(32)}},
+        {"a digit", {KeyDown(SDL_SCANCODE_1, SDLK_1), Typed("1")}, {OrdinaryKey('1')}},
+        // By the layout's letter: the key in the QWERTY "Y" place is Z on a German layout.
+        {"Ctrl+Z, German", {KeyDown(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL)}, {OrdinaryKey(26)}},
+        {"Ctrl+A", {KeyDown(SDL_SCANCODE_A, SDLK_a, KMOD_RCTRL)}, {OrdinaryKey(1)}},
+        {"Ctrl+Alt, AltGr's character",
+         {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_LALT), Typed("@")},
+         {OrdinaryKey('@')}},
+        {"Alt+Enter", {KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)}, {}, true},
+        {"Alt+Enter held",
+         {KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT),
+          KeyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_RALT, 1)},
+         {},
+         true},
+        {"Alt+keypad Enter", {KeyDown(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LALT)}, {}, true},
+        {"Print Screen", {KeyDown(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN)}, {}, false, 1},
+        {"Print Screen between arrows",
+         {KeyDown(SDL_SCANCODE_UP, SDLK_UP), KeyDown(SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN),
+          KeyDown(SDL_SCANCODE_DOWN, SDLK_DOWN)},
+         {ExtendedKey(72), ExtendedKey(80)},
+         false,
+         1},
+    });
 }
 
 TEST(SdlEvents, LettersByLayoutAndModifiers) {
@@ -79,10 +170,7 @@ TEST(SdlEvents, LettersByLayoutAndModifiers) {
 }
 
 TEST(SdlEvents, TextAndOtherEvents) {
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    SDL_strlcpy(text.text.text, "P", sizeof text.text.text);
-    const auto typed = ToWindowEvent(text);
+    const auto typed = ToWindowEvent(Typed("P"));
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->kind, WindowEvent::Kind::Text);
     EXPECT_EQ(typed->text, "P");
@@ -95,38 +183,31 @@ TEST(SdlEvents, TextAndOtherEvents) {
     EXPECT_FALSE(ToWindowEvent(motion));
 }
 
+TEST(SdlKeysToGameKeys, GamepadButtonsAsTheKeysTheyStandFor) {
+    ExpectThrough({
+        {"d-pad up", {Button(SDL_CONTROLLER_BUTTON_DPAD_UP)}, {ExtendedKey(72)}},
+        {"d-pad down", {Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, {ExtendedKey(80)}},
+        {"d-pad left", {Button(SDL_CONTROLLER_BUTTON_DPAD_LEFT)}, {ExtendedKey(75)}},
+        {"d-pad right", {Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}, {ExtendedKey(77)}},
+        {"B jumps", {Button(SDL_CONTROLLER_BUTTON_B)}, {ExtendedKey(72)}},
+        {"X toggles the stance", {Button(SDL_CONTROLLER_BUTTON_X)}, {ExtendedKey(80)}},
+        {"Y toggles the stance", {Button(SDL_CONTROLLER_BUTTON_Y)}, {ExtendedKey(80)}},
+        {"A blasts", {Button(SDL_CONTROLLER_BUTTON_A)}, {OrdinaryKey(32)}},
+        {"Start", {Button(SDL_CONTROLLER_BUTTON_START)}, {OrdinaryKey(13)}},
+        {"Back", {Button(SDL_CONTROLLER_BUTTON_BACK)}, {OrdinaryKey(27)}},
+        {"Guide", {Button(SDL_CONTROLLER_BUTTON_GUIDE)}, {}},
+    });
+}
+
 TEST(SdlEvents, GamepadButtonsAsKeys) {
-    struct Case {
-        SDL_GameControllerButton button;
-        WindowKey key;
-    };
-    const Case cases[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, WindowKey::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, WindowKey::Down},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, WindowKey::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, WindowKey::Right},
-        {SDL_CONTROLLER_BUTTON_B, WindowKey::Up},           {SDL_CONTROLLER_BUTTON_X, WindowKey::Down},
-        {SDL_CONTROLLER_BUTTON_Y, WindowKey::Down},         {SDL_CONTROLLER_BUTTON_START, WindowKey::Enter},
-        {SDL_CONTROLLER_BUTTON_BACK, WindowKey::Escape},
-    };
-    SDL_Event press{};
-    press.type = SDL_CONTROLLERBUTTONDOWN;
-    for (const Case& c : cases) {
-        press.cbutton.button = static_cast<Uint8>(c.button);
-        const auto event = ToWindowEvent(press);
-        ASSERT_TRUE(event) << SDL_GameControllerGetStringForButton(c.button);
-        EXPECT_EQ(event->kind, WindowEvent::Kind::KeyDown);
-        EXPECT_EQ(event->key, c.key) << SDL_GameControllerGetStringForButton(c.button);
-    }
     // A is Space, which only ever comes as text.
-    press.cbutton.button = SDL_CONTROLLER_BUTTON_A;
-    const auto a = ToWindowEvent(press);
+    const auto a = ToWindowEvent(Button(SDL_CONTROLLER_BUTTON_A));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->kind, WindowEvent::Kind::Text);
     EXPECT_EQ(a->text, " ");
-    press.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
-    EXPECT_FALSE(ToWindowEvent(press));
-    SDL_Event release = press;
+    EXPECT_FALSE(ToWindowEvent(Button(SDL_CONTROLLER_BUTTON_GUIDE)));
+    SDL_Event release = Button(SDL_CONTROLLER_BUTTON_B);
     release.type = SDL_CONTROLLERBUTTONUP;
-    release.cbutton.button = SDL_CONTROLLER_BUTTON_B;
     EXPECT_FALSE(ToWindowEvent(release));
 }
 

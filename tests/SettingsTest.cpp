@@ -1,17 +1,14 @@
 // The remembered settings: their text read and written, damage refused whole,
 // the window a run opens, and the file on disk.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "runner/Settings.h"
 #include "runner/SettingsFile.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -149,13 +146,6 @@ TEST(PlanWindow, TheCommandLineWinsThenWhatWasRememberedThenTheDefaults) {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zoklad-settings-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        path_ = (folder_ / "zoklad" / "settings.ini").string();
-    }
-    void TearDown() override { fs::remove_all(folder_); }
     // What the call wrote on stderr.
     template <typename Call>
     static std::string Stderr(Call call) {
@@ -165,10 +155,11 @@ protected:
     }
     void Write(const std::string& text) {
         fs::create_directories(fs::path(path_).parent_path());
-        std::ofstream(path_, std::ios::binary) << text;
+        WriteFile(path_, text);
     }
-    fs::path folder_;
-    std::string path_;
+    const ScratchFolder scratch_;
+    const fs::path folder_ = scratch_.Path();
+    const std::string path_ = (folder_ / "zoklad" / "settings.ini").string();
 };
 
 TEST_F(SettingsFile, SavedThenLoadedInFoldersMadeOnTheWay) {

@@ -1,10 +1,16 @@
 #pragma once
 // Shared pieces of the tests: a fresh game on a prepared screen, a backend that
-// watches the run, and runs of the real program headless.
+// watches the run, scratch folders and their files, and runs of the real program.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -83,6 +89,79 @@ public:
     UsingBackend& operator=(const UsingBackend&) = delete;
 };
 
+// A new empty folder under the system's temporary one, removed with all in it
+// when the owner goes, even what a test took the permissions from.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(ScratchFolder&& other) noexcept;
+    ScratchFolder& operator=(ScratchFolder&&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+// Creates or replaces a file with the given bytes.
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+struct DecodedPng {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, row by row
+};
+
+// A PNG file read with libpng, as any viewer would read it; a file it refuses
+// fails the test and gives an empty picture.
+DecodedPng DecodePng(const std::string& path);
+
+// How a started program's standard files and environment are set up.
+struct ProgramSetUp {
+    std::string input = "/dev/null";   // what standard input reads,
+    std::optional<std::string> piped;  // or these bytes, through a pipe
+    std::string appendOutputTo;        // standard output opened to append, as `>>` does; otherwise kept
+    std::vector<std::string> unset;    // environment variables taken away
+    std::vector<std::string> set;      // and NAME=value ones added
+};
+
+struct ProgramRun {
+    int status = -1;  // the exit status; -1 when it was killed or never started
+    std::string out;  // standard output, where it was kept
+    std::string err;
+};
+
+// zoklad started with the given arguments, its output and errors kept in a
+// scratch folder of its own. A run not finished when its owner goes is killed.
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::vector<std::string>& args, ProgramSetUp setUp = {});
+    ~StartedProgram();
+    StartedProgram(StartedProgram&& other) noexcept;
+    StartedProgram& operator=(StartedProgram&&) = delete;
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits for the end.
+    ProgramRun Finish();
+
+private:
+    ScratchFolder scratch_;
+    bool keepsOutput_;
+    pid_t pid_ = -1;
+    std::thread feeder_;  // writes the piped input
+};
+
+inline ProgramRun RunProgram(const std::vector<std::string>& args, ProgramSetUp setUp = {}) {
+    return StartedProgram(args, std::move(setUp)).Finish();
+}
+
 // The result of one headless run of the real program.
 struct HeadlessRun {
     int status = -1;
@@ -92,10 +171,8 @@ struct HeadlessRun {
 };
 
 // Runs zoklad --headless with the given extra arguments and --state into a
-// temporary folder. A state file that is not JSON fails the test.
+// scratch folder. A state file that is not JSON fails the test.
 HeadlessRun RunHeadless(const std::vector<std::string>& args);
-
-std::string ReadFile(const std::string& path);
 
 namespace nlohmann {
 // Failed checks print the JSON as text. Left to itself GoogleTest would print a
