@@ -22,7 +22,7 @@ for part in "$@"; do
       command -v npm >/dev/null || packages+=(npm)
       ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    package) packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb) ;;
+    package) packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb lintian) ;;
     *) echo "tools/deps.sh: no part named \"$part\"" >&2; exit 2 ;;
   esac
 done
