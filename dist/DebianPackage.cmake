@@ -52,8 +52,9 @@ foreach(version IN LISTS release_VERSIONS)
   zoklad_changelog_date(${release_${version}_DATE} date)
   string(REPLACE "\n" "\n  " changes "\n${release_${version}_TEXT}")
   string(REPLACE "\n  - " "\n  * " changes "${changes}")
-  string(APPEND changelog "${CPACK_PACKAGE_NAME} (${version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n"
-                          "${changes}\n\n -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}\n\n")
+  string(APPEND changelog
+         "${CPACK_PACKAGE_NAME} (${version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n"
+         "${changes}\n\n -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}\n\n")
 endforeach()
 string(STRIP "${changelog}" changelog)
 set(changelog_file ${root}/share/doc/${CPACK_PACKAGE_NAME}/changelog.Debian)
