@@ -5,7 +5,7 @@
 #   tools/deps.sh [test] [web] [browser] [fuzz] [package]
 #     test     the tests, the lint and the real-window tests
 #     web      the browser build
-#     browser  the browser tests (Debian's Chromium; npm unless there is one)
+#     browser  the browser tests (Debian's Chromium, ImageMagick; npm unless there is one)
 #     fuzz     clang's libFuzzer
 #     package  building and checking the .deb
 set -euo pipefail
@@ -17,12 +17,13 @@ for part in "$@"; do
                      clang-tidy cppcheck) ;;
     web) packages+=(emscripten binaryen) ;;
     browser)
-      packages+=(chromium)
+      # ImageMagick scales the screenshots the page's pictures are held to.
+      packages+=(chromium imagemagick)
       # A Node.js from elsewhere brings its own npm, which Debian's would clash with.
       command -v npm >/dev/null || packages+=(npm)
       ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
-    package) packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb) ;;
+    package) packages+=(dpkg-dev file desktop-file-utils appstream man-db xvfb lintian) ;;
     *) echo "tools/deps.sh: no part named \"$part\"" >&2; exit 2 ;;
   esac
 done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb, installs it on this machine, checks what it put there (the
-# program, its window module, desktop entry, metainfo, manual, icons and
-# copyright), and removes it again. The package is removed however the run ends.
+# Builds the .deb, holds it to lintian, installs it on this machine, checks what
+# it put there (the program, its window module, desktop entry, metainfo, manual,
+# icons, changelog and copyright), and removes it again, leaving no trace in
+# dpkg's records. The package is removed however the run ends.
 # Needs root, or sudo. Ends with "N passed, M failed"; exits 1 if any failed.
 # Usage: tools/package_test.sh
 set -u
@@ -10,6 +11,10 @@ tools/deps.sh package || exit 1
 
 build=build/package
 who="package test"
+# Plainly a test's, not an address to write to.
+maintainer="Zok Lad package test <package-test@example.org>"
+# The game's AppStream id, which names its desktop entry and metainfo.
+app_id=org.zoklad.zoklad
 . tests/xvfb.sh
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -62,12 +67,40 @@ on_exit() {
 }
 trap on_exit EXIT
 
-build_deb() {
+cpack_deb() {
   rm -f "$build"/zoklad_*.deb
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF &&
-    cmake --build "$build" -j "$(nproc)" &&
-    (cd "$build" && cpack -G DEB) &&
-    [ -f "$build"/zoklad_*.deb ]
+  cmake -S . -B "$build" -DZOKLAD_MAINTAINER="$1" && (cd "$build" && cpack -G DEB)
+}
+
+build_game() {
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF && cmake --build "$build" -j 6
+}
+
+# Without a maintainer named, cpack refuses and says how to name one.
+refused_without_maintainer() {
+  local output
+  if output=$(cpack_deb "" 2>&1); then
+    echo "cpack made a package with no maintainer named"
+    return 1
+  fi
+  grep -q -- "-DZOKLAD_MAINTAINER=" <<<"$output" && ! ls "$build"/zoklad_*.deb 2>/dev/null
+}
+
+build_deb() {
+  cpack_deb "$maintainer" && [ -f "$build"/zoklad_*.deb ]
+}
+
+lintian_clean() {
+  lintian --fail-on error,warning "$build"/zoklad_*.deb
+}
+
+# No postinst, postrm or other script: the package has nothing to do when it is
+# installed or removed.
+no_maintainer_scripts() {
+  local control
+  control=$(dpkg-deb --ctrl-tarfile "$build"/zoklad_*.deb | tar -t | sort | tr '\n' ' ') || return 1
+  echo "control files: $control"
+  [ "$control" = "./control ./md5sums " ]
 }
 
 depends_on_libraries() {
@@ -82,7 +115,7 @@ depends_on_libraries() {
 deb_fields() {
   local deb=("$build"/zoklad_*.deb)
   [ "$(dpkg-deb -f "${deb[0]}" Section)" = games ] &&
-    dpkg-deb -f "${deb[0]}" Maintainer | grep -q . &&
+    [ "$(dpkg-deb -f "${deb[0]}" Maintainer)" = "$maintainer" ] &&
     dpkg-deb -f "${deb[0]}" Description | grep -q .
 }
 
@@ -95,15 +128,35 @@ is_installed() {
   dpkg-query -W -f='${Status}' zoklad 2>/dev/null | grep -q "install ok installed"
 }
 
+in_games() {
+  [ -x /usr/games/zoklad ] && [ ! -e /usr/bin/zoklad ]
+}
+
 headless_win() {
-  /usr/bin/zoklad --headless --keys-file /usr/share/doc/zoklad/win.keys --state "$work/state.json" &&
+  /usr/games/zoklad --headless --keys-file /usr/share/doc/zoklad/win.keys --state "$work/state.json" &&
     grep -q '"ended": true' "$work/state.json"
 }
 
-# The metainfo's id is the plain "zoklad", like its file names, until the project
-# has a domain of its own to put in reverse-DNS form.
+version() {
+  local upstream
+  upstream=$(dpkg-query -W -f='${Version}' zoklad) || return 1
+  [ "$(/usr/games/zoklad --version)" = "zoklad ${upstream%-*}" ]
+}
+
+# Every issue appstreamcli reports fails the check, warnings and hints too;
+# the desktop entry the metainfo names is the one installed.
 validate_metainfo() {
-  appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info /usr/share/metainfo/zoklad.metainfo.xml
+  local metainfo=/usr/share/metainfo/$app_id.metainfo.xml
+  appstreamcli validate --no-net --strict "$metainfo" &&
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+}
+
+# The Debian changelog's newest entry is this package's, signed by its maintainer.
+changelog() {
+  zcat /usr/share/doc/zoklad/changelog.Debian.gz >"$work/changelog" || return 1
+  [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$(dpkg-query -W -f='${Version}' zoklad)" ] &&
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)" = "$maintainer" ] &&
+    zcat /usr/share/doc/zoklad/changelog.gz | grep -q "^## "
 }
 
 # The manual is found as zoklad(6), and renders with no warnings at all.
@@ -133,30 +186,46 @@ windowed_run() {
 }
 
 installed_under_prefix() {
-  cmake --install "$build" --prefix "$work/prefix" >/dev/null && windowed_run "$work/prefix/bin/zoklad"
+  cmake --install "$build" --prefix "$work/prefix" >/dev/null &&
+    [ -x "$work/prefix/bin/zoklad" ] && windowed_run "$work/prefix/bin/zoklad"
 }
 
+# Removed, not purged: with nothing left to purge, dpkg keeps no record of it
+# (a package with maintainer scripts stays in state "config-files").
 removed() {
-  "${apt[@]}" purge zoklad || return 1
-  [ ! -e /usr/bin/zoklad ] && [ ! -e /usr/lib/zoklad ] && [ ! -e /usr/share/doc/zoklad ]
+  "${apt[@]}" remove zoklad || return 1
+  local status
+  status=$(dpkg-query -W -f='${Status}' zoklad 2>/dev/null)
+  echo "status after remove: ${status:-none}"
+  { [ -z "$status" ] || [ "$status" = "unknown ok not-installed" ]; } &&
+    [ ! -e /usr/games/zoklad ] && [ ! -e /usr/lib/games/zoklad ] && [ ! -e /usr/share/doc/zoklad ]
 }
 
-check "build the .deb in $build" build_deb
+check "build zoklad in $build" build_game
 [ "$failed" -eq 0 ] || exit 1
+check "cpack refuses a .deb with no maintainer named" refused_without_maintainer
+check "build the .deb" build_deb
+[ "$failed" -eq 0 ] || exit 1
+check "lintian finds no errors and no warnings" lintian_clean
+check "no maintainer scripts" no_maintainer_scripts
 check "dependencies read off the binaries" depends_on_libraries
-check "section games, a maintainer and a description" deb_fields
+check "section games, the maintainer named and a description" deb_fields
 check "install the .deb" install_deb
 is_installed || exit 1
 installed=1
+check "the program is in /usr/games, not /usr/bin" in_games
 check "the installed zoklad plays win.keys to its end" headless_win
-check "the desktop entry validates" desktop-file-validate /usr/share/applications/zoklad.desktop
-check "the metainfo validates" validate_metainfo
+check "the installed zoklad tells the package's version" version
+check "the desktop entry validates" desktop-file-validate "/usr/share/applications/$app_id.desktop"
+check "the metainfo validates with no warnings or hints" validate_metainfo
+check "the Debian changelog is this package's, and the game's own is beside it" changelog
 check "the manual renders without warnings" manual
 check "icons at 32, 64, 128 and 256 pixels" icons
 check "the copyright file holds both licences" copyright
 start_xvfb
-check "the installed zoklad opens its window from /usr/lib/zoklad" windowed_run /usr/bin/zoklad
+check "in the build tree, zoklad opens its window from beside it" windowed_run "$build/zoklad"
+check "the installed zoklad opens its window from /usr/lib/games/zoklad" windowed_run /usr/games/zoklad
 check "installed under another prefix, it finds its own window" installed_under_prefix
-check "remove the package" removed
+check "removed, it leaves nothing, not even dpkg's record" removed
 is_installed || installed=
 summary

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web/: index.html, zoklad.js and
-# zoklad.wasm, for any static web server. Installs Debian's Emscripten first if it
-# is missing (with apt-get as root, sudo otherwise); downloads nothing else.
+# Builds the game for the browser into build/web/: index.html, favicon.png,
+# zoklad.js and zoklad.wasm, for any static web server. Installs Debian's
+# Emscripten first if it is missing (with apt-get as root, sudo otherwise);
+# downloads nothing else.
 #   tools/web.sh && python3 -m http.server -d build/web
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,4 +37,8 @@ em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
     -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
     --pre-js backends/web/page.js
 cp backends/web/index.html "$out/index.html"
+# The favicon is the desktop's smallest icon, which a native build draws.
+cmake -S . -B build/web-icon -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF >/dev/null
+cmake --build build/web-icon --target zoklad_icons >/dev/null
+cp build/web-icon/icons/32x32/apps/zoklad.png "$out/favicon.png"
 ls -l "$out"

@@ -35,8 +35,11 @@ var ZokladPage = (() => {
     context.putImageData(image, 0, 0);
   }
 
+  // The runner's messages start in lower case and end bare, as a command line's
+  // do; on the page every message is a sentence.
   function say(text) {
-    message.textContent = text;
+    const sentence = text.charAt(0).toUpperCase() + text.slice(1);
+    message.textContent = /^$|[.!?]$/.test(sentence) ? sentence : `${sentence}.`;
   }
 
   // Takes "#keys=...&speed=..." apart; the values are URL-encoded.
@@ -82,8 +85,9 @@ var ZokladPage = (() => {
   }
 
   function onKeyDown(event) {
-    // Between games, and in the link's box, keys do what they always do.
-    if (!running || event.target === link || event.isComposing) return;
+    // Between games, and in the link's box, keys do what they always do; Tab
+    // always moves the focus, so that the keyboard can leave the game.
+    if (!running || event.target === link || event.isComposing || event.key === 'Tab') return;
     sendKey(event.code, event.key, {
       ctrl: event.ctrlKey,
       alt: event.altKey,
@@ -153,6 +157,13 @@ var ZokladPage = (() => {
       document.documentElement.requestFullscreen().catch(() => say('This page may not go full screen.'));
     }
   }
+
+  // Marks the screen shrunk while it is shown on fewer of the display's pixels
+  // than it has (see index.html): a high-density display shows a narrow screen
+  // on enough of them.
+  new ResizeObserver(([entry]) => {
+    canvas.classList.toggle('shrunk', entry.contentRect.width * devicePixelRatio < kWidth);
+  }).observe(canvas);
 
   document.addEventListener('keydown', onKeyDown);
   document.querySelectorAll('#pad button').forEach(holdable);

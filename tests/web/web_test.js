@@ -30,16 +30,23 @@ function readScript(file) {
   return fs.readFileSync(file, 'utf8');
 }
 
-function headlessState(script) {
+// Calls use(folder) with a scratch folder, removed again afterwards.
+function inScratchFolder(use) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zoklad-web-'));
   try {
+    return use(folder);
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+function headlessState(script) {
+  return inScratchFolder((folder) => {
     fs.writeFileSync(path.join(folder, 'keys'), script);
     execFileSync(kGame, ['--headless', '--keys-file', path.join(folder, 'keys'),
                          '--state', path.join(folder, 'state.json')]);
     return JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8'));
-  } finally {
-    fs.rmSync(folder, {recursive: true, force: true});
-  }
+  });
 }
 
 // Every difference between two states, one line each; none when they agree.
@@ -215,7 +222,6 @@ const kPressed = [
   ['Numpad8', [], 'Up'],      // Num Lock is off in headless Chromium
   ['NumpadDecimal', [], 'Del'],
   ['NumpadEnter', [], 'Enter'],
-  ['Tab', [], 'Tab'],
   ['Backspace', [], 'Backspace'],
   ['Home', [], 'Home'],
   ['End', [], 'End'],
@@ -244,6 +250,35 @@ const kPad = [
   ['Enter', 'Enter'],
   ['Escape', 'Esc'],
 ];
+
+// How far a grab of the shrunk screen may lie from the headless screenshot scaled
+// down smoothly to the same size and place: the root-mean-square difference, as
+// a fraction of full scale. Smoothed, the title page lies about 0.031 from it;
+// shrunk pixel by pixel, with whole columns of its letters dropped, about 0.054.
+const kShrunkTolerance = 0.042;
+
+// The root-mean-square difference of two pictures of one size, 0 to 1.
+function rootMeanSquareDifference(a, b) {
+  let report;
+  try {
+    report = execFileSync('compare', ['-metric', 'RMSE', a, b, 'null:'], {stdio: 'pipe'}).toString();
+  } catch (error) {
+    // compare exits 1 when the pictures differ at all, and says by how much all the same.
+    if (error.status !== 1) throw error;
+    report = error.stderr.toString();
+  }
+  const match = /\(([0-9.e-]+)\)/.exec(report);
+  if (!match) throw new Error(`compare said: ${report}`);
+  return Number(match[1]);
+}
+
+// The element the page's focus is on, and whether it shows a focus ring.
+function focused(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    return {id: element.id, ring: getComputedStyle(element).outlineStyle !== 'none'};
+  });
+}
 
 let finishedRun = null;  // the link and final state of the keyboard run, for the share test
 
@@ -368,6 +403,71 @@ const tests = {
     expectSameState(await pageState(page), headlessState(''), 'the new game');
     const hash = await page.evaluate(() => location.hash);
     if (hash.includes('keys=')) throw new Error(`the address still names the link's keys: ${hash}`);
+    await page.close();
+  },
+
+  async 'at phone width on a screen of pixel ratio 1 the shrunk title page is smoothed, its text legible'() {
+    const page = await browser.newPage();
+    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1});
+    await page.goto(kBase);
+    await pageState(page);
+    await expectTitleShown(page);
+    const shown = await page.$eval('#screen', (canvas) => {
+      const box = canvas.getBoundingClientRect();
+      return {x: box.x, y: box.y, width: box.width, height: box.height, scale: box.width / canvas.width};
+    });
+    // The whole pixels inside the screen, and the headless screenshot scaled down
+    // smoothly onto them where the page shows it.
+    const left = Math.ceil(shown.x);
+    const top = Math.ceil(shown.y);
+    const clip = {x: left, y: top, width: Math.floor(shown.x + shown.width) - left,
+                  height: Math.floor(shown.y + shown.height) - top};
+    const grabbed = await page.screenshot({clip});
+    await page.close();
+    const difference = inScratchFolder((folder) => {
+      const [screenshot, scaled, grab] = ['screenshot', 'scaled', 'grab'].map((name) =>
+        path.join(folder, `${name}.png`));
+      fs.writeFileSync(grab, grabbed);
+      execFileSync(kGame, ['--headless', '--keys', '', '--screenshot', screenshot]);
+      execFileSync('convert', [screenshot, '-virtual-pixel', 'Black', '-filter', 'Triangle',
+                               '-define', `distort:viewport=${clip.width}x${clip.height}+0+0`,
+                               '-distort', 'SRT', `0,0 ${shown.scale} 0 ${shown.x - left},${shown.y - top}`,
+                               scaled]);
+      return rootMeanSquareDifference(grab, scaled);
+    });
+    if (difference > kShrunkTolerance) {
+      throw new Error(`the ${clip.width} x ${clip.height} grab lies ${difference} from the smoothly scaled ` +
+                      `screenshot, more than ${kShrunkTolerance}`);
+    }
+  },
+
+  async 'Tab takes the focus off the screen and back, with a ring, and types nothing'() {
+    const page = await openPage(linkTo(undefined, kTestSpeed));
+    await countWaits(page);
+    expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus at the start');
+    await page.keyboard.press('Tab');
+    expectEqual(await focused(page), {id: 'share', ring: true}, 'the focus after Tab');
+    await press(page, 'Tab', ['Shift']);
+    expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus after Shift+Tab');
+    // The game reads the next key it is given, and only that.
+    await typeOne(page, 'Space', () => page.keyboard.press('Space'));
+    expectSameState(await pageState(page), headlessState('Space'), 'the state');
+    expectEqual(tokens(keysOfLink(await shareLink(page))), ['Space'], 'the keys read');
+    await page.close();
+  },
+
+  async 'the favicon is the icon, and a message from the game reads as a sentence'() {
+    const page = await openPage(linkTo('Bogus'));
+    await pageState(page);
+    const icon = await page.evaluate(async () => {
+      const image = new Image();
+      image.src = document.querySelector('link[rel="icon"]').href;
+      await image.decode();
+      return [image.naturalWidth, image.naturalHeight];
+    });
+    expectEqual(icon, [32, 32], 'the favicon\'s size');
+    const message = await page.$eval('#message', (element) => element.textContent);
+    if (!/^[A-Z].*\bBogus\b.*\.$/.test(message)) throw new Error(`the message about the link is "${message}"`);
     await page.close();
   },
 
