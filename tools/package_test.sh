@@ -65,7 +65,7 @@ trap on_exit EXIT
 build_deb() {
   rm -f "$build"/zoklad_*.deb
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF &&
-    cmake --build "$build" -j "$(nproc)" &&
+    cmake --build "$build" -j "${ZOKLAD_JOBS:-$(nproc)}" &&
     (cd "$build" && cpack -G DEB) &&
     [ -f "$build"/zoklad_*.deb ]
 }
