@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # The checks that need no test run: formatting, the layers' include rules,
 # clang-tidy and cppcheck on the game's own code. Any finding fails.
-# Usage: tools/lint.sh BUILD_DIR   (a configured build, for its compile_commands.json)
+# Usage: tools/lint.sh [BUILD_DIR]   (a configured native build, for its
+#   compile_commands.json; default build/release, the release preset's). The
+#   browser build's own sources are read through the web preset's, in build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:?usage: tools/lint.sh BUILD_DIR}
-jobs=$(nproc)
+build=${1:-build/release}
+web_build=build/web
+jobs=${ZOKLAD_JOBS:-$(nproc)}
 
 mapfile -t sources < <(git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|window|runner|backends|app)/.*\.cpp$')
-# The browser build's own sources compile with Emscripten, outside the CMake
-# build; tools/web.sh leaves their compile commands beside its objects.
 web_only='^(backends/web/|app/Web\w*\.cpp$)'
-web_build=build/web-objects
 mapfile -t web < <(printf '%s\n' "${own[@]}" | grep -E "$web_only")
 mapfile -t own < <(printf '%s\n' "${own[@]}" | grep -vE "$web_only")
 
@@ -26,9 +26,14 @@ echo "lint: clang-tidy"
 # The build's flags are GCC's; Clang reads -Wconversion more widely (see CMakeLists.txt).
 printf '%s\n' "${own[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-sign-conversion 2>/dev/null
 if [ -f "$web_build/compile_commands.json" ]; then
-  printf '%s\n' "${web[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$web_build" --quiet --extra-arg=-Wno-sign-conversion 2>/dev/null
+  # The compile commands name Emscripten's compiler, which adds the target and
+  # Emscripten's headers itself: clang-tidy is given them as it gives them to clang.
+  compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p;T;q' "$web_build/compile_commands.json")
+  read -ra web_flags < <("$compiler" --cflags)
+  printf '%s\n' "${web[@]}" | xargs -P "$jobs" -n 4 clang-tidy -p "$web_build" --quiet \
+    "${web_flags[@]/#/--extra-arg-before=}" 2>/dev/null
 else
-  echo "lint: clang-tidy skips the browser build's sources until tools/web.sh has built them"
+  echo "lint: clang-tidy skips the browser build's sources until the web preset is configured (tools/web.sh)"
 fi
 
 echo "lint: cppcheck"

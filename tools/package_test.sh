@@ -73,7 +73,7 @@ cpack_deb() {
 }
 
 build_game() {
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF && cmake --build "$build" -j 6
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF && cmake --build "$build" -j "${ZOKLAD_JOBS:-$(nproc)}"
 }
 
 # Without a maintainer named, cpack refuses and says how to name one.

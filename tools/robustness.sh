@@ -4,6 +4,7 @@
 # scripts, then each libFuzzer target run for a bounded time. Exits non-zero on
 # any failure; the last line counts the steps that passed and failed.
 #
+# The builds are CMakePresets.json's sanitize and fuzz presets.
 # Usage: tools/robustness.sh [SOAK_KEYS [FUZZ_SECONDS [SEED]]]
 #   SOAK_KEYS     keys the soak reads before it stops (default 1000000: about
 #                 2.5 minutes on 2 cores)
@@ -14,7 +15,6 @@ cd "$(dirname "$0")/.."
 soak_keys=${1:-1000000}
 fuzz_seconds=${2:-60}
 seed=${3:-1}
-jobs=$(nproc)
 fuzzers=(fuzz_keyscript fuzz_options fuzz_settings)
 
 tools/deps.sh test fuzz || exit 1
@@ -44,17 +44,6 @@ skip() {
   echo "FAILED: $1 ($2)"
 }
 
-build_sanitized() {
-  cmake -S . -B build/sanitize -DZOKLAD_SANITIZE=ON -DZOKLAD_WERROR=ON >/dev/null &&
-    cmake --build build/sanitize -j "$jobs" --target zoklad
-}
-
-build_fuzzers() {
-  cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DZOKLAD_FUZZ=ON -DZOKLAD_TESTS=OFF -DZOKLAD_WINDOW=OFF \
-    -DZOKLAD_WERROR=ON >/dev/null &&
-    cmake --build build/fuzz -j "$jobs" --target "${fuzzers[@]}"
-}
-
 # New inputs go to build/fuzz/corpus; the seed corpus in fuzz/corpus is only read.
 start_fuzzer() {
   local name=$1
@@ -75,14 +64,14 @@ report_fuzzer() {
   return "$status"
 }
 
-step "sanitized build" build_sanitized
+step "sanitized build" tools/build.sh sanitize --target zoklad
 if [ -n "${ok[sanitized build]:-}" ]; then
   step "soak" python3 tools/soak.py build/sanitize/zoklad --keys "$soak_keys" --seed "$seed"
 else
   skip soak "no sanitized build"
 fi
 
-step "fuzzer build" build_fuzzers
+step "fuzzer build" tools/build.sh fuzz
 if [ -n "${ok[fuzzer build]:-}" ]; then
   declare -A pids
   for name in "${fuzzers[@]}"; do

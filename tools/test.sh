@@ -1,41 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the code, then builds and runs every test:
-# the optimised GCC build the game is played with, the same with Clang, a build
-# without the window, and a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any finding fails the run; then the browser
-# build in headless Chromium, and a soak and the fuzzers under the sanitizers.
+# Installs what is missing, checks the code, then builds and runs every test,
+# each build one of CMakePresets.json's: the optimised GCC build (release), the
+# same with Clang, a build without the window (headless), and a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer (sanitize), where any finding
+# fails the run; then the browser build (web) in headless Chromium, and a soak
+# and the fuzzers under the sanitizers.
+# ZOKLAD_JOBS sets the parallel jobs of the builds and the tests (default: one
+# per processor). Checks that need the reference replays beside the checkout
+# (../shared/replays) say so and are skipped where there are none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test web browser fuzz
-jobs=$(nproc)
+export ZOKLAD_JOBS=${ZOKLAD_JOBS:-$(nproc)}
 
-build() {  # build DIR [CMAKE ARGS...]: configure and build quietly
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -DZOKLAD_WERROR=ON "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
-}
-
-build build/check -DCMAKE_BUILD_TYPE=Release
+tools/build.sh release
 tools/web.sh  # its compile commands let the lint read the browser's sources too
-tools/lint.sh build/check
-ctest --test-dir build/check --output-on-failure -j "$jobs"
+tools/lint.sh build/release
+ctest --preset release -j "$ZOKLAD_JOBS"
 
-CC=clang CXX=clang++ build build/clang -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir build/clang --output-on-failure -j "$jobs" -LE window
+tools/build.sh clang
+ctest --preset clang -j "$ZOKLAD_JOBS"
 
 # Headless only, as on a machine without SDL's development package.
-build build/headless -DCMAKE_BUILD_TYPE=Release -DZOKLAD_WINDOW=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
+tools/build.sh headless
 if ldd build/headless/zoklad | grep -qi sdl; then
     echo "build/headless/zoklad links SDL" >&2
     exit 1
 fi
-ctest --test-dir build/headless --output-on-failure -j "$jobs"
+ctest --preset headless -j "$ZOKLAD_JOBS"
 
-# The real-window tests run in the plain builds only: the X and SDL libraries
-# keep allocations until exit, which the leak checker would count against us.
-build build/sanitize -DZOKLAD_SANITIZE=ON
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE window
+tools/build.sh sanitize
+ctest --preset sanitize -j "$ZOKLAD_JOBS"
 
-tests/web/web_test.sh build/check/zoklad
+tests/web/web_test.sh build/release/zoklad
 tools/robustness.sh

@@ -1,44 +1,17 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web/: index.html, favicon.png,
-# zoklad.js and zoklad.wasm, for any static web server. Installs Debian's
-# Emscripten first if it is missing (with apt-get as root, sudo otherwise);
-# downloads nothing else.
+# Builds the game for the browser into build/web/ (the web preset's folder):
+# index.html, favicon.png, zoklad.js and zoklad.wasm at its top, for any static
+# web server. Installs Debian's Emscripten first if it is missing (with apt-get as
+# root, sudo otherwise); downloads nothing else. Debian's Emscripten links only
+# with NODE_PATH naming its JavaScript modules: the preset links through env to
+# set it.
 #   tools/web.sh && python3 -m http.server -d build/web
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/deps.sh web
-
-# Debian's emcc finds its JavaScript modules only through NODE_PATH.
-export NODE_PATH=/usr/share/nodejs
-out=build/web
-objects=build/web-objects
-mkdir -p "$out" "$objects"
-
-# The game and the pure screen as they are, the runner parts the page needs, and
-# the page's backend. Exceptions must work across the game's sleeps (RunStop).
-sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
-         runner/KeyScript.cpp runner/Messages.cpp runner/StateJson.cpp window/WindowKeys.cpp
-         backends/web/*.cpp app/WebMain.cpp app/WebRun.cpp)
-# The project's warnings; Clang reads -Wconversion more widely than GCC does.
-export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I.
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
-rm -f "$objects"/*.o "$objects"/*.json
-printf '%s\n' "${sources[@]}" |
-    xargs -P "$(nproc)" -I{} sh -c 'o="$2/$(echo "$1" | tr / _)"; em++ $ZOKLAD_WEB_CXXFLAGS -c "$1" -o "$o.o" -MJ "$o.json"' \
-        _ {} "$objects"
-# The compile commands, for tools/lint.sh's clang-tidy.
-{ echo '['; cat "$objects"/*.cpp.json | sed '$ s/,$//'; echo ']'; } >"$objects/compile_commands.json"
-
-# Asyncify lets the game sleep in the browser's event loop; page.js goes in front.
-em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
-    -sENVIRONMENT=web \
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
-    --pre-js backends/web/page.js
-cp backends/web/index.html "$out/index.html"
+tools/build.sh web
 # The favicon is the desktop's smallest icon, which a native build draws.
-cmake -S . -B build/web-icon -DCMAKE_BUILD_TYPE=Release -DZOKLAD_TESTS=OFF >/dev/null
-cmake --build build/web-icon --target zoklad_icons >/dev/null
-cp build/web-icon/icons/32x32/apps/zoklad.png "$out/favicon.png"
-ls -l "$out"
+tools/build.sh play --target zoklad_icons
+cp build/play/icons/32x32/apps/zoklad.png build/web/favicon.png
+ls -l build/web/index.html build/web/favicon.png build/web/zoklad.js build/web/zoklad.wasm

@@ -26,6 +26,9 @@ const kIdleMs = 1000;
 const consoleErrors = [];
 let browser;
 
+// Thrown by a test that cannot run here, with the reason.
+class Skipped extends Error {}
+
 function readScript(file) {
   return fs.readFileSync(file, 'utf8');
 }
@@ -203,6 +206,20 @@ async function pixelsDifferingFrom(page, pngFile) {
   return differing;
 }
 
+// Plays a key script through a link and holds its end to the headless game's;
+// with a screenshot, the canvas to it too.
+async function expectReplayAsHeadless(keys, screen) {
+  const name = path.basename(keys);
+  const script = readScript(keys);
+  const page = await openPage(linkTo(script, kTestSpeed));
+  expectSameState(await pageState(page), headlessState(script), `${name}: the state`);
+  if (screen) {
+    const differing = await pixelsDifferingFrom(page, screen);
+    if (differing !== 0) throw new Error(`${name}: ${differing} pixels of the canvas differ from ${screen}`);
+  }
+  await page.close();
+}
+
 // Presses through the page's keyboard, as Chromium's input would: each entry is
 // the key's name for the browser, the modifiers held, and the key-script token
 // the game must read (none for a press the game never sees).
@@ -320,22 +337,14 @@ const tests = {
     await page.close();
   },
 
-  async 'examples/win.keys and the reference replays through #keys= end as headless, screen included'() {
-    const replays = [
-      [path.join(kRepository, 'examples', 'win.keys'), null],
-      ...['play', 'stage2', 'walk'].map((name) => [path.join(kReplays, `${name}.keys`),
-                                                   path.join(kReplays, `${name}.png`)]),
-    ];
-    for (const [keys, screen] of replays) {
-      const name = path.basename(keys);
-      const script = readScript(keys);
-      const page = await openPage(linkTo(script, kTestSpeed));
-      expectSameState(await pageState(page), headlessState(script), `${name}: the state`);
-      if (screen) {
-        const differing = await pixelsDifferingFrom(page, screen);
-        if (differing !== 0) throw new Error(`${name}: ${differing} pixels of the canvas differ from ${screen}`);
-      }
-      await page.close();
+  async 'examples/win.keys through #keys= ends as headless'() {
+    await expectReplayAsHeadless(path.join(kRepository, 'examples', 'win.keys'), null);
+  },
+
+  async 'the reference replays through #keys= end as headless, screen included'() {
+    if (!fs.existsSync(kReplays)) throw new Skipped(`there is no ${kReplays}`);
+    for (const name of ['play', 'stage2', 'walk']) {
+      await expectReplayAsHeadless(path.join(kReplays, `${name}.keys`), path.join(kReplays, `${name}.png`));
     }
   },
 
@@ -485,6 +494,7 @@ async function main() {
   });
   let passed = 0;
   let failed = 0;
+  let skipped = 0;
   try {
     for (const [name, test] of Object.entries(tests)) {
       try {
@@ -492,14 +502,19 @@ async function main() {
         ++passed;
         console.log(`ok - ${name}`);
       } catch (error) {
-        ++failed;
-        console.log(`not ok - ${name}\n    ${error.message}`);
+        if (error instanceof Skipped) {
+          ++skipped;
+          console.log(`skipped - ${name}: ${error.message}`);
+        } else {
+          ++failed;
+          console.log(`not ok - ${name}\n    ${error.message}`);
+        }
       }
     }
   } finally {
     await browser.close();
   }
-  console.log(`${passed} passed, ${failed} failed`);
+  console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
   process.exitCode = failed ? 1 : 0;
 }
 
