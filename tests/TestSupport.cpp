@@ -1,12 +1,18 @@
 #include "tests/TestSupport.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 bool SameImage(const ImageArray& a, const ImageArray& b) {
     return std::memcmp(a.words.data(), b.words.data(), kImageArrayBytes) == 0;
@@ -88,4 +94,75 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args) {
         }
     }
     return run;
+}
+
+namespace {
+
+constexpr auto kProgramPatience = std::chrono::seconds(10);
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+
+}  // namespace
+
+RunningProgram::RunningProgram(const Start& start) {
+    static int started = 0;
+    stderrFile_ = (std::filesystem::temp_directory_path() /
+                   ("zoklad-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++started)))
+                      .string();
+    std::vector<std::string> words{ZOKLAD_EXE};
+    words.insert(words.end(), start.args.begin(), start.args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child != 0) {
+        pid_ = child;
+        return;
+    }
+    // In the child only what is safe after fork: descriptors, signals, exec.
+    const int null = open("/dev/null", O_RDONLY);
+    const int err = open(stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(null, STDIN_FILENO);
+    dup2(err, STDERR_FILENO);
+    close(null);
+    close(err);
+    for (const int fd : start.closed) close(fd);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
+    for (const int signal : start.ignored) std::signal(signal, SIG_IGN);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+RunningProgram::~RunningProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::filesystem::remove(stderrFile_);
+}
+
+void RunningProgram::Signal(int signal) const { kill(pid_, signal); }
+
+int RunningProgram::Wait() {
+    const auto give_up = std::chrono::steady_clock::now() + kProgramPatience;
+    int raw = 0;
+    while (waitpid(pid_, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > give_up) return -1;  // the destructor kills it
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    pid_ = -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+std::string RunningProgram::Stderr() const { return ReadFile(stderrFile_); }
+
+int OpenFifoForWriting(const std::string& path) {
+    const auto give_up = std::chrono::steady_clock::now() + kProgramPatience;
+    for (;;) {
+        const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > give_up) return fd;
+        std::this_thread::sleep_for(kPollInterval);
+    }
 }

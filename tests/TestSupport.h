@@ -102,3 +102,34 @@ namespace nlohmann {
 // json as a container of json values, without end.
 inline void PrintTo(const json& value, std::ostream* os) { *os << value.dump(); }
 }  // namespace nlohmann
+
+// The real program running while the test watches it: started with some of its
+// standard descriptors closed or some signals ignored, signalled at a moment
+// the test chooses, and waited for. Its standard input is /dev/null and its
+// standard error goes to a file, unless they are among those closed.
+class RunningProgram {
+public:
+    struct Start {
+        std::vector<std::string> args;
+        std::vector<int> closed;   // descriptors among 0, 1, 2 closed at the start
+        std::vector<int> ignored;  // signals ignored at the start, as nohup does
+    };
+    explicit RunningProgram(const Start& start);
+    ~RunningProgram();  // kills what is still running
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    int pid() const { return pid_; }
+    void Signal(int signal) const;
+    // The exit status; 128 + N when signal N ended it; -1 when it was still
+    // running after 10 s (then it is killed).
+    int Wait();
+    std::string Stderr() const;
+
+private:
+    int pid_ = -1;
+    std::string stderrFile_;
+};
+
+// Opens the FIFO for writing once a reader has it open; -1 when none came within 10 s.
+int OpenFifoForWriting(const std::string& path);
