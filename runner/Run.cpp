@@ -84,6 +84,10 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         return kExitGame;
     }
 
+    if (const Status apart = CheckNotSettingsFile(OutputFiles(options)); !apart) {
+        Report(apart.error());
+        return kExitBadInput;
+    }
     CatchStopSignals();
 
     std::unique_ptr<Backend> window;
