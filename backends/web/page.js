@@ -35,8 +35,15 @@ var ZokladPage = (() => {
     context.putImageData(image, 0, 0);
   }
 
+  // How the run goes, in place of whatever was said before.
   function say(text) {
     message.textContent = text;
+  }
+
+  // One more line about the address, below those before it: each is something
+  // the player needs to know about the link.
+  function tell(text) {
+    message.textContent = message.textContent ? `${message.textContent}\n${text}` : text;
   }
 
   // Takes "#keys=...&speed=..." apart; the values are URL-encoded.
@@ -48,7 +55,7 @@ var ZokladPage = (() => {
       try {
         parameters.set(part.slice(0, equals), decodeURIComponent(part.slice(equals + 1)));
       } catch (e) {
-        say(`The link's ${part.slice(0, equals)} cannot be read (${e.message}).`);
+        tell(`The link's ${part.slice(0, equals)} cannot be read (${e.message}).`);
       }
     }
     return parameters;
@@ -212,17 +219,9 @@ var ZokladPage = (() => {
         startNewGame = resolve;
       });
     },
-    linkKeys() {
-      return parameters.get('keys') ?? '';
+    linkParameter(name) {
+      return parameters.get(name) ?? null;
     },
-    linkSpeed() {
-      const text = parameters.get('speed');
-      if (text === undefined) return 1;
-      const speed = Number(text);
-      if (Number.isFinite(speed) && speed > 0) return speed;
-      say(`The link's speed "${text}" is not a positive number; playing at speed 1.`);
-      return 1;
-    },
-    say,
+    tell,
   };
 })();
