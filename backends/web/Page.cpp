@@ -16,15 +16,8 @@ EM_JS(void, page_run_ended, (const char* json), { ZokladPage.runEnded(UTF8ToStri
 EM_JS(void, page_run_failed, (const char* reason), { ZokladPage.runFailed(UTF8ToString(reason)); });
 EM_ASYNC_JS(void, page_await_new_game, (), { await ZokladPage.newGame(); });
 // Its length told apart, as a NUL in the value would cut a C string short.
-EM_JS(char*, page_link_parameter, (const char* name, int* length), {
-    const text = ZokladPage.linkParameter(UTF8ToString(name));
-    if (text === null) return 0;
-    const size = lengthBytesUTF8(text) + 1;
-    const bytes = _malloc(size);
-    stringToUTF8(text, bytes, size);
-    HEAP32[length >> 2] = size - 1;
-    return bytes;
-});
+EM_JS(char*, page_link_parameter, (const char* name, int* length),
+      { return ZokladPage.linkParameter(UTF8ToString(name), length); });
 EM_JS(void, page_tell, (const char* message), { ZokladPage.tell(UTF8ToString(message)); });
 
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB bytes");

@@ -219,8 +219,16 @@ var ZokladPage = (() => {
         startNewGame = resolve;
       });
     },
-    linkParameter(name) {
-      return parameters.get(name) ?? null;
+    // The value in the game's memory, there for the game to free, and its
+    // length in bytes at `lengthAddress`; 0 without one.
+    linkParameter(name, lengthAddress) {
+      const text = parameters.get(name);
+      if (text === undefined) return 0;
+      const size = lengthBytesUTF8(text) + 1;
+      const bytes = _malloc(size);
+      stringToUTF8(text, bytes, size);
+      HEAP32[lengthAddress >> 2] = size - 1;
+      return bytes;
     },
     tell,
   };
