@@ -356,11 +356,6 @@ protected:
         SettingsFile::SetUp();
         fs::create_directories(folder_ / "zoklad");
         fs::create_symlink("zoklad/settings.ini", folder_ / "link.ini");
-        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("XDG_CONFIG_HOME");
-        SettingsFile::TearDown();
     }
 };
 
@@ -368,9 +363,10 @@ TEST_P(SettingsAsOutput, IsRefusedBeforeTheGame) {
     const OutputCase& row = GetParam();
     if (row.settingsExist) Write(FormatSettings(kEverything));
     const std::string output = (folder_ / row.spelled).string();
-    RunningProgram game({{"--headless", row.option, output}, {}, {}});
-    const int status = game.Wait();
-    const std::string said = game.Stderr();
+    const ProgramRun run =
+        StartedProgram({"--headless", row.option, output}, {{"XDG_CONFIG_HOME=" + folder_.string()}, {}, {}}).Finish();
+    const int status = run.status;
+    const std::string& said = run.err;
     if (!row.refused) {
         EXPECT_EQ(status, 0) << said;
         EXPECT_TRUE(fs::exists(output));

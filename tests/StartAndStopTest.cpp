@@ -69,48 +69,50 @@ const SignalCase kSignals[] = {
 
 class StopSignal : public Process, public ::testing::WithParamInterface<SignalCase> {
 protected:
-    RunningProgram::Start Started(std::vector<std::string> args) const {
-        RunningProgram::Start start{std::move(args), {}, {}};
-        if (GetParam().ignored) start.ignored.push_back(GetParam().signal);
-        return start;
+    ProgramSetUp SetUp() const {
+        ProgramSetUp setUp;
+        if (GetParam().ignored) setUp.ignored.push_back(GetParam().signal);
+        return setUp;
     }
 };
 
 // Before the game: at once, one line, nothing written, nothing left behind.
 TEST_P(StopSignal, WhileTheKeyFilesAreReadEndsTheRunAtOnce) {
     const std::string keys = Fifo("keys.fifo");
-    RunningProgram game(Started({"--headless", "--keys-file", keys, "--state", In("state.json"), "--record",
-                                 In("record.keys"), "--screenshot", In("shot.png")}));
+    StartedProgram game({"--headless", "--keys-file", keys, "--state", In("state.json"), "--record", In("record.keys"),
+                         "--screenshot", In("shot.png")},
+                        SetUp());
     UniqueFd writer(OpenFifoForWriting(keys));  // the game is reading it now
     ASSERT_TRUE(writer);
-    game.Signal(GetParam().signal);
+    kill(game.Pid(), GetParam().signal);
     if (GetParam().ignored) {
         // Nothing happens: the keys still come, and the run plays them.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(write(writer.get(), "Space\n", 6), 6);
         writer.reset();
-        EXPECT_EQ(game.Wait(), 0) << game.Stderr();
-        EXPECT_EQ(game.Stderr(), "");
+        const ProgramRun run = game.Finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
         EXPECT_TRUE(fs::exists(In("state.json")));
         return;
     }
-    EXPECT_EQ(game.Wait(), 2);
-    EXPECT_EQ(game.Stderr(),
+    const ProgramRun run = game.Finish();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
               std::string("zoklad: stopped by ") + GetParam().name + " before the game began; nothing was written\n");
     EXPECT_EQ(Left(), std::vector<std::string>{"keys.fifo"});
 }
 
 // During the final write: the outputs all written, status 0, nothing said.
 TEST_P(StopSignal, DuringTheFinalWriteEndsNothingEarly) {
-    RunningProgram reference({{"--headless", "--screenshot", In("expected.png")}, {}, {}});
-    ASSERT_EQ(reference.Wait(), 0);
+    ASSERT_EQ(StartedProgram({"--headless", "--screenshot", In("expected.png")}).Finish().status, 0);
     const std::string shot = Fifo("shot.fifo");
     // Opened first, so the game's write never waits for a reader; the pipe
     // kept small, so it waits for this one to read.
     const UniqueFd reader(open(shot.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     ASSERT_TRUE(reader);
     ASSERT_EQ(fcntl(reader.get(), F_SETPIPE_SZ, kSmallPipe), kSmallPipe);
-    RunningProgram game(Started({"--headless", "--screenshot", shot, "--state", In("state.json")}));
+    StartedProgram game({"--headless", "--screenshot", shot, "--state", In("state.json")}, SetUp());
     std::string got;
     char chunk[65536];
     // Until the game opens its end, the FIFO reads as empty.
@@ -120,14 +122,15 @@ TEST_P(StopSignal, DuringTheFinalWriteEndsNothingEarly) {
         if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(got.empty()) << "the game never wrote its screenshot";
-    game.Signal(GetParam().signal);
+    kill(game.Pid(), GetParam().signal);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     fcntl(reader.get(), F_SETFL, 0);
     for (ssize_t n = 0; (n = read(reader.get(), chunk, sizeof chunk)) > 0;) {
         got.append(chunk, static_cast<std::size_t>(n));
     }
-    EXPECT_EQ(game.Wait(), 0) << game.Stderr();
-    EXPECT_EQ(game.Stderr(), "");
+    const ProgramRun run = game.Finish();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(got, ReadFile(In("expected.png")));
     EXPECT_TRUE(fs::exists(In("state.json")));
 }
@@ -146,18 +149,18 @@ class ClosedDescriptors : public Process, public ::testing::WithParamInterface<C
 // Each closed one is open on /dev/null by the time the game reads its first file.
 TEST_P(ClosedDescriptors, AreOpenedOnDevNull) {
     const std::string keys = Fifo("keys.fifo");
-    RunningProgram game({{"--headless", "--keys-file", keys, "--state", In("state.json")}, GetParam().closed, {}});
+    StartedProgram game({"--headless", "--keys-file", keys, "--state", In("state.json")}, {{}, GetParam().closed, {}});
     UniqueFd writer(OpenFifoForWriting(keys));
     ASSERT_TRUE(writer);
     for (const int fd : GetParam().closed) {
         std::error_code error;
         const fs::path open =
-            fs::read_symlink("/proc/" + std::to_string(game.pid()) + "/fd/" + std::to_string(fd), error);
+            fs::read_symlink("/proc/" + std::to_string(game.Pid()) + "/fd/" + std::to_string(fd), error);
         EXPECT_EQ(open, "/dev/null") << "descriptor " << fd << ": " << error.message();
     }
     ASSERT_EQ(write(writer.get(), "Space\n", 6), 6);
     writer.reset();
-    EXPECT_EQ(game.Wait(), 0);
+    EXPECT_EQ(game.Finish().status, 0);
     EXPECT_TRUE(fs::exists(In("state.json")));
 }
 

@@ -98,68 +98,64 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args) {
 
 namespace {
 
-constexpr auto kProgramPatience = std::chrono::seconds(10);
+constexpr auto kReaderPatience = std::chrono::seconds(10);
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
 }  // namespace
 
-RunningProgram::RunningProgram(const Start& start) {
+StartedProgram::StartedProgram(const std::vector<std::string>& args, const ProgramSetUp& setUp) {
     static int started = 0;
-    stderrFile_ = (std::filesystem::temp_directory_path() /
-                   ("zoklad-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++started)))
-                      .string();
+    errFile_ = (std::filesystem::temp_directory_path() /
+                ("zoklad-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(++started)))
+                   .string();
     std::vector<std::string> words{ZOKLAD_EXE};
-    words.insert(words.end(), start.args.begin(), start.args.end());
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child != 0) {
-        pid_ = child;
+    std::vector<std::string> set = setUp.set;
+    pid_ = fork();
+    if (pid_ != 0) {
+        if (pid_ < 0) ADD_FAILURE() << "cannot start " << ZOKLAD_EXE;
         return;
     }
-    // In the child only what is safe after fork: descriptors, signals, exec.
+    // In the child: descriptors, the environment and signals, then the program.
     const int null = open("/dev/null", O_RDONLY);
-    const int err = open(stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(null, STDIN_FILENO);
     dup2(err, STDERR_FILENO);
     close(null);
     close(err);
-    for (const int fd : start.closed) close(fd);
+    for (const int fd : setUp.closed) close(fd);
+    for (std::string& variable : set) putenv(variable.data());
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) std::signal(signal, SIG_DFL);
-    for (const int signal : start.ignored) std::signal(signal, SIG_IGN);
+    for (const int signal : setUp.ignored) std::signal(signal, SIG_IGN);
     execv(argv[0], argv.data());
     _exit(127);
 }
 
-RunningProgram::~RunningProgram() {
+StartedProgram::~StartedProgram() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    std::filesystem::remove(stderrFile_);
+    std::filesystem::remove(errFile_);
 }
 
-void RunningProgram::Signal(int signal) const { kill(pid_, signal); }
-
-int RunningProgram::Wait() {
-    const auto give_up = std::chrono::steady_clock::now() + kProgramPatience;
+ProgramRun StartedProgram::Finish() {
+    ProgramRun run;
     int raw = 0;
-    while (waitpid(pid_, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > give_up) return -1;  // the destructor kills it
-        std::this_thread::sleep_for(kPollInterval);
-    }
+    if (pid_ > 0 && waitpid(pid_, &raw, 0) == pid_ && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
     pid_ = -1;
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    run.err = ReadFile(errFile_);
+    return run;
 }
-
-std::string RunningProgram::Stderr() const { return ReadFile(stderrFile_); }
 
 int OpenFifoForWriting(const std::string& path) {
-    const auto give_up = std::chrono::steady_clock::now() + kProgramPatience;
+    const auto give_up = std::chrono::steady_clock::now() + kReaderPatience;
     for (;;) {
         const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > give_up) return fd;

@@ -2,6 +2,7 @@
 // Shared pieces of the tests: a fresh game on a prepared screen, a backend that
 // watches the run, and runs of the real program headless.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -103,32 +104,37 @@ namespace nlohmann {
 inline void PrintTo(const json& value, std::ostream* os) { *os << value.dump(); }
 }  // namespace nlohmann
 
-// The real program running while the test watches it: started with some of its
-// standard descriptors closed or some signals ignored, signalled at a moment
-// the test chooses, and waited for. Its standard input is /dev/null and its
-// standard error goes to a file, unless they are among those closed.
-class RunningProgram {
-public:
-    struct Start {
-        std::vector<std::string> args;
-        std::vector<int> closed;   // descriptors among 0, 1, 2 closed at the start
-        std::vector<int> ignored;  // signals ignored at the start, as nohup does
-    };
-    explicit RunningProgram(const Start& start);
-    ~RunningProgram();  // kills what is still running
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
+// How a started program's environment, standard files and signals are set up.
+// Its standard input is /dev/null and its standard error is kept, unless they
+// are among those closed.
+struct ProgramSetUp {
+    std::vector<std::string> set;  // NAME=value environment variables added
+    std::vector<int> closed;       // descriptors among 0, 1 and 2 closed at the start, as `>&-` does
+    std::vector<int> ignored;      // signals ignored at the start, as nohup does
+};
 
-    int pid() const { return pid_; }
-    void Signal(int signal) const;
-    // The exit status; 128 + N when signal N ended it; -1 when it was still
-    // running after 10 s (then it is killed).
-    int Wait();
-    std::string Stderr() const;
+struct ProgramRun {
+    int status = -1;  // the exit status; -1 when it was killed or never started
+    std::string err;
+};
+
+// zoklad started with the given arguments, running while the test watches it
+// and signals it (kill(Pid(), ...)). A run not finished when its owner goes is
+// killed.
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::vector<std::string>& args, const ProgramSetUp& setUp = {});
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits for the end.
+    ProgramRun Finish();
 
 private:
-    int pid_ = -1;
-    std::string stderrFile_;
+    pid_t pid_ = -1;
+    std::string errFile_;
 };
 
 // Opens the FIFO for writing once a reader has it open; -1 when none came within 10 s.
