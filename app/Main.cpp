@@ -1,11 +1,13 @@
 // Zok Lad: the game, run by the runner in a window or headless.
 #include "game/Game.h"
 #include "runner/Run.h"
+#include "runner/StopSignals.h"
 #ifdef ZOKLAD_WINDOW
 #include "runner/WindowModule.h"
 #endif
 
 int main(int argc, char** argv) {
+    EndOnStopSignals();
 #ifdef ZOKLAD_WINDOW
     constexpr WindowOpener kWindow = OpenWindowModule;
 #else

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
 #include "runner/KeyScript.h"
+#include "runner/Speed.h"
 #include "screen/Palette.h"
 #include "screen/Platform.h"
 
@@ -18,11 +20,23 @@ namespace {
 // read as a key script is said so, and the game starts without it.
 std::vector<Key> LinkKeys() {
     try {
-        return ParseKeyScript(PageLinkKeys(), "the link's keys");
+        return ParseKeyScript(PageLinkParameter("keys").value_or(""), "the link's keys");
     } catch (const KeyScriptError& e) {
         PageSay(e.what());
         return {};
     }
+}
+
+// A shared link's speed, read as --speed reads its value. A link with a speed
+// that is not one is said so, and the game runs at speed 1.
+double LinkSpeed() {
+    constexpr double kUsualSpeed = 1;
+    const std::optional<std::string> text = PageLinkParameter("speed");
+    if (!text) return kUsualSpeed;
+    const Result<double> speed = ParseSpeed(*text);
+    if (speed) return *speed;
+    PageSay("The link's speed " + speed.error() + "; playing at speed 1.");
+    return kUsualSpeed;
 }
 
 std::string State(const PageGame& game, bool ended) {
@@ -62,7 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebShareScript() {
 
 void RunInPage(const PageGame& game) {
     PageSetPalette(kPalette.data(), static_cast<int>(kPalette.size()));
-    const double speed = PageLinkSpeed();
+    const double speed = LinkSpeed();
     // Only the first game replays the link; a new game is the player's own.
     PlayOnce(game, LinkKeys(), speed);
     for (;;) {

@@ -80,7 +80,7 @@ std::string Reason(int error) {
     return reason;
 }
 
-void Report(std::string_view message) {
+std::string ReportLine(std::string_view message) {
     std::string line = "zoklad: ";
     for (const char c : message) {
         const auto byte = static_cast<unsigned char>(c);
@@ -91,6 +91,11 @@ void Report(std::string_view message) {
         }
     }
     line += '\n';
+    return line;
+}
+
+void Report(std::string_view message) {
+    const std::string line = ReportLine(message);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -24,3 +24,7 @@ std::string Reason(int error);
 // Control characters that slipped into a message (a newline, an escape) are
 // shown escaped, so it is always one harmless line.
 void Report(std::string_view message);
+
+// The line Report writes, newline included, for one that must be made before
+// it is written (a signal handler may not build it).
+std::string ReportLine(std::string_view message);

@@ -16,6 +16,7 @@
 
 #include "runner/KeyScript.h"
 #include "runner/Messages.h"
+#include "runner/Speed.h"
 
 namespace {
 
@@ -68,19 +69,10 @@ int ParseScale(std::string_view option, const std::string& value) {
     return scale;
 }
 
-double ParseSpeed(std::string_view option, const std::string& value) {
-    // Slower or faster than this is no longer a game; and the pauses' arithmetic
-    // stays far from overflow.
-    constexpr double kSlowest = 0.01;
-    constexpr double kFastest = 100;
-    double speed = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, speed);
-    if (error != std::errc() || stop != end || !(speed >= kSlowest && speed <= kFastest)) {
-        throw OptionsError(std::string(option) + " needs a number from 0.01 to 100 (such as 2 or 0.5), not " +
-                           Quoted(value));
-    }
-    return speed;
+double SpeedOption(std::string_view option, const std::string& value) {
+    const Result<double> speed = ParseSpeed(value);
+    if (!speed) throw OptionsError(std::string(option) + " " + speed.error());
+    return *speed;
 }
 
 Scaling ParseScaling(std::string_view option, const std::string& value) {
@@ -140,7 +132,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--scaling", "MODE", "how the picture fills it: sharp (default), integer, nearest", true,
      [](Options& o, std::string_view name, const std::string& v) { o.scaling = ParseScaling(name, v); }},
     {"--speed", "F", "run F times as fast, 0.01-100 (such as 2 or 0.5)", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.speed = ParseSpeed(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { o.speed = SpeedOption(name, v); }},
     {"--keys", "SCRIPT", "type the keys of SCRIPT before any from the keyboard", false,
      [](Options& o, std::string_view name, const std::string& v) { AddKeys(o, v, std::string(name)); }},
     {"--keys-file", "FILE", "type the keys of the key script in FILE", false,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runner/Messages.h"
+#include "runner/StopSignals.h"
 
 namespace {
 
@@ -251,6 +252,8 @@ void CheckOutput(const NamedFile& output) {
     }
     if (target.kind == Target::Kind::Through) return;
     std::string name;
+    // A stop signal now ends the program at once, and would leave the probe behind.
+    const StopSignalsHeld held;
     close(CreateTemporary(output, target, name));
     unlink(name.c_str());
 }

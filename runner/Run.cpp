@@ -13,6 +13,7 @@
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
 #include "runner/SettingsFile.h"
+#include "runner/StandardDescriptors.h"
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
 #include "screen/Backend.h"
@@ -63,6 +64,10 @@ private:
 }  // namespace
 
 int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
+    if (const Status open = OpenStandardDescriptors(); !open) {
+        Report(open.error());
+        return kExitFault;
+    }
     Options options;
     try {
         options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -79,29 +84,39 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         return kExitGame;
     }
 
+    if (const Status apart = CheckNotSettingsFile(OutputFiles(options)); !apart) {
+        Report(apart.error());
+        return kExitBadInput;
+    }
+    CatchStopSignals();
+
     std::unique_ptr<Backend> window;
     Headless headless;
-    if (options.headless) {
-        CatchStopSignals();
-    } else {
+    // A stop that came before the window opened ends the run on the title page, headless.
+    if (!options.headless && !StopRequested()) {
         if (!openWindow) {
             Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
         std::string error;
-        window = openWindow(WindowAsked(options), ActiveScreen(), error);
+        {
+            const StopSignalsLentToWindow lent;
+            window = openWindow(WindowAsked(options), ActiveScreen(), error);
+        }
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
-        HangUpAsTerminate();
     }
     UseBackend(window ? window.get() : &headless);
     TypeAhead(std::move(options.keys));
 
     const RunOutcome outcome = PlayUntilStopped(game.play);
     UseBackend(nullptr);
-    window.reset();  // back to the terminal before anything is reported
+    {
+        const StopSignalsBackFromWindow back;
+        window.reset();  // back to the terminal before anything is reported
+    }
     if (!outcome.fault.empty()) {
         Report(outcome.fault);
         return kExitFault;

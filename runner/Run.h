@@ -9,7 +9,9 @@ struct Game {
     StateFields (*state)();  // the game's variables at the end
 };
 
-// The program's exit status: 0 at every end of the game, 1 without a display
-// (or when a screen operation is refused), 2 for bad input. `openWindow` is null
-// in a build without a window.
+// The program's exit status: 0 at every end of the game (a stop signal during
+// the game included), 1 without a display (or when a screen operation is
+// refused, or a closed standard descriptor cannot be opened on /dev/null), 2 for
+// bad input or a stop signal before the game began. `openWindow` is null in a
+// build without a window.
 int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow);

@@ -1,31 +1,42 @@
 #include "runner/SettingsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
 #include "runner/Messages.h"
-#include "runner/Outputs.h"
+#include "runner/UniqueFd.h"
 #include "runner/UserFolders.h"
 
 namespace {
 
+// A saved file is a hundred bytes or so; anything near this is not one of ours,
+// and reading a huge (or sparse) file would cost its size in memory and time.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 10;
+constexpr const char* kMaxSettingsText = "64 KiB";
+
+constexpr const char* kDefaults = "; using the default settings";
+constexpr const char* kDefaultsKept = "; using the default settings, and it is left as it is";
+
 void Warn(const std::string& path, const std::string& problem) { Report(path + ": " + problem); }
 
-// False, with errno set, when the file cannot be opened or read (a directory opens but cannot be read).
-bool ReadAll(const std::string& path, std::string& text) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    const int reason = errno;
-    std::fclose(file);
-    errno = reason;
-    return !failed;
+// The file the load found unusable and said so: its save would only say it again.
+std::string refusedPath;
+
+void Refuse(const std::string& path, const std::string& problem) {
+    Warn(path, problem + kDefaultsKept);
+    refusedPath = path;
+}
+
+// Why a file of this kind is not a settings file; empty for a regular file.
+std::string NotRegular(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    return S_ISDIR(mode) ? "is a directory" : "is not a regular file";
 }
 
 }  // namespace
@@ -36,22 +47,65 @@ std::string SettingsFilePath() {
 }
 
 StoredSettings LoadSettings(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        if (error) Warn(path, "cannot be read (" + error.message() + "); using the default settings");
+    // Looked at before it is opened, so a pipe or a device is never opened at all.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) Refuse(path, "cannot be read (" + Reason(errno) + ")");
         return {};
     }
-    std::string text;
-    if (!ReadAll(path, text)) {
-        Warn(path, std::string("cannot be read (") + std::strerror(errno) + "); using the default settings");
+    if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) {
+        Refuse(path, kind);
         return {};
     }
+    const auto tooLarge = [&] { Warn(path, std::string("is larger than ") + kMaxSettingsText + kDefaults); };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) {
+        tooLarge();
+        return {};
+    }
+    // Should it have been swapped for a pipe since, the open does not wait for a writer.
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!file) {
+        Refuse(path, "cannot be read (" + Reason(errno) + ")");
+        return {};
+    }
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        Refuse(path, "is not a regular file");
+        return {};
+    }
+    // One byte more than the bound tells a file that grew since.
+    std::string text(kMaxSettingsBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t part = read(file.get(), text.data() + got, text.size() - got);
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) {
+            Refuse(path, "cannot be read (" + Reason(errno) + ")");
+            return {};
+        }
+        if (part == 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    if (got > kMaxSettingsBytes) {
+        tooLarge();
+        return {};
+    }
+    text.resize(got);
     const ParsedSettings parsed = ParseSettings(text);
-    if (!parsed.problem.empty()) Warn(path, parsed.problem + "; using the default settings");
+    if (!parsed.problem.empty()) Warn(path, parsed.problem + kDefaults);
     return parsed.settings;
 }
 
 void SaveSettings(const std::string& path, const StoredSettings& settings) {
+    if (path == refusedPath) return;
+    // Written through, a pipe would wait for a reader and a device take the text.
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) {
+            return Warn(path, kind + "; the settings are not saved");
+        }
+    } else if (errno != ENOENT) {
+        return Warn(path, "cannot be saved (" + Reason(errno) + ")");
+    }
     const std::filesystem::path target(path);
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
@@ -63,4 +117,18 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     } catch (const OutputError& e) {
         Report(std::string(e.what()) + "; the settings cannot be saved");
     }
+}
+
+Status CheckNotSettingsFile(const std::vector<NamedFile>& outputs) {
+    const std::string settings = SettingsFilePath();
+    if (settings.empty()) return Ok();
+    for (const NamedFile& output : outputs) {
+        try {
+            CheckDistinct({output}, {{"settings", settings}});
+        } catch (const OutputError&) {
+            return Failure{output.option + ": " + Quoted(output.path) + " is the settings file " + Quoted(settings) +
+                           ", which keeps the window as it was; name another file"};
+        }
+    }
+    return Ok();
 }

@@ -1,18 +1,28 @@
 #pragma once
 // The remembered settings on disk: $XDG_CONFIG_HOME/zoklad/settings.ini. They are
 // a convenience, never a reason not to start: every failure is one warning line
-// on stderr.
+// on stderr, and the defaults.
 #include <string>
+#include <vector>
 
+#include "runner/Outputs.h"
+#include "runner/Result.h"
 #include "runner/Settings.h"
 
 // Empty when there is no folder to keep it in.
 std::string SettingsFilePath();
 
-// A missing file remembers nothing; an unreadable or damaged one warns and
-// remembers nothing.
+// A missing file remembers nothing. Only a regular file (or a link to one) is
+// read, and one of at most 64 KiB: anything else (a folder, a pipe, a device,
+// a loop of links, a file that cannot be read) warns, remembers nothing, and is
+// left as it is when the settings are saved, without a second warning. A damaged
+// or larger file warns and is replaced when they are saved.
 StoredSettings LoadSettings(const std::string& path);
 
 // Through a temporary file of a unique name renamed over the old one, so a run
-// ending beside another never leaves half a file. Warns when it cannot.
+// ending beside another never leaves half a file. Only a regular file, a link to
+// one, or a name that is free is saved to; anything else, or a failure, warns.
 void SaveSettings(const std::string& path, const StoredSettings& settings);
+
+// A run's output may not be the settings file: one would be written over the other.
+Status CheckNotSettingsFile(const std::vector<NamedFile>& outputs);

@@ -1,32 +1,104 @@
 #include "runner/StopSignals.h"
 
-#include <csignal>
-#include <initializer_list>
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "runner/Messages.h"
 
 namespace {
 
+struct StopSignal {
+    int number;
+    const char* name;
+};
+
+constexpr std::array<StopSignal, 3> kStopSignals{{{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}}};
+
+// As for bad input: the run ended before it began, and nothing was written.
+constexpr int kExitStoppedEarly = 2;
+
 volatile std::sig_atomic_t stopRequested = 0;
+
+// What EndNow writes for each signal, made before it can be needed: a signal
+// handler may not allocate.
+std::array<std::string, kStopSignals.size()> earlyLines;
+
+void EndNow(int signal) {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+        if (kStopSignals[i].number != signal) continue;
+        const ssize_t wrote = write(STDERR_FILENO, earlyLines[i].data(), earlyLines[i].size());
+        static_cast<void>(wrote);
+    }
+    _exit(kExitStoppedEarly);
+}
 
 void RequestStop(int) { stopRequested = 1; }
 
-void Terminate(int) { std::raise(SIGTERM); }
+void PassOnAsTerminate(int) { raise(SIGTERM); }
 
-void Catch(int signal, void (*handler)(int)) {
+void Handle(int signal, void (*handler)(int)) {
     struct sigaction action {};
-    sigaction(signal, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) return;
-    action = {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
-
-void CatchStopSignals() {
-    for (int signal : {SIGHUP, SIGINT, SIGTERM}) Catch(signal, RequestStop);
+struct sigaction Current(int signal) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return action;
 }
 
-void HangUpAsTerminate() { Catch(SIGHUP, Terminate); }
+// Only we and the window's library change these signals, and neither touches
+// one that is ignored: ignored now is ignored from the start.
+bool Ignored(int signal) { return Current(signal).sa_handler == SIG_IGN; }
+
+void HandleAll(void (*handler)(int)) {
+    for (const StopSignal& stop : kStopSignals) {
+        if (!Ignored(stop.number)) Handle(stop.number, handler);
+    }
+}
+
+}  // namespace
+
+void EndOnStopSignals() {
+    for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+        earlyLines[i] = ReportLine(std::string("stopped by ") + kStopSignals[i].name +
+                                   " before the game began; nothing was written");
+    }
+    HandleAll(EndNow);
+}
+
+void CatchStopSignals() { HandleAll(RequestStop); }
 
 bool StopRequested() { return stopRequested != 0; }
+
+sigset_t StopSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const StopSignal& stop : kStopSignals) sigaddset(&set, stop.number);
+    return set;
+}
+
+StopSignalsHeld::StopSignalsHeld() {
+    const sigset_t stops = StopSignalSet();
+    sigprocmask(SIG_BLOCK, &stops, &before_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+StopSignalsLentToWindow::StopSignalsLentToWindow() {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        if (!Ignored(signal)) Handle(signal, SIG_DFL);
+    }
+    if (!Ignored(SIGHUP)) Handle(SIGHUP, PassOnAsTerminate);
+}
+
+StopSignalsLentToWindow::~StopSignalsLentToWindow() {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        if (Current(signal).sa_handler == SIG_DFL) Handle(signal, RequestStop);
+    }
+}

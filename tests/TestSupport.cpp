@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -175,12 +176,34 @@ StartedProgram::StartedProgram(const std::vector<std::string>& args, ProgramSetU
     }
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), outFlags, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (const int fd : setUp.closed) posix_spawn_file_actions_addclose(&actions, fd);
+    // The stop signals start as a shell would start the program: unblocked, and
+    // at their defaults but for those the set-up ignores, which only an ignoring
+    // parent can hand down.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        if (std::find(setUp.ignored.begin(), setUp.ignored.end(), signal) == setUp.ignored.end())
+            sigaddset(&defaults, signal);
+    }
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<struct sigaction> before(setUp.ignored.size());
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (std::size_t i = 0; i < setUp.ignored.size(); ++i) sigaction(setUp.ignored[i], &ignore, &before[i]);
     const int failed =
-        posix_spawn(&pid_, ZOKLAD_EXE, &actions, nullptr, Pointers(argv).data(), Pointers(environment).data());
+        posix_spawn(&pid_, ZOKLAD_EXE, &actions, &attributes, Pointers(argv).data(), Pointers(environment).data());
+    for (std::size_t i = 0; i < setUp.ignored.size(); ++i) sigaction(setUp.ignored[i], &before[i], nullptr);
     if (failed) {
         ADD_FAILURE() << "cannot start " << ZOKLAD_EXE << ": " << std::strerror(failed);
         pid_ = -1;
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (pid_ > 0 && writeEnd) feeder_ = std::thread(Feed, std::move(writeEnd), std::move(*setUp.piped));
 }
@@ -205,6 +228,17 @@ ProgramRun StartedProgram::Finish() {
     if (keepsOutput_) run.out = ReadFile(scratch_ / "out");
     run.err = ReadFile(scratch_ / "err");
     return run;
+}
+
+int OpenFifoForWriting(const std::string& path) {
+    constexpr auto kReaderPatience = std::chrono::seconds(10);
+    constexpr auto kPollInterval = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + kReaderPatience;
+    for (;;) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > giveUp) return fd;
+        std::this_thread::sleep_for(kPollInterval);
+    }
 }
 
 HeadlessRun RunHeadless(const std::vector<std::string>& args) {

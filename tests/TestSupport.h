@@ -128,6 +128,8 @@ struct ProgramSetUp {
     std::string appendOutputTo;        // standard output opened to append, as `>>` does; otherwise kept
     std::vector<std::string> unset;    // environment variables taken away
     std::vector<std::string> set;      // and NAME=value ones added
+    std::vector<int> closed;           // descriptors among 0, 1 and 2 closed at the start, as `>&-` does
+    std::vector<int> ignored;          // signals ignored at the start, as nohup does
 };
 
 struct ProgramRun {
@@ -161,6 +163,9 @@ private:
 inline ProgramRun RunProgram(const std::vector<std::string>& args, ProgramSetUp setUp = {}) {
     return StartedProgram(args, std::move(setUp)).Finish();
 }
+
+// Opens the FIFO for writing once a reader has it open; -1 when none came within 10 s.
+int OpenFifoForWriting(const std::string& path);
 
 // The result of one headless run of the real program.
 struct HeadlessRun {

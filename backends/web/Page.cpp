@@ -15,9 +15,10 @@ EM_JS(void, page_show_state, (const char* json), { ZokladPage.showState(UTF8ToSt
 EM_JS(void, page_run_ended, (const char* json), { ZokladPage.runEnded(UTF8ToString(json)); });
 EM_JS(void, page_run_failed, (const char* reason), { ZokladPage.runFailed(UTF8ToString(reason)); });
 EM_ASYNC_JS(void, page_await_new_game, (), { await ZokladPage.newGame(); });
-EM_JS(char*, page_link_keys, (), { return allocateUTF8(ZokladPage.linkKeys()); });
-EM_JS(double, page_link_speed, (), { return ZokladPage.linkSpeed(); });
-EM_JS(void, page_say, (const char* message), { ZokladPage.say(UTF8ToString(message)); });
+// Its length told apart, as a NUL in the value would cut a C string short.
+EM_JS(char*, page_link_parameter, (const char* name, int* length),
+      { return ZokladPage.linkParameter(UTF8ToString(name), length); });
+EM_JS(void, page_tell, (const char* message), { ZokladPage.tell(UTF8ToString(message)); });
 
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB bytes");
 
@@ -30,10 +31,11 @@ void PageRunEnded(const std::string& json) { page_run_ended(json.c_str()); }
 void PageRunFailed(const std::string& reason) { page_run_failed(reason.c_str()); }
 void PageAwaitNewGame() { page_await_new_game(); }
 
-std::string PageLinkKeys() {
-    const std::unique_ptr<char, void (*)(void*)> text(page_link_keys(), std::free);
-    return text.get();
+std::optional<std::string> PageLinkParameter(const char* name) {
+    int length = 0;
+    const std::unique_ptr<char, void (*)(void*)> text(page_link_parameter(name, &length), std::free);
+    if (!text) return std::nullopt;
+    return std::string(text.get(), static_cast<std::size_t>(length));
 }
 
-double PageLinkSpeed() { return page_link_speed(); }
-void PageSay(const std::string& message) { page_say(message.c_str()); }
+void PageSay(const std::string& message) { page_tell(message.c_str()); }

@@ -2,6 +2,7 @@
 // What the game's side asks of the page around it (page.js): drawing the screen,
 // waiting for keys and for a new game, and showing how a run went.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "screen/Palette.h"
@@ -26,9 +27,9 @@ void PageRunFailed(const std::string& reason);
 // Sleeps until the player asks for a new game.
 void PageAwaitNewGame();
 
-// The key script in the address's #keys=, "" without one.
-std::string PageLinkKeys();
-// The speed in the address's speed=, 1 without one.
-double PageLinkSpeed();
-// One line about the address that the page shows the player.
+// The value of the address's #NAME= (as in #keys=...&speed=...), decoded, whole
+// (a NUL in it included); none without one.
+std::optional<std::string> PageLinkParameter(const char* name);
+// One line about the address that the page shows the player, beside any
+// shown before it.
 void PageSay(const std::string& message);

@@ -37,9 +37,20 @@ var ZokladPage = (() => {
 
   // The runner's messages start in lower case and end bare, as a command line's
   // do; on the page every message is a sentence.
+  function sentence(text) {
+    const capitalised = text.charAt(0).toUpperCase() + text.slice(1);
+    return /^$|[.!?]$/.test(capitalised) ? capitalised : `${capitalised}.`;
+  }
+
+  // How the run goes, in place of whatever was said before.
   function say(text) {
-    const sentence = text.charAt(0).toUpperCase() + text.slice(1);
-    message.textContent = /^$|[.!?]$/.test(sentence) ? sentence : `${sentence}.`;
+    message.textContent = sentence(text);
+  }
+
+  // One more line about the address, below those before it: each is something
+  // the player needs to know about the link.
+  function tell(text) {
+    message.textContent = message.textContent ? `${message.textContent}\n${sentence(text)}` : sentence(text);
   }
 
   // Takes "#keys=...&speed=..." apart; the values are URL-encoded.
@@ -51,7 +62,7 @@ var ZokladPage = (() => {
       try {
         parameters.set(part.slice(0, equals), decodeURIComponent(part.slice(equals + 1)));
       } catch (e) {
-        say(`The link's ${part.slice(0, equals)} cannot be read (${e.message}).`);
+        tell(`The link's ${part.slice(0, equals)} cannot be read (${e.message}).`);
       }
     }
     return parameters;
@@ -223,17 +234,17 @@ var ZokladPage = (() => {
         startNewGame = resolve;
       });
     },
-    linkKeys() {
-      return parameters.get('keys') ?? '';
+    // The value in the game's memory, there for the game to free, and its
+    // length in bytes at `lengthAddress`; 0 without one.
+    linkParameter(name, lengthAddress) {
+      const text = parameters.get(name);
+      if (text === undefined) return 0;
+      const size = lengthBytesUTF8(text) + 1;
+      const bytes = _malloc(size);
+      stringToUTF8(text, bytes, size);
+      HEAP32[lengthAddress >> 2] = size - 1;
+      return bytes;
     },
-    linkSpeed() {
-      const text = parameters.get('speed');
-      if (text === undefined) return 1;
-      const speed = Number(text);
-      if (Number.isFinite(speed) && speed > 0) return speed;
-      say(`The link's speed "${text}" is not a positive number; playing at speed 1.`);
-      return 1;
-    },
-    say,
+    tell,
   };
 })();

@@ -299,6 +299,30 @@ function focused(page) {
 
 let finishedRun = null;  // the link and final state of the keyboard run, for the share test
 
+// A shared link's #keys= and #speed= read as --keys and --speed read them: the
+// address after the #, the lines the page shows (in order), and the keys the
+// game then plays.
+function speedRefused(text) {
+  return `The link's speed needs a number from 0.01 to 100 (such as 2 or 0.5), not "${text}"; playing at speed 1.`;
+}
+const kNulRefused = 'The link\'s keys: line 1: unknown key "Space\\x00Enter".';
+const kLinks = [
+  ['keys=Space%00Enter', [kNulRefused], ''],
+  ...['1e-300', '5e-324', '1e300', '0x10', '1e9', '0.0001', '', 'abc', '-2', '+2', 'Infinity', ' 2']
+      .map((speed) => [`speed=${encodeURIComponent(speed)}`, [speedRefused(speed)], '']),
+  ['speed=1%002', [speedRefused('1\\x002')], ''],
+  ['keys=Space%00Enter&speed=0x10', [speedRefused('0x10'), kNulRefused], ''],
+  ['keys=%E0%A4%A&speed=1e9', ['The link\'s keys cannot be read (URI malformed).', speedRefused('1e9')], ''],
+  ['keys=Space&speed=100', [], 'Space'],
+  ['keys=Space&speed=2.5', [], 'Space'],
+  ['keys=Space&speed=1e1', [], 'Space'],
+];
+
+async function shownLines(page) {
+  const text = await page.$eval('#message', (message) => message.textContent);
+  return text ? text.split('\n') : [];
+}
+
 const tests = {
   async 'the title page shows its cyan and red, and waits as the headless game does'() {
     const page = await openPage(kBase);
@@ -479,6 +503,15 @@ const tests = {
     if (!/^[A-Z].*\bBogus\b.*\.$/.test(message)) throw new Error(`the message about the link is "${message}"`);
     await page.close();
   },
+
+  ...Object.fromEntries(kLinks.map(([fragment, lines, keys]) => [`the link #${fragment} is read as the native game reads it`,
+    async () => {
+      const page = await openPage(`${kBase}#${fragment}`);
+      expectSameState(await pageState(page), headlessState(keys), 'the state at the first wait');
+      expectEqual(await shownLines(page), lines, 'the lines shown');
+      await page.close();
+    }])),
+
 
   async 'the page logs no errors'() {
     if (consoleErrors.length) throw new Error(consoleErrors.join('\n    '));

@@ -1,0 +1,9 @@
+#pragma once
+// Descriptors 0, 1 and 2 are always open. Started with one closed (as `>&-`
+// does), the next file the program opened would take its number: standard
+// output would become the display's connection, and the screenshot key would
+// write its path into it.
+#include "runner/Result.h"
+
+// Opens each of them that is closed on /dev/null.
+Status OpenStandardDescriptors();
