@@ -17,7 +17,7 @@ mkdir -p "$out" "$objects"
 # The game and the pure screen as they are, the runner parts the page needs, and
 # the page's backend. Exceptions must work across the game's sleeps (RunStop).
 sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
-         runner/KeyScript.cpp runner/Messages.cpp runner/StateJson.cpp window/WindowKeys.cpp
+         runner/KeyScript.cpp runner/Messages.cpp runner/StateJson.cpp window/Pacer.cpp window/WindowKeys.cpp
          backends/web/*.cpp app/WebMain.cpp app/WebRun.cpp)
 # The project's warnings; Clang reads -Wconversion more widely than GCC does.
 export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I.

@@ -1,10 +1,8 @@
 #include "backends/sdl/SdlDisplay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
-#include "runner/SettingsFile.h"
 #include "screen/Palette.h"
 
 namespace {
@@ -60,9 +58,10 @@ constexpr std::array<std::uint32_t, 16> kArgb = PaletteArgb();
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings,
+                                             const std::function<void(std::string_view)>& say, std::string& error) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay);
-    if (!display->Create(settings)) {
+    if (!display->Create(settings, say)) {
         error = std::string("cannot open a window (") + SDL_GetError() +
                 "); run with --headless --keys-file FILE to play without one";
         return nullptr;
@@ -70,16 +69,14 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std
     return display;
 }
 
-bool SdlDisplay::Create(const WindowSettings& settings) {
+bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say) {
     if (!StartVideo()) return false;
     videoStarted_ = true;
     // Without gamepads the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-    const StoredSettings stored =
-        settings.settingsFile.empty() ? StoredSettings{} : LoadSettings(settings.settingsFile);
-    const WindowPlan plan = PlanWindow(settings, stored, Desktop());
-    if (!plan.note.empty()) std::fprintf(stderr, "zoklad: %s\n", plan.note.c_str());
+    const WindowPlan plan = PlanWindow(settings, Desktop());
+    if (!plan.note.empty() && say) say(plan.note);
     scaling_ = plan.scaling;
     windowed_ = plan.windowSize;
     if (!CreateWindowAndRenderer()) return false;

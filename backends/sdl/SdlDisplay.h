@@ -6,8 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "screen/Screen.h"
 #include "window/Window.h"
@@ -16,8 +18,10 @@
 class SdlDisplay {
 public:
     // Null, with `error` set to one line for the player, when there is no display.
-    // Settings the command line leaves open come from `settings.settingsFile`.
-    static std::unique_ptr<SdlDisplay> Open(const WindowSettings& settings, std::string& error);
+    // `say` takes the line for the player when the window had to be made smaller
+    // than asked.
+    static std::unique_ptr<SdlDisplay> Open(const WindowSettings& settings,
+                                            const std::function<void(std::string_view)>& say, std::string& error);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
@@ -31,7 +35,7 @@ public:
 
 private:
     SdlDisplay() = default;
-    bool Create(const WindowSettings& settings);
+    bool Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say);
     bool CreateWindowAndRenderer();
     void StartFullScreen();
     bool FullScreen() const;
