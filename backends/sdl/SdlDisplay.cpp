@@ -95,12 +95,22 @@ bool SdlDisplay::CreateWindowAndRenderer() {
     // No vsync: a present that waited for the display would stretch the game's pauses.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) return false;
+    return CreateTextures();
+}
+
+bool SdlDisplay::CreateTextures() {
+    sharp_.reset();
+    sharpFactor_ = 0;
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      Screen::kWidth, Screen::kHeight));
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     return true;
 }
+
+// The old textures are only handles to what the device lost; made anew, they
+// are filled by the next Show.
+void SdlDisplay::DeviceReset() { CreateTextures(); }
 
 // Drawn into once at its first size, the renderer follows the resize like any
 // later one; resized before it ever drew, Mesa's X drawable kept the old size

@@ -28,6 +28,8 @@ public:
 
     void Show(const Screen& screen);
     void ToggleFullScreen();
+    // The render device was reset, and every texture on it lost.
+    void DeviceReset();
     // One refresh of the display the window is on.
     std::chrono::nanoseconds FrameTime() const;
     // What the next run should start as.
@@ -37,6 +39,7 @@ private:
     SdlDisplay() = default;
     bool Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say);
     bool CreateWindowAndRenderer();
+    bool CreateTextures();
     void StartFullScreen();
     bool FullScreen() const;
     void EnterFullScreen();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +39,7 @@ public:
           screen_(screen),
           callbacks_(std::move(callbacks)),
           frameTime_(display_->FrameTime()),
-          pacer_(
-              Now, [this](Pacer::Time wake) { Sleep(wake); }, settings.speed) {}
+          pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed) {}
     // Closing what is gone would only make requests of a window or a connection
     // that are no more.
     ~SdlWindow() override {
@@ -174,8 +174,12 @@ void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
         SurviveCutConnection(event.window.windowID);
         watchingConnection_ = true;
     }
-    if (event.type == SDL_WINDOWEVENT &&
-        (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+    if (event.type == SDL_RENDER_DEVICE_RESET) {
+        display_->DeviceReset();
+        shownVersion_.reset();
+    } else if (event.type == SDL_RENDER_TARGETS_RESET ||
+               (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))) {
         shownVersion_.reset();
     } else if (auto windowEvent = ToWindowEvent(event)) {
         batch.push_back(*windowEvent);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 #include "backends/web/Page.h"
@@ -33,8 +34,7 @@ WebBackend* receiver = nullptr;
 WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting)
     : screen_(screen),
       waiting_(std::move(waiting)),
-      pacer_(
-          Now, [this](Pacer::Time wake) { Sleep(wake); }, speed, kShortestSleep) {
+      pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed, kShortestSleep) {
     receiver = this;
 }
 
