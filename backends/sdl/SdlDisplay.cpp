@@ -40,9 +40,16 @@ constexpr int kSmallestWidth = 160, kSmallestHeight = 120;
 // What a desktop that cannot be measured is taken to be: nothing shrinks.
 constexpr WindowSize kUnknownDesktop{1 << 14, 1 << 14};
 
-WindowSize Desktop() {
+// The display the player is at, as the pointer tells; the first where it tells nothing.
+int PointerDisplay() {
+    SDL_Point pointer{};
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return std::max(0, SDL_GetPointDisplayIndex(&pointer));
+}
+
+WindowSize Desktop(int display) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kUnknownDesktop;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return kUnknownDesktop;
     return {usable.w, usable.h};
 }
 
@@ -75,7 +82,9 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
     // Without gamepads the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-    const WindowPlan plan = PlanWindow(settings, Desktop());
+    // Opened on the display the player is at, and planned against that one.
+    display_ = PointerDisplay();
+    const WindowPlan plan = PlanWindow(settings, Desktop(display_));
     if (!plan.note.empty() && say) say(plan.note);
     scaling_ = plan.scaling;
     windowed_ = plan.windowSize;
@@ -88,8 +97,9 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
 // Always as a window first: full screen is entered the same way whether at the
 // start or by Alt+Enter.
 bool SdlDisplay::CreateWindowAndRenderer() {
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_.width,
-                                   windowed_.height, SDL_WINDOW_RESIZABLE));
+    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display_), windowed_.width, windowed_.height,
+                                   SDL_WINDOW_RESIZABLE));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
     // No vsync: a present that waited for the display would stretch the game's pauses.

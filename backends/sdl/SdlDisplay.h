@@ -52,6 +52,7 @@ private:
         void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
     };
     bool videoStarted_ = false;
+    int display_ = 0;  // the display the window opens on
     Scaling scaling_ = kDefaultScaling;
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;
