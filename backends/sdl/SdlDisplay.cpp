@@ -53,6 +53,14 @@ WindowSize Desktop(int display) {
     return {usable.w, usable.h};
 }
 
+// The left and top of the window manager's frame around the window as SDL knows
+// them: none without a window manager.
+SDL_Point FrameBorders(SDL_Window* window) {
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) return {0, 0};
+    return {left, top};
+}
+
 constexpr std::array<std::uint32_t, 16> PaletteArgb() {
     std::array<std::uint32_t, 16> argb{};
     std::transform(kPalette.begin(), kPalette.end(), argb.begin(), [](Rgb c) {
@@ -200,7 +208,9 @@ void SdlDisplay::ToggleFullScreen() {
 // the display. With one, the window manager has the last word.
 void SdlDisplay::EnterFullScreen() {
     SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
-    SDL_GetWindowPosition(window_.get(), &windowedAt_.x, &windowedAt_.y);
+    const SDL_Point frame = FrameBorders(window_.get());
+    SDL_GetWindowPosition(window_.get(), &frameAt_.x, &frameAt_.y);
+    frameAt_ = {frameAt_.x - frame.x, frameAt_.y - frame.y};
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &bounds) == 0) {
         SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
@@ -213,7 +223,10 @@ void SdlDisplay::EnterFullScreen() {
 void SdlDisplay::LeaveFullScreen() {
     SDL_SetWindowFullscreen(window_.get(), 0);
     SDL_SetWindowSize(window_.get(), windowed_.width, windowed_.height);
-    SDL_SetWindowPosition(window_.get(), windowedAt_.x, windowedAt_.y);
+    // SDL places the frame by the borders it knows, which may still be the full
+    // screen's none: the window goes where its frame puts it back as it was.
+    const SDL_Point frame = FrameBorders(window_.get());
+    SDL_SetWindowPosition(window_.get(), frameAt_.x + frame.x, frameAt_.y + frame.y);
     SDL_ShowCursor(SDL_ENABLE);
 }
 

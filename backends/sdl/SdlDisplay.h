@@ -56,7 +56,7 @@ private:
     Scaling scaling_ = kDefaultScaling;
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;
-    SDL_Point windowedAt_{};
+    SDL_Point frameAt_{};  // the top left of the window manager's frame around it
     std::unique_ptr<SDL_Window, Destroy> window_;
     std::unique_ptr<SDL_Renderer, Destroy> renderer_;
     std::unique_ptr<SDL_Texture, Destroy> texture_;
