@@ -21,7 +21,7 @@ start_window_manager
 # Starts the game with the arguments given and waits until the window manager
 # has framed its window, whose id it leaves in $window.
 start_game() {
-    "$game" "$@" >"$work/game.log" 2>&1 &
+    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     window=$(game_window) || exit 1
     for _ in $(seq 50); do
@@ -29,22 +29,6 @@ start_game() {
         sleep 0.1
     done
     fail "Openbox never framed the window"
-}
-
-# Esc leaves the title page, then the briefing, then quits; the game must end with status 0.
-quit_game() {
-    for _ in 1 2 3; do
-        xdotool key Escape
-        sleep 0.3
-    done
-    for _ in $(seq 30); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.log")"
 }
 
 # "x,y wxh": where the inside of the window is on the screen, and its size.

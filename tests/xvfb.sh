@@ -74,6 +74,24 @@ start_window_manager() {
     fail "Openbox never took over the display"
 }
 
+# Esc leaves the title page, then the briefing, then quits; the game must end
+# with status 0. What it said on stderr is shown from $work/game.err, where the
+# caller sends it.
+quit_game() {
+    for _ in 1 2 3; do
+        xdotool key Escape
+        sleep 0.3
+    done
+    for _ in $(seq 30); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+}
+
 stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
