@@ -26,8 +26,8 @@ public:
     // A text screen held up: 1.5 s at speed 1, and no longer once `keyCame`
     // says a key has come from the keyboard.
     void Hold(const std::function<bool()>& keyCame);
-    // After a wait for the player: that time was not the game running late, and
-    // the next pause starts from the time it is called.
+    // After a wait for the player: that time was not the game running late, so
+    // the next pause counts from when it comes.
     void Restart() { deadline_.reset(); }
 
 private:

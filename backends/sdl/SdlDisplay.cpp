@@ -223,8 +223,9 @@ void SdlDisplay::EnterFullScreen() {
 void SdlDisplay::LeaveFullScreen() {
     SDL_SetWindowFullscreen(window_.get(), 0);
     SDL_SetWindowSize(window_.get(), windowed_.width, windowed_.height);
-    // SDL places the frame by the borders it knows, which may still be the full
-    // screen's none: the window goes where its frame puts it back as it was.
+    // SDL moves the frame by the borders it knows now, which just after full
+    // screen may still be none: asked with the difference, the frame goes back
+    // where it was, and the window inside it too.
     const SDL_Point frame = FrameBorders(window_.get());
     SDL_SetWindowPosition(window_.get(), frameAt_.x + frame.x, frameAt_.y + frame.y);
     SDL_ShowCursor(SDL_ENABLE);
