@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runner/Options.h"
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
+#include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
 #include "runner/StandardDescriptors.h"
 #include "runner/StateJson.h"
@@ -42,10 +44,32 @@ std::vector<Output> OutputsOf(const Options& options, const Game& game, bool end
     return outputs;
 }
 
-WindowSettings WindowAsked(const Options& options) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, SettingsFilePath()};
+// What the command line asks of the window, and what it leaves open as the
+// settings file remembers it.
+WindowSettings WindowAsked(const Options& options, const std::string& settingsFile) {
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
+    if (!settingsFile.empty()) asked.remembered = LoadSettings(settingsFile);
     return asked;
+}
+
+// Print Screen: saved at once, and where it went said on standard output.
+void SaveScreenshotNow(const Screen& screen) {
+    try {
+        std::printf("%s\n", SaveScreenshot(screen).c_str());
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        Report(std::string("no screenshot: ") + e.what());
+    }
+}
+
+// Back to the terminal before anything is reported, and the window as it was
+// kept for the next run.
+void CloseWindow(std::unique_ptr<Window>& window, const std::string& settingsFile) {
+    if (!window) return;
+    const std::optional<StoredSettings> remembered = window->Remembered();
+    window.reset();
+    if (remembered && !settingsFile.empty()) SaveSettings(settingsFile, *remembered);
 }
 
 // No window and no waits; a stop signal ends the run between two of the game's steps.
@@ -90,7 +114,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
     CatchStopSignals();
 
-    std::unique_ptr<Backend> window;
+    std::unique_ptr<Window> window;
+    std::string settingsFile;
     Headless headless;
     // A stop that came before the window opened ends the run on the title page, headless.
     if (!options.headless && !StopRequested()) {
@@ -98,24 +123,25 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
+        settingsFile = SettingsFilePath();
         std::string error;
         {
             const StopSignalsLentToWindow lent;
-            window = openWindow(WindowAsked(options), ActiveScreen(), error);
+            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(), {Report, SaveScreenshotNow}, error);
         }
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
     }
-    UseBackend(window ? window.get() : &headless);
+    UseBackend(window ? static_cast<Backend*>(window.get()) : &headless);
     TypeAhead(std::move(options.keys));
 
     const RunOutcome outcome = PlayUntilStopped(game.play);
     UseBackend(nullptr);
     {
         const StopSignalsBackFromWindow back;
-        window.reset();  // back to the terminal before anything is reported
+        CloseWindow(window, settingsFile);
     }
     if (!outcome.fault.empty()) {
         Report(outcome.fault);

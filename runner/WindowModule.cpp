@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // A headless run never maps the window library and the dozens of shared libraries
@@ -27,7 +28,8 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenWindowModule(const WindowSettings& settings, const Screen& screen, std::string& error) {
+std::unique_ptr<Window> OpenWindowModule(const WindowSettings& settings, const Screen& screen,
+                                         WindowCallbacks callbacks, std::string& error) {
     std::string reason = "not found";
     for (const std::filesystem::path& candidate : ModuleCandidates()) {
         if (!std::filesystem::exists(candidate)) continue;
@@ -42,7 +44,7 @@ std::unique_ptr<Backend> OpenWindowModule(const WindowSettings& settings, const 
             reason = candidate.string() + " has no window in it";
             break;
         }
-        return (*opener)(settings, screen, error);
+        return (*opener)(settings, screen, std::move(callbacks), error);
     }
     error = "cannot load the window (" + reason + "); run with --headless --keys-file FILE to play without one";
     return nullptr;

@@ -143,7 +143,8 @@ TEST(PlanWindow, TheCommandLineWinsThenWhatWasRememberedThenTheDefaults) {
         asked.fullScreen = c.asked.fullScreen;
         asked.scale = c.asked.scale;
         asked.scaling = c.asked.scaling;
-        const WindowPlan plan = PlanWindow(asked, c.stored, c.desktop);
+        asked.remembered = c.stored;
+        const WindowPlan plan = PlanWindow(asked, c.desktop);
         EXPECT_EQ(plan.fullScreen, c.fullScreen) << c.name;
         EXPECT_EQ(plan.windowSize, c.size) << c.name << ": " << plan.windowSize.width << "x" << plan.windowSize.height;
         EXPECT_EQ(plan.scaling, c.scaling) << c.name;

@@ -19,22 +19,6 @@ start_game() {
     window=$(game_window) || exit 1
 }
 
-# Esc leaves the title page, then the briefing, then quits; the game must end with status 0.
-quit_game() {
-    for _ in 1 2 3; do
-        xdotool key Escape
-        sleep 0.3
-    done
-    for _ in $(seq 30); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
-}
-
 window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
 }

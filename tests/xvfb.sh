@@ -1,16 +1,28 @@
 # Sourced by the scripts that run the game in a real window: a virtual X display
-# of its own, and a game's window on it. The caller sets `who` (for messages)
-# and keeps the game's process id in game_pid; whatever is left running is
-# killed on exit, and the scratch folder $work removed. The game's remembered
-# settings and screenshots go into $work too, never into the user's own folders.
+# of its own, a window manager on it if asked for, a game's window on it, and a
+# check of the picture it shows. The caller sets `who` (for messages) and keeps
+# the game's process id in game_pid; whatever is left running is killed on exit,
+# and the scratch folder $work removed. The game's remembered settings and
+# screenshots go into $work too, never into the user's own folders.
 
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 xvfb_pid=
+wm_pid=
 game_pid=
 
+# The game is given a moment to end before its display goes: one that loses its
+# display while it closes the window may never finish closing it.
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+        for _ in $(seq 30); do
+            kill -0 "$game_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$game_pid" 2>/dev/null
+    fi
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -50,8 +62,96 @@ game_window() {
     echo "$window"
 }
 
+# Starts Openbox on the display and waits until it manages windows.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        kill -0 "$wm_pid" 2>/dev/null || fail "Openbox did not start: $(cat "$work/openbox.log")"
+        sleep 0.1
+    done
+    fail "Openbox never took over the display"
+}
+
+# Esc leaves the title page, then the briefing, then quits; the game must end
+# with status 0. What it said on stderr is shown from $work/game.err, where the
+# caller sends it.
+quit_game() {
+    for _ in 1 2 3; do
+        xdotool key Escape
+        sleep 0.3
+    done
+    for _ in $(seq 30); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+}
+
 stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=
+}
+
+# The picture checks below hold what is shown to $work/title.png, the title page
+# as the headless game saves it, which the caller saves first.
+
+# Prints "x y w h factor" for the picture in a W x H output, as the game fits it.
+layout() {
+    local mode=$1 width=$2 height=$3 w h multiple
+    if ((width * 480 >= height * 640)); then
+        h=$height w=$((height * 640 / 480))
+    else
+        w=$width h=$((width * 480 / 640))
+    fi
+    multiple=$((width / 640 < height / 480 ? width / 640 : height / 480))
+    ((multiple < 1)) && multiple=1
+    if [ "$mode" = integer ] && ((width >= 640 && height >= 480)); then
+        w=$((640 * multiple)) h=$((480 * multiple))
+    fi
+    echo "$(((width - w) / 2)) $(((height - h) / 2)) $w $h $multiple"
+}
+
+# Checks the picture in $1 (an image of a whole W x H output) against the
+# headless title page; prints why not, or nothing.
+picture_problem() {
+    local image=$1 mode=$2 width=$3 height=$4 x y w h factor left
+    read -r x y w h factor < <(layout "$mode" "$width" "$height")
+    convert "$image" -crop "${w}x${h}+${x}+${y}" +repage "$work/area.png"
+    if [ "$mode" = sharp ]; then
+        # Crisp at the whole multiple, then smoothed to the area: within a
+        # twentieth of full scale of that, pixel for pixel.
+        convert "$work/title.png" -sample "$((factor * 100))%" -filter Triangle -resize "${w}x${h}!" "$work/expected.png"
+        left=$(compare -fuzz 5% -metric AE "$work/area.png" "$work/expected.png" null: 2>&1)
+    else
+        # Each pixel's middle, sampled back down, is the game's pixel exactly.
+        convert "$work/area.png" -sample 640x480! "$work/down.png"
+        left=$(compare -metric AE "$work/down.png" "$work/title.png" null: 2>&1)
+    fi
+    [ "$left" = 0 ] || {
+        echo "$left pixels differ in the ${w}x${h} picture at $x,$y"
+        return
+    }
+    local around
+    around=$(convert "$image" -fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -format %c histogram:info:-)
+    [ "$(wc -l <<<"$around")" -eq 1 ] && grep -q ' #000000' <<<"$around" || echo "not black around the picture: $around"
+}
+
+# Waits up to 5 s for the root window (or window $2) to show the title page as
+# it should for an output of $3 x $4 in mode $1.
+expect_title() {
+    local mode=$1 window=$2 width=$3 height=$4 what=$5 problem=
+    for _ in $(seq 25); do
+        sleep 0.2
+        import -window "$window" "$work/shown.png" 2>/dev/null || continue
+        problem=$(picture_problem "$work/shown.png" "$mode" "$width" "$height")
+        [ -z "$problem" ] && return
+    done
+    cp "$work/shown.png" "/tmp/zoklad-$mode-${width}x${height}.png"
+    fail "$what, $mode: $problem (kept as /tmp/zoklad-$mode-${width}x${height}.png)"
 }

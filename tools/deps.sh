@@ -13,7 +13,7 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
 for part in "$@"; do
   case $part in
-    test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils imagemagick python3 clang clang-format
+    test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils openbox imagemagick python3 clang clang-format
                      clang-tidy cppcheck) ;;
     web) packages+=(emscripten binaryen) ;;
     browser)

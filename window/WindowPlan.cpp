@@ -19,7 +19,8 @@ WindowSize Scaled(int scale) { return {Screen::kWidth * scale, Screen::kHeight *
 
 }  // namespace
 
-WindowPlan PlanWindow(const WindowSettings& asked, const StoredSettings& stored, WindowSize desktop) {
+WindowPlan PlanWindow(const WindowSettings& asked, WindowSize desktop) {
+    const StoredSettings& stored = asked.remembered;
     WindowPlan plan;
     plan.fullScreen = asked.fullScreen.value_or(stored.fullScreen.value_or(true));
     plan.scaling = asked.scaling.value_or(stored.scaling.value_or(kDefaultScaling));

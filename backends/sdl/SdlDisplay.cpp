@@ -1,10 +1,8 @@
 #include "backends/sdl/SdlDisplay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
-#include "runner/SettingsFile.h"
 #include "screen/Palette.h"
 
 namespace {
@@ -42,10 +40,25 @@ constexpr int kSmallestWidth = 160, kSmallestHeight = 120;
 // What a desktop that cannot be measured is taken to be: nothing shrinks.
 constexpr WindowSize kUnknownDesktop{1 << 14, 1 << 14};
 
-WindowSize Desktop() {
+// The display the player is at, as the pointer tells; the first where it tells nothing.
+int PointerDisplay() {
+    SDL_Point pointer{};
+    SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+    return std::max(0, SDL_GetPointDisplayIndex(&pointer));
+}
+
+WindowSize Desktop(int display) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kUnknownDesktop;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return kUnknownDesktop;
     return {usable.w, usable.h};
+}
+
+// The left and top of the window manager's frame around the window as SDL knows
+// them: none without a window manager.
+SDL_Point FrameBorders(SDL_Window* window) {
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) return {0, 0};
+    return {left, top};
 }
 
 constexpr std::array<std::uint32_t, 16> PaletteArgb() {
@@ -60,9 +73,10 @@ constexpr std::array<std::uint32_t, 16> kArgb = PaletteArgb();
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std::string& error) {
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings,
+                                             const std::function<void(std::string_view)>& say, std::string& error) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay);
-    if (!display->Create(settings)) {
+    if (!display->Create(settings, say)) {
         error = std::string("cannot open a window (") + SDL_GetError() +
                 "); run with --headless --keys-file FILE to play without one";
         return nullptr;
@@ -70,16 +84,16 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings, std
     return display;
 }
 
-bool SdlDisplay::Create(const WindowSettings& settings) {
+bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say) {
     if (!StartVideo()) return false;
     videoStarted_ = true;
     // Without gamepads the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-    const StoredSettings stored =
-        settings.settingsFile.empty() ? StoredSettings{} : LoadSettings(settings.settingsFile);
-    const WindowPlan plan = PlanWindow(settings, stored, Desktop());
-    if (!plan.note.empty()) std::fprintf(stderr, "zoklad: %s\n", plan.note.c_str());
+    // Opened on the display the player is at, and planned against that one.
+    display_ = PointerDisplay();
+    const WindowPlan plan = PlanWindow(settings, Desktop(display_));
+    if (!plan.note.empty() && say) say(plan.note);
     scaling_ = plan.scaling;
     windowed_ = plan.windowSize;
     if (!CreateWindowAndRenderer()) return false;
@@ -91,19 +105,30 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
 // Always as a window first: full screen is entered the same way whether at the
 // start or by Alt+Enter.
 bool SdlDisplay::CreateWindowAndRenderer() {
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_.width,
-                                   windowed_.height, SDL_WINDOW_RESIZABLE));
+    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
+                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display_), windowed_.width, windowed_.height,
+                                   SDL_WINDOW_RESIZABLE));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
     // No vsync: a present that waited for the display would stretch the game's pauses.
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
     if (!renderer_) return false;
+    return CreateTextures();
+}
+
+bool SdlDisplay::CreateTextures() {
+    sharp_.reset();
+    sharpFactor_ = 0;
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                      Screen::kWidth, Screen::kHeight));
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
     return true;
 }
+
+// The old textures are only handles to what the device lost; made anew, they
+// are filled by the next Show.
+void SdlDisplay::DeviceReset() { CreateTextures(); }
 
 // Drawn into once at its first size, the renderer follows the resize like any
 // later one; resized before it ever drew, Mesa's X drawable kept the old size
@@ -183,7 +208,9 @@ void SdlDisplay::ToggleFullScreen() {
 // the display. With one, the window manager has the last word.
 void SdlDisplay::EnterFullScreen() {
     SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
-    SDL_GetWindowPosition(window_.get(), &windowedAt_.x, &windowedAt_.y);
+    const SDL_Point frame = FrameBorders(window_.get());
+    SDL_GetWindowPosition(window_.get(), &frameAt_.x, &frameAt_.y);
+    frameAt_ = {frameAt_.x - frame.x, frameAt_.y - frame.y};
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &bounds) == 0) {
         SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
@@ -196,7 +223,11 @@ void SdlDisplay::EnterFullScreen() {
 void SdlDisplay::LeaveFullScreen() {
     SDL_SetWindowFullscreen(window_.get(), 0);
     SDL_SetWindowSize(window_.get(), windowed_.width, windowed_.height);
-    SDL_SetWindowPosition(window_.get(), windowedAt_.x, windowedAt_.y);
+    // SDL moves the frame by the borders it knows now, which just after full
+    // screen may still be none: asked with the difference, the frame goes back
+    // where it was, and the window inside it too.
+    const SDL_Point frame = FrameBorders(window_.get());
+    SDL_SetWindowPosition(window_.get(), frameAt_.x + frame.x, frameAt_.y + frame.y);
     SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -6,8 +6,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "screen/Screen.h"
 #include "window/Window.h"
@@ -16,14 +18,18 @@
 class SdlDisplay {
 public:
     // Null, with `error` set to one line for the player, when there is no display.
-    // Settings the command line leaves open come from `settings.settingsFile`.
-    static std::unique_ptr<SdlDisplay> Open(const WindowSettings& settings, std::string& error);
+    // `say` takes the line for the player when the window had to be made smaller
+    // than asked.
+    static std::unique_ptr<SdlDisplay> Open(const WindowSettings& settings,
+                                            const std::function<void(std::string_view)>& say, std::string& error);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     void Show(const Screen& screen);
     void ToggleFullScreen();
+    // The render device was reset, and every texture on it lost.
+    void DeviceReset();
     // One refresh of the display the window is on.
     std::chrono::nanoseconds FrameTime() const;
     // What the next run should start as.
@@ -31,8 +37,9 @@ public:
 
 private:
     SdlDisplay() = default;
-    bool Create(const WindowSettings& settings);
+    bool Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say);
     bool CreateWindowAndRenderer();
+    bool CreateTextures();
     void StartFullScreen();
     bool FullScreen() const;
     void EnterFullScreen();
@@ -45,10 +52,11 @@ private:
         void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
     };
     bool videoStarted_ = false;
+    int display_ = 0;  // the display the window opens on
     Scaling scaling_ = kDefaultScaling;
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;
-    SDL_Point windowedAt_{};
+    SDL_Point frameAt_{};  // the top left of the window manager's frame around it
     std::unique_ptr<SDL_Window, Destroy> window_;
     std::unique_ptr<SDL_Renderer, Destroy> renderer_;
     std::unique_ptr<SDL_Texture, Destroy> texture_;

@@ -3,4 +3,5 @@
 // and the keys typed into the window.
 #include "window/Window.h"
 
-std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, std::string& error);
+std::unique_ptr<Window> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, WindowCallbacks callbacks,
+                                      std::string& error);

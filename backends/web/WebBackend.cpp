@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <utility>
 
 #include "backends/web/Page.h"
@@ -11,18 +13,18 @@
 
 namespace {
 
+using std::chrono::milliseconds;
+
 // The browser holds back a timer set from a timer's callback to about 4 ms, so
 // pauses shorter than this are owed, not slept, until enough has been owed.
-constexpr double kShortestSleepMs = 8;
-// Behind by more than this (the game stalled, or the page did, say in a hidden
-// tab), the game carries on from now rather than racing to catch up.
-constexpr double kMaxLagMs = 100;
-constexpr double kMicrosecondsPerMs = 1000;
-// A replay shows a text screen this long at speed 1 before its typed-ahead key,
-// as the window does, so that it can be read.
-constexpr double kTextScreenLingerMs = 1500;
-// How often the hold looks for a key from the keyboard.
-constexpr double kLingerSliceMs = 50;
+constexpr milliseconds kShortestSleep(8);
+// A sleep here cannot be cut short by a key, so a text screen's hold looks for
+// one this often.
+constexpr milliseconds kLongestSleep(50);
+
+Pacer::Time Now() {
+    return std::chrono::duration_cast<Pacer::Time>(std::chrono::duration<double, std::milli>(emscripten_get_now()));
+}
 
 // The backend that the page's key events go to; none between runs.
 WebBackend* receiver = nullptr;
@@ -30,7 +32,9 @@ WebBackend* receiver = nullptr;
 }  // namespace
 
 WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting)
-    : screen_(screen), speed_(speed), waiting_(std::move(waiting)) {
+    : screen_(screen),
+      waiting_(std::move(waiting)),
+      pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed, kShortestSleep) {
     receiver = this;
 }
 
@@ -38,21 +42,20 @@ WebBackend::~WebBackend() { receiver = nullptr; }
 
 void WebBackend::PumpEvents(KeyBuffer& keys) { MoveKeys(keys); }
 
-void WebBackend::Pause(double iterations) {
-    const double now = emscripten_get_now();
-    if (!deadline_ || now - *deadline_ > kMaxLagMs) deadline_ = now;
-    *deadline_ += iterations / speed_ / kMicrosecondsPerMs;
-    const double owed = *deadline_ - now;
-    if (owed < kShortestSleepMs) return;
+void WebBackend::Pause(double iterations) { pacer_.Pause(iterations); }
+
+// Whole milliseconds, at least one, so that a hold's last fraction does not spin.
+void WebBackend::Sleep(Pacer::Time wake) {
     // Only while the game sleeps can the page draw; it draws at its next frame.
     ShowScreen();
-    emscripten_sleep(static_cast<unsigned>(owed));
+    const auto left = std::chrono::duration_cast<milliseconds>(wake - Now());
+    emscripten_sleep(static_cast<unsigned>(std::clamp(left, milliseconds(1), kLongestSleep).count()));
 }
 
 void WebBackend::AwaitInput(KeyBuffer& keys) {
     ShowScreen();
     // Time spent waiting for the player is not the game running late.
-    deadline_.reset();
+    pacer_.Restart();
     if (arrived_.empty()) AwaitKeys();
     MoveKeys(keys);
 }
@@ -71,13 +74,7 @@ void WebBackend::AwaitKeys() {
 // kept waiting.
 void WebBackend::LingerOnTextScreen() {
     ShowScreen();
-    const double until = emscripten_get_now() + kTextScreenLingerMs / speed_;
-    for (double left = until - emscripten_get_now(); left > 0 && arrived_.empty();
-         left = until - emscripten_get_now()) {
-        emscripten_sleep(static_cast<unsigned>(std::min(left, kLingerSliceMs)) + 1);
-    }
-    // Time spent showing the screen is not the game running late.
-    deadline_.reset();
+    pacer_.Hold([this] { return !arrived_.empty(); });
 }
 
 void WebBackend::ShowScreen() {

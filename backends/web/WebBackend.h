@@ -9,6 +9,7 @@
 #include "screen/Backend.h"
 #include "screen/Keyboard.h"
 #include "screen/Screen.h"
+#include "window/Pacer.h"
 
 class WebBackend final : public Backend {
 public:
@@ -32,15 +33,13 @@ public:
     void Take(const std::vector<KeyText>& keys);
 
 private:
+    void Sleep(Pacer::Time wake);
     void AwaitKeys();
     void MoveKeys(KeyBuffer& keys);
 
     const Screen& screen_;
-    const double speed_;
     const std::function<void(bool)> waiting_;
     std::optional<std::uint64_t> requestedVersion_;  // none: nothing drawn yet
-    // Where the paced game should be in time, in the page's milliseconds. A running
-    // sum, so the timers' granularity never adds up over many short pauses.
-    std::optional<double> deadline_;
+    Pacer pacer_;
     std::vector<KeyText> arrived_;
 };
