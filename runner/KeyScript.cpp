@@ -75,8 +75,9 @@ Key Numbered(const NumberedForm& form, std::string_view token, std::string_view 
     bool allDigits = !digits.empty();
     for (char c : digits) allDigits = allDigits && IsDigit(c);
     if (!allDigits) {
-        throw ErrorAt(source, lineNumber,
-                      "bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " + range);
+        throw ErrorAt(
+            source, lineNumber,
+            "bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " + range);
     }
     int code = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);

@@ -175,8 +175,11 @@ private:
 // One of the program's descriptors open on the file `named`, preferring one open
 // for writing: how /dev/stdout, /dev/fd/1, /proc/self/fd/1 and any other
 // spelling of them are known, and the file a `>> log` opened.
+// cppcheck sees no use of the members through std::optional.
 struct OwnDescriptor {
+    // cppcheck-suppress unusedStructMember
     int fd;
+    // cppcheck-suppress unusedStructMember
     bool writable;
 };
 
@@ -218,7 +221,8 @@ Result<Temporary> CreateTemporary(const NamedFile& file, const Spot& place, mode
     int error = EEXIST;
     for (int attempt = 0; attempt < kTries && error == EEXIST; ++attempt) {
         unsigned char random[6] = {};
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return CannotWrite(file, Reason(errno));
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return CannotWrite(file, Reason(errno));
         std::string name = stem;
         for (const unsigned char byte : random) name += kLetters[byte % kLetters.size()];
         UniqueFd fd(openat(place.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -635,16 +639,14 @@ private:
     // the files that could not be put back are named.
     std::vector<std::string> Undo() {
         std::vector<std::string> lost;
-        for (auto pending = pending_.rbegin(); pending != pending_.rend(); ++pending) {
-            const int folder = Folder(*pending);
-            const char* name = Name(*pending).c_str();
-            const char* temp = pending->temp.name.c_str();
+        for (Pending& pending : pending_) {
+            const int folder = Folder(pending);
+            const char* name = Name(pending).c_str();
+            const char* temp = pending.temp.name.c_str();
             struct stat now {};
-            const bool ours = fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, pending->written);
-            switch (pending->done) {
-                case Done::No:
-                    unlinkat(folder, temp, 0);
-                    break;
+            const bool ours = fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, pending.written);
+            switch (pending.done) {
+                case Done::No: unlinkat(folder, temp, 0); break;
                 case Done::Created:
                     if (ours) unlinkat(folder, name, 0);
                     break;
@@ -653,9 +655,7 @@ private:
                     if (ours) renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
                     unlinkat(folder, temp, 0);
                     break;
-                case Done::Overwritten:
-                    lost.push_back(File(*pending).path);
-                    break;
+                case Done::Overwritten: lost.push_back(File(pending).path); break;
             }
         }
         return lost;

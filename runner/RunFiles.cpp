@@ -92,8 +92,7 @@ Result<RunFiles> OpenRunFiles(const Options& options, const std::string& setting
         files.keys.insert(files.keys.end(), source.keys.begin(), source.keys.end());
         if (files.keys.size() > kMostKeysTypedAhead) return TooManyKeys("--keys");
     }
-    const std::optional<FileIdentity> settings =
-        settingsPath.empty() ? std::nullopt : IdentityOfOutput(settingsPath);
+    const std::optional<FileIdentity> settings = settingsPath.empty() ? std::nullopt : IdentityOfOutput(settingsPath);
     for (const NamedFile& file : OutputFiles(options)) {
         Result<OutputFile> output = OutputFile::Open(file);
         if (!output) return Failure{output.error()};

@@ -10,7 +10,7 @@
 #include "screen/Keyboard.h"
 
 struct RunFiles {
-    std::vector<Key> keys;             // every key typed ahead, in command-line order
+    std::vector<Key> keys;            // every key typed ahead, in command-line order
     std::vector<OutputFile> outputs;  // in the order of OutputFiles(options)
 };
 

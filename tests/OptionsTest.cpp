@@ -255,8 +255,8 @@ TEST_F(OptionsFiles, KeyScriptsAreBoundedByTheKeysKept) {
     EXPECT_EQ(files->keys.size(), kMostKeysTypedAhead);
     EXPECT_EQ(files->keys.back(), OrdinaryKey('a'));
     const std::string over = Write("over.keys", keys + "b");
-    EXPECT_EQ(Opened({"--keys-file", over}),
-              "--keys-file: \"" + over + "\" brings the keys typed ahead to more than " + most + ", the most a run takes");
+    EXPECT_EQ(Opened({"--keys-file", over}), "--keys-file: \"" + over + "\" brings the keys typed ahead to more than " +
+                                                 most + ", the most a run takes");
     // All of them together.
     EXPECT_EQ(Opened({"--keys-file", atLimit, "--keys", "b"}),
               "--keys brings the keys typed ahead to more than " + most + ", the most a run takes");
@@ -351,8 +351,8 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
     const std::string inBlind = Path("blind/out");
     for (const std::string option : kOutputOptions) {
         EXPECT_EQ(Opened({option, readOnly}), option + ": cannot write \"" + readOnly + "\": permission denied");
-        EXPECT_EQ(Opened({option, inSealed}),
-                  option + ": cannot write \"" + inSealed + "\": directory \"" + Path("sealed") + "\": permission denied");
+        EXPECT_EQ(Opened({option, inSealed}), option + ": cannot write \"" + inSealed + "\": directory \"" +
+                                                  Path("sealed") + "\": permission denied");
         EXPECT_EQ(Opened({option, inBlind}), option + ": cannot write \"" + inBlind + "\": permission denied");
     }
     EXPECT_EQ(Contents(readOnly), "kept");

@@ -188,7 +188,8 @@ public:
     RunResult Finish() {
         RunResult result;
         int raw = 0;
-        if (pid_ > 0 && waitpid(pid_, &raw, 0) == pid_) result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        if (pid_ > 0 && waitpid(pid_, &raw, 0) == pid_)
+            result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
         pid_ = -1;
         result.out = Contents(out_);
         result.err = Contents(err_);
@@ -263,7 +264,8 @@ protected:
         std::error_code ignored;
         for (auto entry = fs::recursive_directory_iterator(root_, ignored); entry != fs::recursive_directory_iterator();
              entry.increment(ignored)) {
-            if (!entry->is_symlink()) fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            if (!entry->is_symlink())
+                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         }
         fs::remove_all(root_, ignored);
     }
@@ -281,8 +283,8 @@ protected:
             if (lstat(path.c_str(), &info) != 0 || info.st_uid != geteuid()) return;
             EXPECT_EQ(lchown(path.c_str(), who.uid, who.gid), 0) << path;
             if (!S_ISLNK(info.st_mode)) {
-EXPECT_EQ(chmod(path.c_str(), info.st_mode & 07777), 0) << path;
-}
+                EXPECT_EQ(chmod(path.c_str(), info.st_mode & 07777), 0) << path;
+            }
         };
         give(root_);
         for (const auto& entry : fs::recursive_directory_iterator(root_)) give(entry.path());
@@ -376,15 +378,15 @@ protected:
         const RunResult result = run.Finish();
         EXPECT_EQ(result.status, row.status) << result.err;
         if (row.status != 0) {
-EXPECT_EQ(LineCount(result.err), row.lines) << result.err;
-}
+            EXPECT_EQ(LineCount(result.err), row.lines) << result.err;
+        }
         row.check(*this, who, result);
     }
 };
 
-#define ROW_TABLE(Suite, rows)                      \
-    class Suite : public RowTest {};                \
-    TEST_P(Suite, Row) { Play(); }                  \
+#define ROW_TABLE(Suite, rows)       \
+    class Suite : public RowTest {}; \
+    TEST_P(Suite, Row) { Play(); }   \
     INSTANTIATE_TEST_SUITE_P(Outputs, Suite, ::testing::ValuesIn(CasesOf(rows)), CaseName)
 
 // A key script long enough that its recording fills a pipe's buffer many times.
@@ -398,7 +400,11 @@ std::string LongWalk(int lines) {
 // Every kind of output path.
 
 const std::vector<Row> kOutputKinds = {
-    {"AbsentIsCreatedAndNothingElse", [](Scratch& t, const Who&) { return Zoklad({"--state", t.Path("s.json")}); }, 0,
+    {"AbsentIsCreatedAndNothingElse",
+     [](Scratch& t, const Who&) {
+         return Zoklad({"--state", t.Path("s.json")});
+     },
+     0,
      [](Scratch& t, const Who& who, const RunResult&) {
          EXPECT_TRUE(IsState(Contents(t.Out("s.json"))));
          EXPECT_EQ(Info(t.Out("s.json")).st_uid, who.uid);
@@ -451,8 +457,11 @@ const std::vector<Row> kOutputKinds = {
          return Zoklad({"--state", "/dev/null", "--screenshot", "/dev/null"});
      },
      0, [](Scratch&, const Who&, const RunResult&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
-    {"DevStdoutPrintsTheState", [](Scratch&, const Who&) { return Zoklad({"--state", "/dev/stdout"}); }, 0,
-     [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(IsState(r.out)) << r.out; }},
+    {"DevStdoutPrintsTheState",
+     [](Scratch&, const Who&) {
+         return Zoklad({"--state", "/dev/stdout"});
+     },
+     0, [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(IsState(r.out)) << r.out; }},
     {"TheKeyFileIsRefused",
      [](Scratch& t, const Who&) {
          Write(t.Out("k.keys"), "Up\n");
@@ -491,8 +500,8 @@ const std::vector<Row> kOutputKinds = {
     {"AFailingWriteLeavesTheOtherOutputsUnwritten",
      [](Scratch& t, const Who&) {
          Write(t.Out("r.keys"), "old");
-         return Zoklad({"--keys", "Up", "--state", "/dev/full", "--record", t.Path("r.keys"), "--screenshot",
-                        t.Path("new.png")});
+         return Zoklad(
+             {"--keys", "Up", "--state", "/dev/full", "--record", t.Path("r.keys"), "--screenshot", t.Path("new.png")});
      },
      2,
      [](Scratch& t, const Who&, const RunResult& r) {
@@ -699,8 +708,8 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
         const struct stat info = Info(entry.path());
         EXPECT_EQ(info.st_uid, kUser) << entry.path();
         if (S_ISREG(info.st_mode)) {
-EXPECT_EQ(info.st_mode & 07777, 0666u) << entry.path();
-}
+            EXPECT_EQ(info.st_mode & 07777, 0666u) << entry.path();
+        }
         EXPECT_TRUE(entry.path() == out || entry.path() == swap) << entry.path();
     }
     fs::remove_all(root);
@@ -730,8 +739,8 @@ void KeyFileKept(Scratch& t, const Who&, const RunResult& r) {
 const std::vector<Row> kInputsByIdentity = {
     {"StandardInputAsDevFd0", [](Scratch& t, const Who&) { return KeyFileBy(t, "/dev/fd/0", "--state"); }, 2,
      KeyFileKept},
-    {"StandardInputAsProcSelfFd0", [](Scratch& t, const Who&) { return KeyFileBy(t, "/proc/self/fd/0", "--state"); },
-     2, KeyFileKept},
+    {"StandardInputAsProcSelfFd0", [](Scratch& t, const Who&) { return KeyFileBy(t, "/proc/self/fd/0", "--state"); }, 2,
+     KeyFileKept},
     {"StandardInputAsDevStdin", [](Scratch& t, const Who&) { return KeyFileBy(t, "/dev/stdin", "--screenshot"); }, 2,
      KeyFileKept},
     {"StandardInputAsADash", [](Scratch& t, const Who&) { return KeyFileBy(t, "-", "--record"); }, 2, KeyFileKept},
@@ -763,8 +772,7 @@ const std::vector<Row> kOwnDescriptors = {
     {"DevDoubleSlashStdout", [](Scratch& t, const Who&) { return AppendedTo(t, "/dev//stdout"); }, 0, Appended},
     {"DevFd1", [](Scratch& t, const Who&) { return AppendedTo(t, "/dev/fd/1"); }, 0, Appended},
     {"ProcSelfFd1", [](Scratch& t, const Who&) { return AppendedTo(t, "/proc/self/fd/1"); }, 0, Appended},
-    {"ProcThreadSelfFd1", [](Scratch& t, const Who&) { return AppendedTo(t, "/proc/thread-self/fd/1"); }, 0,
-     Appended},
+    {"ProcThreadSelfFd1", [](Scratch& t, const Who&) { return AppendedTo(t, "/proc/thread-self/fd/1"); }, 0, Appended},
     // The shell's own process is the program's, so $$ is the program's id.
     {"ProcPidFd1",
      [](Scratch& t, const Who&) {
@@ -827,20 +835,18 @@ void FirstPutBack(Scratch& t, const RunResult& r) {
 }
 
 const std::vector<Row> kAllOrNothing = {
-    {"AnImmutableFileIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+i", false); },
-     2, [](Scratch& t, const Who&, const RunResult& r) { RefusedBefore(t, r, "it is immutable", t.Out("s.json")); },
+    {"AnImmutableFileIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+i", false); }, 2,
+     [](Scratch& t, const Who&, const RunResult& r) { RefusedBefore(t, r, "it is immutable", t.Out("s.json")); },
      Runs::Everyone, true},
-    {"AnAppendOnlyFileIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+a", false); },
-     2, [](Scratch& t, const Who&, const RunResult& r) { RefusedBefore(t, r, "it is append-only", t.Out("s.json")); },
+    {"AnAppendOnlyFileIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+a", false); }, 2,
+     [](Scratch& t, const Who&, const RunResult& r) { RefusedBefore(t, r, "it is append-only", t.Out("s.json")); },
      Runs::Everyone, true},
-    {"AnImmutableFolderIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+i", true); },
-     2,
+    {"AnImmutableFolderIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+i", true); }, 2,
      [](Scratch& t, const Who&, const RunResult& r) {
          RefusedBefore(t, r, "directory \"" + t.Path("sub") + "\" is immutable", t.Out("sub/s.json"));
      },
      Runs::Everyone, true},
-    {"AnAppendOnlyFolderIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+a", true); },
-     2,
+    {"AnAppendOnlyFolderIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+a", true); }, 2,
      [](Scratch& t, const Who&, const RunResult& r) {
          RefusedBefore(t, r, "directory \"" + t.Path("sub") + "\" is append-only", t.Out("sub/s.json"));
          EXPECT_EQ(t.Listing(t.Out("sub")), Set{"s.json"});
@@ -1094,12 +1100,19 @@ const std::vector<Row> kKeyScriptsAsStreams = {
      },
      Runs::Once},
     {"AnEndlessPipeEndsAtTheBound",
-     [](Scratch&, const Who&) { return "yes Up | " + Zoklad({"--keys-file", "-"}); }, 2,
+     [](Scratch&, const Who&) {
+         return "yes Up | " + Zoklad({"--keys-file", "-"});
+     },
+     2,
      [](Scratch&, const Who&, const RunResult& r) {
          EXPECT_TRUE(Has(r.err, "--keys-file: \"-\" brings the keys typed ahead to more than 33554432")) << r.err;
      },
      Runs::Once},
-    {"ADeviceOfOneEndlessToken", [](Scratch&, const Who&) { return Zoklad({"--keys-file", "/dev/zero"}); }, 2,
+    {"ADeviceOfOneEndlessToken",
+     [](Scratch&, const Who&) {
+         return Zoklad({"--keys-file", "/dev/zero"});
+     },
+     2,
      [](Scratch&, const Who&, const RunResult& r) {
          EXPECT_TRUE(r.err.starts_with("zoklad: /dev/zero: line 1: unknown key \"\\x00")) << r.err;
      },
@@ -1117,8 +1130,8 @@ std::string SettingsAs(Scratch& t, const std::string& how) {
     if (how != "not there yet") Write(settings, "[window]\n");
     if (how == "link") fs::create_symlink(settings, t.Out("l.ini"));
     if (how == "hard link") fs::create_hard_link(settings, t.Out("h.ini"));
-    const std::string path = how == "link"              ? t.Path("l.ini")
-                             : how == "hard link"       ? t.Path("h.ini")
+    const std::string path = how == "link"               ? t.Path("l.ini")
+                             : how == "hard link"        ? t.Path("h.ini")
                              : how == "another spelling" ? (folder / ".." / "zoklad" / "settings.ini").string()
                                                          : settings.string();
     return "export XDG_CONFIG_HOME=" + Q((t.Root() / "config").string()) + "; " + Zoklad({"--state", path});
@@ -1128,8 +1141,8 @@ void SettingsKept(Scratch& t, const Who&, const RunResult& r) {
     EXPECT_TRUE(Has(r.err, "is the game's settings file")) << r.err;
     const fs::path settings = t.Root() / "config" / "zoklad" / "settings.ini";
     if (fs::exists(settings)) {
-EXPECT_EQ(Contents(settings), "[window]\n");
-}
+        EXPECT_EQ(Contents(settings), "[window]\n");
+    }
     EXPECT_EQ(t.Listing(t.Root() / "config" / "zoklad").size(), fs::exists(settings) ? 1u : 0u);
 }
 
@@ -1139,8 +1152,7 @@ const std::vector<Row> kSettingsFileRefused = {
     {"ByAHardLink", [](Scratch& t, const Who&) { return SettingsAs(t, "hard link"); }, 2, SettingsKept, Runs::Once},
     {"ByAnotherSpelling", [](Scratch& t, const Who&) { return SettingsAs(t, "another spelling"); }, 2, SettingsKept,
      Runs::Once},
-    {"NotThereYet", [](Scratch& t, const Who&) { return SettingsAs(t, "not there yet"); }, 2, SettingsKept,
-     Runs::Once},
+    {"NotThereYet", [](Scratch& t, const Who&) { return SettingsAs(t, "not there yet"); }, 2, SettingsKept, Runs::Once},
 };
 ROW_TABLE(SettingsFileRefused, kSettingsFileRefused);
 
@@ -1157,7 +1169,10 @@ const std::vector<Row> kFilesAndHints = {
          return Zoklad({"--keys-file", "-", "--record", t.Path("r.keys")}) + " <" + Q((t.Root() / "k.keys").string());
      },
      0, [](Scratch& t, const Who&, const RunResult&) { EXPECT_EQ(Contents(t.Out("r.keys")), "Up Esc\n"); }, Runs::Once},
-    {"AMissingKeyFileHasNoHint", [](Scratch& t, const Who&) { return Zoklad({"--keys-file", t.Path("missing")}); },
+    {"AMissingKeyFileHasNoHint",
+     [](Scratch& t, const Who&) {
+         return Zoklad({"--keys-file", t.Path("missing")});
+     },
      2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadKeyFileHasNoHint",
      [](Scratch& t, const Who&) {
@@ -1165,14 +1180,23 @@ const std::vector<Row> kFilesAndHints = {
          return Zoklad({"--keys-file", t.Path("bad.keys")});
      },
      2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
-    {"AnUnwritableOutputHasNoHint", [](Scratch& t, const Who&) { return Zoklad({"--state", t.Path("no/s.json")}); },
+    {"AnUnwritableOutputHasNoHint",
+     [](Scratch& t, const Who&) {
+         return Zoklad({"--state", t.Path("no/s.json")});
+     },
      2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadOptionHasTheHint", [](Scratch&, const Who&) { return Zoklad({"--bogus"}); }, 2,
      [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
-    {"ABadValueHasTheHint", [](Scratch&, const Who&) { return Zoklad({"--scale", "0"}); }, 2,
-     [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
-    {"ABadKeysScriptHasTheHint", [](Scratch&, const Who&) { return Zoklad({"--keys", "Lefty"}); }, 2,
-     [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+    {"ABadValueHasTheHint",
+     [](Scratch&, const Who&) {
+         return Zoklad({"--scale", "0"});
+     },
+     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+    {"ABadKeysScriptHasTheHint",
+     [](Scratch&, const Who&) {
+         return Zoklad({"--keys", "Lefty"});
+     },
+     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
 };
 ROW_TABLE(FilesAndHints, kFilesAndHints);
 
@@ -1237,7 +1261,8 @@ TEST_F(OutputFiles, AFullDiskFailsTheWriteAndLeavesEveryFileAsItWas) {
         const std::string block(4096, 'x');
         while (fill.write(block.data(), block.size())) fill.flush();
     }
-    const RunResult result = Run(Zoklad({"--keys", "Up", "--state", (disk / "s.json").string(), "--record", Path("r.keys")}));
+    const RunResult result =
+        Run(Zoklad({"--keys", "Up", "--state", (disk / "s.json").string(), "--record", Path("r.keys")}));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(LineCount(result.err), 1) << result.err;
     EXPECT_TRUE(Has(result.err, "no space left on device")) << result.err;
@@ -1268,9 +1293,9 @@ TEST_F(OutputFiles, AHangUpStopsAHeadlessRunWithItsOutputsWritten) {
     // Long enough to be still playing when the signal comes, whatever the build.
     const std::string script = LongWalk(400000);
     Write(root_ / "walk.keys", script);
-    Started run(Zoklad({"--keys-file", (root_ / "walk.keys").string(), "--state", Path("s.json"), "--record",
-                        Path("r.keys")}),
-                Self(), root_ / "runs");
+    Started run(
+        Zoklad({"--keys-file", (root_ / "walk.keys").string(), "--state", Path("s.json"), "--record", Path("r.keys")}),
+        Self(), root_ / "runs");
     std::this_thread::sleep_for(2s);
     ASSERT_EQ(kill(run.Pid(), SIGHUP), 0);
     const RunResult result = run.Finish();
