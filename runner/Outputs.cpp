@@ -263,6 +263,32 @@ Status CheckReplaceable(const NamedFile& file, const Spot& place, const struct s
     return Ok();
 }
 
+// Where `file` leads, every link followed: the place and what is there (none
+// for a name not taken yet).
+struct Located {
+    Place place;
+    std::optional<struct stat> found;
+};
+
+Result<Located> Locate(const NamedFile& file) {
+    Resolver resolver(file);
+    Result<Place> place = resolver.FolderOf(file.path, AT_FDCWD, "");
+    if (!place) return Failure{place.error()};
+    Located located{std::move(*place), std::nullopt};
+    if (Status followed = resolver.FollowLinks(located.place, located.found); !followed) {
+        return Failure{followed.error()};
+    }
+    return located;
+}
+
+// What an output at `located` would create or replace.
+std::optional<FileIdentity> IdentityAt(const Located& located) {
+    if (located.found) return FileIdentity{located.found->st_dev, located.found->st_ino, {}};
+    struct stat folder {};
+    if (fstat(located.place.folder.get(), &folder) != 0) return std::nullopt;
+    return FileIdentity{folder.st_dev, folder.st_ino, located.place.name};
+}
+
 }  // namespace
 
 Result<OutputFile> OutputFile::Open(const NamedFile& file) {
@@ -280,39 +306,36 @@ Result<OutputFile> OutputFile::Open(const NamedFile& file) {
             }
             // Held open for reading, it is an input of the run's.
             if (S_ISREG(named.st_mode)) {
-                return CannotWrite(file, "it is open for reading only, as descriptor " + std::to_string(own->fd));
+                return CannotWrite(file, "it is open on descriptor " + std::to_string(own->fd) + " for reading only");
             }
         }
     }
-    Resolver resolver(file);
-    Result<Place> place = resolver.FolderOf(file.path, AT_FDCWD, "");
-    if (!place) return Failure{place.error()};
-    std::optional<struct stat> found;
-    if (Status followed = resolver.FollowLinks(*place, found); !followed) return Failure{followed.error()};
+    Result<Located> located = Locate(file);
+    if (!located) return Failure{located.error()};
+    const std::optional<struct stat>& found = located->found;
+    const Spot spot = SpotOf(located->place);
     if (found && S_ISDIR(found->st_mode)) return CannotWrite(file, "it is a directory");
     if (found && S_ISSOCK(found->st_mode)) return CannotWrite(file, "it is a socket");
     if (found && !S_ISREG(found->st_mode)) {
-        if (faccessat(place->folder.get(), place->name.c_str(), W_OK, AT_EACCESS) != 0) {
-            return CannotWrite(file, Reason(errno));
-        }
+        if (faccessat(spot.folder, spot.name.c_str(), W_OK, AT_EACCESS) != 0) return CannotWrite(file, Reason(errno));
         output.kind_ = Kind::Through;
         output.fifo_ = S_ISFIFO(found->st_mode);
     } else {
-        if (Status replaceable = CheckReplaceable(file, SpotOf(*place), found ? &*found : nullptr); !replaceable) {
+        if (Status replaceable = CheckReplaceable(file, spot, found ? &*found : nullptr); !replaceable) {
             return Failure{replaceable.error()};
         }
-        Result<Temporary> probe = CreateTemporary(file, SpotOf(*place), 0600);
+        Result<Temporary> probe = CreateTemporary(file, spot, 0600);
         if (!probe) return Failure{probe.error()};
-        unlinkat(place->folder.get(), probe->name.c_str(), 0);
+        unlinkat(spot.folder, probe->name.c_str(), 0);
     }
-    struct stat folder {};
-    if (!found && fstat(place->folder.get(), &folder) != 0) return CannotWrite(file, Reason(errno));
+    const std::optional<FileIdentity> identity = IdentityAt(*located);
+    if (!identity) return CannotWrite(file, Reason(errno));
     output.existed_ = found.has_value();
-    output.device_ = found ? found->st_dev : folder.st_dev;
-    output.inode_ = found ? found->st_ino : folder.st_ino;
-    output.folder_ = std::move(place->folder);
-    output.folderText_ = std::move(place->folderText);
-    output.name_ = std::move(place->name);
+    output.device_ = identity->device;
+    output.inode_ = identity->inode;
+    output.folder_ = std::move(located->place.folder);
+    output.folderText_ = std::move(located->place.folderText);
+    output.name_ = std::move(located->place.name);
     return output;
 }
 
@@ -322,18 +345,9 @@ std::optional<FileIdentity> OutputFile::Replaces() const {
 }
 
 std::optional<FileIdentity> IdentityOfOutput(const std::string& path) {
-    const NamedFile file{"", path};
-    Resolver resolver(file);
-    Result<Place> place = resolver.FolderOf(path, AT_FDCWD, "");
-    std::optional<struct stat> found;
-    if (!place || !resolver.FollowLinks(*place, found)) return std::nullopt;
-    if (found) {
-        if (!S_ISREG(found->st_mode)) return std::nullopt;
-        return FileIdentity{found->st_dev, found->st_ino, {}};
-    }
-    struct stat folder {};
-    if (fstat(place->folder.get(), &folder) != 0) return std::nullopt;
-    return FileIdentity{folder.st_dev, folder.st_ino, place->name};
+    const Result<Located> located = Locate({"", path});
+    if (!located || (located->found && !S_ISREG(located->found->st_mode))) return std::nullopt;
+    return IdentityAt(*located);
 }
 
 namespace {
@@ -636,7 +650,8 @@ private:
     }
 
     // Puts back every file replaced so far and removes every temporary file;
-    // the files that could not be put back are named.
+    // names the files that could not be put back: on a file system that cannot
+    // swap two names, or where another program changed the name since.
     std::vector<std::string> Undo() {
         std::vector<std::string> lost;
         for (Pending& pending : pending_) {
@@ -645,17 +660,19 @@ private:
             const char* temp = pending.temp.name.c_str();
             struct stat now {};
             const bool ours = fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, pending.written);
-            switch (pending.done) {
-                case Done::No: unlinkat(folder, temp, 0); break;
-                case Done::Created:
-                    if (ours) unlinkat(folder, name, 0);
-                    break;
-                case Done::Replaced:
-                    // Swapped back, the new file is under the temporary's name.
-                    if (ours) renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
-                    unlinkat(folder, temp, 0);
-                    break;
-                case Done::Overwritten: lost.push_back(File(pending).path); break;
+            if (pending.done == Done::No) {
+                unlinkat(folder, temp, 0);
+                continue;
+            }
+            if (ours && pending.done == Done::Created) {
+                unlinkat(folder, name, 0);
+            } else if (ours && pending.done == Done::Replaced) {
+                // Swapped back, the new file is under the temporary's name.
+                renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
+                unlinkat(folder, temp, 0);
+            } else {
+                if (pending.done == Done::Replaced) unlinkat(folder, temp, 0);
+                lost.push_back(File(pending).path);
             }
         }
         return lost;
@@ -670,7 +687,7 @@ private:
         if (!replacedAny && wentOut_.empty()) return Failure{text + " (nothing was written)"};
         text += " (";
         if (!lost.empty()) {
-            text += Listed(lost) + (lost.size() == 1 ? " was" : " were") + " replaced all the same";
+            text += Listed(lost) + " could not be put back as " + (lost.size() == 1 ? "it was" : "they were");
         } else {
             text += replacedAny ? "the files it had replaced were put back" : "no file was replaced";
         }

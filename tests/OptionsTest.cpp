@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -211,6 +213,38 @@ protected:
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+    // What `work` returns when an ordinary user does it, to whom the folder and
+    // everything in it belongs: the tests' own user, or where they run as root
+    // (and may read and write anything), a child of theirs dropped to nobody.
+    std::string AsUser(const std::function<std::string()>& work) const {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() != 0) return work();
+        EXPECT_EQ(lchown(dir_.c_str(), kNobody, kNobody), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+        int pipe[2];
+        if (::pipe(pipe) != 0) return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipe[0]);
+            if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) _exit(1);
+            const std::string said = work();
+            const bool sent = write(pipe[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            _exit(sent ? 0 : 1);
+        }
+        close(pipe[1]);
+        std::string said;
+        char chunk[4096];
+        for (ssize_t got = 0; (got = read(pipe[0], chunk, sizeof chunk)) > 0;)
+            said.append(chunk, static_cast<std::size_t>(got));
+        close(pipe[0]);
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0);
+        return said;
+    }
+
     std::string Write(const std::string& name, const std::string& contents) const {
         std::ofstream(Path(name), std::ios::binary) << contents;
         return Path(name);
@@ -269,10 +303,12 @@ TEST_F(OptionsFiles, KeyScriptsAreBoundedByTheKeysKept) {
 }
 
 TEST_F(OptionsFiles, UnreadableKeyFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
     const std::string locked = Write("locked.keys", "Up");
     fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(Opened({"--keys-file", locked}), "--keys-file: cannot read \"" + locked + "\": permission denied");
+    EXPECT_EQ(AsUser([&] {
+                  return Opened({"--keys-file", locked});
+              }),
+              "--keys-file: cannot read \"" + locked + "\": permission denied");
 }
 
 const char* const kOutputOptions[] = {"--record", "--screenshot", "--state"};
@@ -340,7 +376,6 @@ TEST_F(OptionsFiles, UnwritableOutputs) {
 }
 
 TEST_F(OptionsFiles, OutputsWithoutPermission) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     const std::string readOnly = Write("read-only.out", "kept");
     fs::permissions(readOnly, fs::perms::owner_read);
     fs::create_directory(dir_ / "sealed");
@@ -350,10 +385,19 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
     fs::permissions(dir_ / "blind", fs::perms::owner_write);
     const std::string inBlind = Path("blind/out");
     for (const std::string option : kOutputOptions) {
-        EXPECT_EQ(Opened({option, readOnly}), option + ": cannot write \"" + readOnly + "\": permission denied");
-        EXPECT_EQ(Opened({option, inSealed}), option + ": cannot write \"" + inSealed + "\": directory \"" +
-                                                  Path("sealed") + "\": permission denied");
-        EXPECT_EQ(Opened({option, inBlind}), option + ": cannot write \"" + inBlind + "\": permission denied");
+        EXPECT_EQ(AsUser([&] {
+                      return Opened({option, readOnly});
+                  }),
+                  option + ": cannot write \"" + readOnly + "\": permission denied");
+        EXPECT_EQ(
+            AsUser([&] {
+                return Opened({option, inSealed});
+            }),
+            option + ": cannot write \"" + inSealed + "\": directory \"" + Path("sealed") + "\": permission denied");
+        EXPECT_EQ(AsUser([&] {
+                      return Opened({option, inBlind});
+                  }),
+                  option + ": cannot write \"" + inBlind + "\": permission denied");
     }
     EXPECT_EQ(Contents(readOnly), "kept");
 }
