@@ -961,11 +961,19 @@ ROW_TABLE(FifoWaits, kFifoWaits);
 // A replaced file keeps what the system keeps about it: its mode, ACL and
 // extended attributes, but never setuid, setgid or file capabilities.
 
-std::string Replacing(Scratch& t, mode_t mode, const std::function<void(const fs::path&)>& mark = nullptr) {
+// `mark` puts on the file what is to be kept or dropped: false where this file
+// system cannot hold it.
+std::string Replacing(Scratch& t, mode_t mode, const std::function<bool(const fs::path&)>& mark = nullptr) {
     Write(t.Out("s.json"), "old");
     EXPECT_EQ(chmod(t.Path("s.json").c_str(), mode), 0);
-    if (mark) mark(t.Out("s.json"));
+    if (mark && !mark(t.Out("s.json"))) t.Skip(std::string("this file system cannot hold it: ") + std::strerror(errno));
     return Zoklad({"--state", t.Path("s.json")});
+}
+
+// Version 2 of the kernel's file capabilities: CAP_NET_RAW permitted.
+bool SetCapability(const fs::path& file) {
+    const std::uint32_t capability[5] = {0x02000000, 1u << 13, 0, 0, 0};
+    return setxattr(file.c_str(), "security.capability", capability, sizeof capability, 0) == 0;
 }
 
 void ReplacedWith(Scratch& t, mode_t mode) {
@@ -978,9 +986,7 @@ constexpr const char* kAcl = "user::rw-\nuser:65533:rw-\ngroup::r--\nmask::rw-\n
 
 const std::vector<Row> kMetadataKept = {
     {"AnAclWithTheGroupsOwnBits",
-     [](Scratch& t, const Who&) {
-         return Replacing(t, 0640, [](const fs::path& file) { EXPECT_TRUE(SetAcl(file, kAcl)); });
-     },
+     [](Scratch& t, const Who&) { return Replacing(t, 0640, [](const fs::path& file) { return SetAcl(file, kAcl); }); },
      0,
      [](Scratch& t, const Who&, const RunResult&) {
          // The group's bits show the mask, as they did.
@@ -989,9 +995,8 @@ const std::vector<Row> kMetadataKept = {
      }},
     {"ExtendedAttributes",
      [](Scratch& t, const Who&) {
-         return Replacing(t, 0644, [](const fs::path& file) {
-             EXPECT_EQ(setxattr(file.c_str(), "user.zoklad", "kept", 4, 0), 0) << std::strerror(errno);
-         });
+         return Replacing(
+             t, 0644, [](const fs::path& file) { return setxattr(file.c_str(), "user.zoklad", "kept", 4, 0) == 0; });
      },
      0,
      [](Scratch& t, const Who&, const RunResult&) {
@@ -1005,12 +1010,11 @@ const std::vector<Row> kMetadataKept = {
     {"FileCapabilitiesAreDropped",
      [](Scratch& t, const Who&) {
          return Replacing(t, 0755, [&t](const fs::path& file) {
-             t.AfterHandover([file] {
-                 // Version 2 of the kernel's file capabilities: CAP_NET_RAW permitted.
-                 const std::uint32_t capability[5] = {0x02000000, 1u << 13, 0, 0, 0};
-                 EXPECT_EQ(setxattr(file.c_str(), "security.capability", capability, sizeof capability, 0), 0)
-                     << std::strerror(errno);
-             });
+             // Tried here, and set for the run once the file is the user's: a
+             // change of owner takes file capabilities away.
+             const bool possible = SetCapability(file) && removexattr(file.c_str(), "security.capability") == 0;
+             t.AfterHandover([file] { EXPECT_TRUE(SetCapability(file)) << std::strerror(errno); });
+             return possible;
          });
      },
      0,
@@ -1028,7 +1032,9 @@ const std::vector<Row> kMetadataKept = {
     {"ANewFileTakesTheFoldersDefaultAcl",
      [](Scratch& t, const Who&) {
          fs::create_directory(t.Out("sub"));
-         EXPECT_TRUE(SetAcl(t.Out("sub"), "u::rwx,u:65533:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT));
+         if (!SetAcl(t.Out("sub"), "u::rwx,u:65533:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT)) {
+             t.Skip("this file system has no ACLs");
+         }
          return Zoklad({"--state", t.Path("sub/new.json")});
      },
      0,
