@@ -111,7 +111,7 @@ public:
                 return CannotWrite(file_, Reason(errno));
             }
             if (S_ISLNK(info.st_mode)) {
-                Result<std::string> target = LinkTarget(here.get(), next.get(), info, text);
+                Result<std::string> target = LinkTarget(here.get(), next.get(), info, name);
                 if (!target) return Failure{target.error()};
                 const std::deque<std::string> more = NamesOf(*target);
                 names.insert(names.begin(), more.begin(), more.end());
@@ -139,7 +139,7 @@ public:
                 found = info;
                 return Ok();
             }
-            Result<std::string> target = LinkTarget(place.folder.get(), object.get(), info, place.folderText);
+            Result<std::string> target = LinkTarget(place.folder.get(), object.get(), info, place.name);
             if (!target) return Failure{target.error()};
             Result<Place> next = FolderOf(*target, place.folder.get(), place.folderText);
             if (!next) return Failure{next.error()};
@@ -148,13 +148,14 @@ public:
     }
 
 private:
-    Result<std::string> LinkTarget(int folder, int link, const struct stat& info, const std::string& folderText) {
+    // What the link `name`, open as `link` in `folder`, leads to.
+    Result<std::string> LinkTarget(int folder, int link, const struct stat& info, const std::string& name) {
         if (++links_ > kMaxLinks) return CannotWrite(file_, Reason(ELOOP));
         struct stat where {};
         if (fstat(folder, &where) != 0) return CannotWrite(file_, Reason(errno));
         if (SharedFolder(where) && info.st_uid != where.st_uid && info.st_uid != geteuid()) {
-            return CannotWrite(file_, "it leads through another user's link in " + Quoted(folderText) +
-                                          ", a folder others may write to");
+            return CannotWrite(
+                file_, "it leads through " + Quoted(name) + ", another user's link in a folder others may write to");
         }
         std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
         for (;;) {
@@ -174,8 +175,8 @@ private:
 
 // One of the program's descriptors open on the file `named`, preferring one open
 // for writing: how /dev/stdout, /dev/fd/1, /proc/self/fd/1 and any other
-// spelling of them are known, and the file a `>> log` opened.
-// cppcheck sees no use of the members through std::optional.
+// spelling of them are known, and the file a `>> log` opened. (cppcheck sees no
+// use of the members through std::optional.)
 struct OwnDescriptor {
     // cppcheck-suppress unusedStructMember
     int fd;
@@ -221,8 +222,9 @@ Result<Temporary> CreateTemporary(const NamedFile& file, const Spot& place, mode
     int error = EEXIST;
     for (int attempt = 0; attempt < kTries && error == EEXIST; ++attempt) {
         unsigned char random[6] = {};
-        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
             return CannotWrite(file, Reason(errno));
+        }
         std::string name = stem;
         for (const unsigned char byte : random) name += kLetters[byte % kLetters.size()];
         UniqueFd fd(openat(place.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));

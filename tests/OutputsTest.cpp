@@ -537,7 +537,7 @@ void PlantLink(Scratch& t, const std::string& target, const std::string& name, u
 }
 
 void RefusedAsALink(Scratch& t, const RunResult& r) {
-    EXPECT_TRUE(Has(r.err, "another user's link in")) << r.err;
+    EXPECT_TRUE(Has(r.err, "another user's link in a folder others may write to")) << r.err;
     EXPECT_EQ(Contents(t.Out("t.json")), "old");
 }
 
