@@ -63,65 +63,41 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-class ScriptReader {
-public:
-    explicit ScriptReader(std::string_view source) : source_(source) {}
+KeyScriptError ErrorAt(std::string_view source, int lineNumber, const std::string& problem) {
+    return KeyScriptError(Echo(source) + ": line " + std::to_string(lineNumber) + ": " + problem);
+}
 
-    void ReadLine(std::string_view line, int lineNumber, std::vector<Key>& keys) const {
-        std::size_t start = 0;
-        bool first = true;
-        while (true) {
-            while (start < line.size() && IsBlank(line[start])) ++start;
-            if (start == line.size()) return;
-            std::size_t end = start;
-            while (end < line.size() && !IsBlank(line[end])) ++end;
-            const std::string_view token = line.substr(start, end - start);
-            // Only a line that starts with '#' is a comment; further in, '#' is a key.
-            if (first && token.front() == '#') return;
-            keys.push_back(KeyFor(token, lineNumber));
-            first = false;
-            start = end;
-        }
+Key Numbered(const NumberedForm& form, std::string_view token, std::string_view source, int lineNumber) {
+    const std::string_view digits = token.substr(form.prefix.size());
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
+    std::string range = "(";
+    range += std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
+    bool allDigits = !digits.empty();
+    for (char c : digits) allDigits = allDigits && IsDigit(c);
+    if (!allDigits) {
+        throw ErrorAt(
+            source, lineNumber,
+            "bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " + range);
     }
-
-private:
-    Key KeyFor(std::string_view token, int lineNumber) const {
-        for (const NamedKey& named : kNamedKeys) {
-            if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
-        }
-        for (const NumberedForm& form : {kChr, kExt}) {
-            if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token, lineNumber);
-        }
-        // A NUL byte is not a key: as the first character it would mean "extended".
-        if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
-        throw Error(lineNumber, "unknown key " + Quoted(token));
+    int code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc() || code < form.lowest || code > kHighestCode) {
+        throw ErrorAt(source, lineNumber, Echo(token) + " is out of range " + range);
     }
+    return MakeKey(form.extended, code);
+}
 
-    Key Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
-        const std::string_view digits = token.substr(form.prefix.size());
-        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
-        std::string range = "(";
-        range += std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
-        bool allDigits = !digits.empty();
-        for (char c : digits) allDigits = allDigits && IsDigit(c);
-        if (!allDigits) {
-            throw Error(lineNumber, "bad key " + Quoted(token) + ": " + std::string(form.prefix) +
-                                        " takes a decimal number " + range);
-        }
-        int code = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-        if (error != std::errc() || code < form.lowest || code > kHighestCode) {
-            throw Error(lineNumber, Echo(token) + " is out of range " + range);
-        }
-        return MakeKey(form.extended, code);
+Key KeyFor(std::string_view token, std::string_view source, int lineNumber) {
+    for (const NamedKey& named : kNamedKeys) {
+        if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
     }
-
-    KeyScriptError Error(int lineNumber, const std::string& problem) const {
-        return KeyScriptError(Echo(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
+    for (const NumberedForm& form : {kChr, kExt}) {
+        if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token, source, lineNumber);
     }
-
-    std::string_view source_;
-};
+    // A NUL byte is not a key: as the first character it would mean "extended".
+    if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
+    throw ErrorAt(source, lineNumber, "unknown key " + Quoted(token));
+}
 
 std::string TokenFor(Key packed) {
     const KeyText key = packed.Text();
@@ -139,18 +115,47 @@ std::string TokenFor(Key packed) {
 
 }  // namespace
 
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
-    const ScriptReader reader(source);
-    std::vector<Key> keys;
-    int lineNumber = 1;
-    std::size_t start = 0;
-    while (start <= script.size()) {
-        std::size_t end = script.find('\n', start);
-        if (end == std::string_view::npos) end = script.size();
-        reader.ReadLine(script.substr(start, end - start), lineNumber, keys);
-        ++lineNumber;
-        start = end + 1;
+KeyScriptStream::KeyScriptStream(std::string_view source) : source_(source) {}
+
+void KeyScriptStream::Read(std::string_view piece, std::vector<Key>& keys) {
+    for (const char c : piece) {
+        if (inComment_) {
+            if (c == '\n') NextLine();
+        } else if (c == '\n' || IsBlank(c)) {
+            EndToken(keys);
+            if (c == '\n') NextLine();
+        } else if (token_.empty() && lineStart_ && c == '#') {
+            // Only a line that starts with '#' is a comment; further in, '#' is a key.
+            inComment_ = true;
+        } else {
+            token_ += c;
+            // No key is spelled this long: a file of one endless token (a device,
+            // say) is refused here rather than kept whole.
+            if (token_.size() > kLongestToken) throw ErrorAt(source_, line_, "unknown key " + Quoted(token_));
+        }
     }
+}
+
+void KeyScriptStream::Finish(std::vector<Key>& keys) { EndToken(keys); }
+
+void KeyScriptStream::EndToken(std::vector<Key>& keys) {
+    if (token_.empty()) return;
+    keys.push_back(KeyFor(token_, source_, line_));
+    token_.clear();
+    lineStart_ = false;
+}
+
+void KeyScriptStream::NextLine() {
+    ++line_;
+    lineStart_ = true;
+    inComment_ = false;
+}
+
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
+    KeyScriptStream stream(source);
+    std::vector<Key> keys;
+    stream.Read(script, keys);
+    stream.Finish(keys);
     return keys;
 }
 

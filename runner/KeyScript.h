@@ -7,6 +7,7 @@
 // Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1–F12. A single character is
 // the ordinary key with that code (case-sensitive). chr:N (1–255) is the ordinary
 // key with code N, ext:N (0–255) the extended key 0 then N.
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,8 +19,33 @@ struct KeyScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// `source` names the script in messages ("--keys", or the file's path). A bad
-// token throws KeyScriptError saying which token and on which line.
+// A script read piece by piece, as it comes from a file or a pipe: a piece may
+// end anywhere, even inside a token, and no more of the script is kept than the
+// token being read. `source` names the script in messages ("--keys", or the
+// file's path); a bad token throws KeyScriptError saying which token and on
+// which line. A token longer than any key's spelling is a bad one.
+class KeyScriptStream {
+public:
+    static constexpr std::size_t kLongestToken = 64;
+
+    explicit KeyScriptStream(std::string_view source);
+    // Appends the keys that `piece` completes.
+    void Read(std::string_view piece, std::vector<Key>& keys);
+    // At the end of the script: appends its last key, if a token was still open.
+    void Finish(std::vector<Key>& keys);
+
+private:
+    void EndToken(std::vector<Key>& keys);
+    void NextLine();
+
+    std::string source_;
+    std::string token_;
+    int line_ = 1;
+    bool lineStart_ = true;  // no token yet on this line
+    bool inComment_ = false;
+};
+
+// A whole script at once, as KeyScriptStream reads it.
 std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source);
 
 // A script that ParseKeyScript reads back as the same keys.

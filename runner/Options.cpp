@@ -1,14 +1,7 @@
 #include "runner/Options.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,91 +13,50 @@
 
 namespace {
 
-// A key script longer than this is refused: it would be millions of keys, more
-// than anyone types, and reading a device such as /dev/zero would never end.
-constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
-constexpr const char* kMaxScriptText = "64 MiB";
-
-// Reads through a descriptor, so that a pipe or a device is bounded as a file is.
-std::string ReadKeyFile(std::string_view option, const std::string& path) {
-    if (path.empty()) throw OptionsError(std::string(option) + " needs a file name");
-    const auto fail = [&](int error) {
-        return OptionsError(std::string(option) + ": cannot read " + Quoted(path) + ": " + Reason(error));
-    };
-    const auto tooLong = [&] {
-        return OptionsError(std::string(option) + ": " + Quoted(path) + " is longer than " + kMaxScriptText +
-                            ", the most a key script may be");
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fail(errno);
-    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd,
-                                                                  [](const int* descriptor) { close(*descriptor); });
-    struct stat info {};
-    std::string contents;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes) throw tooLong();
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char chunk[65536];
-    // A directory opens fine here; the read is what fails, with EISDIR.
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw fail(errno);
-        if (got == 0) return contents;
-        if (contents.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) throw tooLong();
-        contents.append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
-int ParseScale(std::string_view option, const std::string& value) {
+Result<int> ParseScale(std::string_view option, const std::string& value) {
     constexpr int kLargest = 16;
     int scale = 0;
     const char* end = value.data() + value.size();
     const auto [stop, error] = std::from_chars(value.data(), end, scale);
     if (error != std::errc() || stop != end || scale < 1 || scale > kLargest) {
-        throw OptionsError(std::string(option) + " needs a whole number from 1 to " + std::to_string(kLargest) +
-                           ", not " + Quoted(value));
+        return Failure{std::string(option) + " needs a whole number from 1 to " + std::to_string(kLargest) + ", not " +
+                       Quoted(value)};
     }
     return scale;
 }
 
-double SpeedOption(std::string_view option, const std::string& value) {
-    const Result<double> speed = ParseSpeed(value);
-    if (!speed) throw OptionsError(std::string(option) + " " + speed.error());
-    return *speed;
+Result<double> SpeedOption(std::string_view option, const std::string& value) {
+    Result<double> speed = ParseSpeed(value);
+    if (!speed) return Failure{std::string(option) + " " + speed.error()};
+    return speed;
 }
 
-Scaling ParseScaling(std::string_view option, const std::string& value) {
+Result<Scaling> ParseScaling(std::string_view option, const std::string& value) {
     if (auto scaling = ScalingNamed(value)) return *scaling;
-    throw OptionsError(std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value));
+    return Failure{std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value)};
 }
 
-void AddKeys(Options& options, const std::string& script, const std::string& source) {
+// Sets `field` from a parsed value, or passes the parser's failure on.
+template <class T, class Field>
+Status Take(Result<T> parsed, Field& field) {
+    if (!parsed) return Failure{parsed.error()};
+    field = std::move(*parsed);
+    return Ok();
+}
+
+Status AddKeys(Options& options, std::string_view option, const std::string& script) {
     try {
-        std::vector<Key> keys = ParseKeyScript(script, source);
-        if (options.keys.empty()) {
-            options.keys = std::move(keys);
-        } else {
-            options.keys.insert(options.keys.end(), keys.begin(), keys.end());
-        }
+        options.keys.push_back({ParseKeyScript(script, option), {}});
     } catch (const KeyScriptError& error) {
-        throw OptionsError(error.what());
+        return Failure{error.what()};
     }
+    return Ok();
 }
 
-void AddKeyFile(Options& options, std::string_view option, const std::string& path) {
-    AddKeys(options, ReadKeyFile(option, path), path);
-    options.keyFiles.push_back(path);
-}
-
-std::string CheckedOutput(std::string_view option, const std::string& path) {
-    try {
-        CheckOutput({std::string(option), path});
-    } catch (const OutputError& error) {
-        throw OptionsError(error.what());
-    }
-    return path;
+Status SetFile(std::string_view option, const std::string& path, std::string& field) {
+    if (path.empty()) return Failure{std::string(option) + " needs a file name"};
+    field = path;
+    return Ok();
 }
 
 struct KnownOption {
@@ -113,42 +65,58 @@ struct KnownOption {
     std::string_view help;
     // Given twice, all but one value would be silently lost.
     bool once;
-    void (*apply)(Options& options, std::string_view name, const std::string& value);
+    Status (*apply)(Options& options, std::string_view name, const std::string& value);
 };
 
 constexpr KnownOption kKnownOptions[] = {
     {"--windowed", "", "play in a window (default: as the last run ended)", false,
-     [](Options& o, std::string_view, const std::string&) {
-         if (o.fullScreen) throw OptionsError("--windowed and --fullscreen contradict each other");
+     [](Options& o, std::string_view, const std::string&) -> Status {
+         if (o.fullScreen) return Failure{"--windowed and --fullscreen contradict each other"};
          o.windowed = true;
+         return Ok();
      }},
     {"--fullscreen", "", "play full-screen, the default the first time", false,
-     [](Options& o, std::string_view, const std::string&) {
-         if (o.windowed) throw OptionsError("--windowed and --fullscreen contradict each other");
+     [](Options& o, std::string_view, const std::string&) -> Status {
+         if (o.windowed) return Failure{"--windowed and --fullscreen contradict each other"};
          o.fullScreen = true;
+         return Ok();
      }},
     {"--scale", "N", "window N times 640 x 480, 1-16 (default: 2 if it fits)", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.scale = ParseScale(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScale(name, v), o.scale); }},
     {"--scaling", "MODE", "how the picture fills it: sharp (default), integer, nearest", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.scaling = ParseScaling(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScaling(name, v), o.scaling); }},
     {"--speed", "F", "run F times as fast, 0.01-100 (such as 2 or 0.5)", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.speed = SpeedOption(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return Take(SpeedOption(name, v), o.speed); }},
     {"--keys", "SCRIPT", "type the keys of SCRIPT before any from the keyboard", false,
-     [](Options& o, std::string_view name, const std::string& v) { AddKeys(o, v, std::string(name)); }},
-    {"--keys-file", "FILE", "type the keys of the key script in FILE", false,
-     [](Options& o, std::string_view name, const std::string& v) { AddKeyFile(o, name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return AddKeys(o, name, v); }},
+    {"--keys-file", "FILE", "type the keys of the key script in FILE (-: standard input)", false,
+     [](Options& o, std::string_view name, const std::string& v) -> Status {
+         std::string file;
+         if (Status named = SetFile(name, v, file); !named) return named;
+         o.keys.push_back({{}, std::move(file)});
+         return Ok();
+     }},
     {"--headless", "", "run without a window, until the typed-ahead keys run out", false,
-     [](Options& o, std::string_view, const std::string&) { o.headless = true; }},
+     [](Options& o, std::string_view, const std::string&) {
+         o.headless = true;
+         return Ok();
+     }},
     {"--record", "FILE", "write every key the game read to FILE as a key script", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.recordPath = CheckedOutput(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.recordPath); }},
     {"--screenshot", "FILE", "save the screen as a PNG image in FILE when the run ends", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.screenshotPath = CheckedOutput(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.screenshotPath); }},
     {"--state", "FILE", "write the game's state to FILE as JSON when the run ends", true,
-     [](Options& o, std::string_view name, const std::string& v) { o.statePath = CheckedOutput(name, v); }},
+     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
     {"--help", "", "show this help and exit (also -h)", false,
-     [](Options& o, std::string_view, const std::string&) { o.help = true; }},
+     [](Options& o, std::string_view, const std::string&) {
+         o.help = true;
+         return Ok();
+     }},
     {"--version", "", "show the version and exit", false,
-     [](Options& o, std::string_view, const std::string&) { o.version = true; }},
+     [](Options& o, std::string_view, const std::string&) {
+         o.version = true;
+         return Ok();
+     }},
 };
 
 // Short spellings of a few long options.
@@ -170,49 +138,33 @@ std::string OptionWithArgument(const KnownOption& known) {
     return text;
 }
 
-// Written at the end, an output that is also an input or another output would
-// destroy it.
-void CheckFilesDistinct(const Options& options) {
-    std::vector<NamedFile> inputs;
-    for (const std::string& path : options.keyFiles) inputs.push_back({"--keys-file", path});
-    try {
-        CheckDistinct(OutputFiles(options), inputs);
-    } catch (const OutputError& error) {
-        throw OptionsError(error.what());
-    }
-}
-
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args) {
+Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
     std::set<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with("-")) throw OptionsError("unexpected argument " + Quoted(arg));
+        if (!arg.starts_with("-")) return Failure{"unexpected argument " + Quoted(arg)};
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const KnownOption* known = FindOption(name);
-        if (!known) throw OptionsError("unknown option " + Quoted(name));
-        if (known->once && !given.insert(known->name).second) throw OptionsError(name + " is given more than once");
-        if (known->argument.empty()) {
-            if (equals != std::string::npos) throw OptionsError(name + " takes no value");
-            known->apply(options, known->name, {});
-            continue;
-        }
+        if (!known) return Failure{"unknown option " + Quoted(name)};
+        if (known->once && !given.insert(known->name).second) return Failure{name + " is given more than once"};
         std::string value;
-        if (equals != std::string::npos) {
+        if (known->argument.empty()) {
+            if (equals != std::string::npos) return Failure{name + " takes no value"};
+        } else if (equals != std::string::npos) {
             value = arg.substr(equals + 1);
         } else if (i + 1 < args.size() && !args[i + 1].starts_with("--")) {
             // A following option is taken as a forgotten value, not as a file named
             // "--headless"; such a name can still be given as --record=--headless.
             value = args[++i];
         } else {
-            throw OptionsError(name + " needs a value: " + OptionWithArgument(*known));
+            return Failure{name + " needs a value: " + OptionWithArgument(*known)};
         }
-        known->apply(options, known->name, value);
+        if (Status applied = known->apply(options, known->name, value); !applied) return Failure{applied.error()};
     }
-    CheckFilesDistinct(options);
     return options;
 }
 
@@ -230,7 +182,10 @@ std::string UsageText() {
     }
     text +=
         "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
-        "may repeat; their keys are typed in command-line order.\n\n"
+        "may repeat; their keys are typed in command-line order. A run takes ";
+    text += std::to_string(kMostKeysTypedAhead);
+    text +=
+        "\nkeys at most (2 bytes each, 64 MiB); a key script may be of any length.\n\n"
         "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
         "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"

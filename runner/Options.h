@@ -1,13 +1,28 @@
 #pragma once
-// The command line. The game itself reads none; these options are the runner's.
+// The command line, read into a value. Reading it opens no file: the key files
+// are read and the outputs checked by OpenRunFiles (runner/RunFiles.h), once
+// the command line is known to be sound.
+#include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runner/Outputs.h"
+#include "runner/Result.h"
 #include "screen/Keyboard.h"
 #include "window/Scaling.h"
+
+// Keys typed ahead: those of a --keys script, read with the command line, or a
+// --keys-file still to be read ("-" for standard input).
+struct KeySource {
+    std::vector<Key> keys;
+    std::string file;  // empty for a --keys script
+};
+
+// The most keys a run takes typed ahead, from all its --keys and --keys-file
+// together: 2 bytes each, 64 MiB. A recording never holds more, so any
+// recording replays; a script may be of any length in bytes.
+constexpr std::size_t kMostKeysTypedAhead = std::size_t{1} << 25;
 
 struct Options {
     bool windowed = false;
@@ -16,8 +31,7 @@ struct Options {
     std::optional<Scaling> scaling;
     double speed = 1.0;
     bool headless = false;
-    std::vector<Key> keys;              // from every --keys and --keys-file, in command-line order
-    std::vector<std::string> keyFiles;  // every --keys-file, read before the run
+    std::vector<KeySource> keys;  // every --keys and --keys-file, in command-line order
     std::string recordPath;
     std::string screenshotPath;
     std::string statePath;
@@ -25,14 +39,9 @@ struct Options {
     bool version = false;
 };
 
-struct OptionsError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// `args` excludes the program name. Reads the --keys-file files and checks that
-// every output can be written at the end without destroying an input or another
-// output; any bad input throws OptionsError with one clear message.
-Options ParseOptions(const std::vector<std::string>& args);
+// `args` excludes the program name. A bad option, value or --keys script is a
+// Failure with one clear message.
+Result<Options> ParseOptions(const std::vector<std::string>& args);
 
 // The outputs asked for, each with the option that named it.
 std::vector<NamedFile> OutputFiles(const Options& options);

@@ -1,20 +1,23 @@
 #pragma once
 // What a run leaves behind (the state, a screenshot, a recording), written so
-// that nothing already there is destroyed. A regular file is replaced whole: the
-// new contents go to a temporary file of a name of its own beside it, which is
-// then renamed over it. A symbolic link stays as it is and the file it leads to
-// is replaced. A device or a pipe (/dev/null, a FIFO) is written through, and
-// so is one of the program's own descriptors by name (/dev/stdout, /dev/fd/N),
-// whatever it leads to.
-#include <stdexcept>
+// that nothing already there is destroyed, and all of it or none.
+//
+// An output is found once, before the game: its folder is opened then and held,
+// and everything after goes through that folder, so a name swapped for a link
+// during the run changes nothing. A regular file there is replaced whole, by a
+// temporary file of a name of its own beside it that takes the file's place;
+// a symbolic link is followed and the file it leads to replaced, unless it is
+// another user's link in a folder that others may write to. A device or a pipe
+// is written through, and so is any name that leads to one of the program's own
+// descriptors (/dev/stdout, /proc/self/fd/1, or the file that `>> log` opened).
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
-// One line naming the option and the file, such as
-// `--state: cannot write "s.json": no space left on device`.
-struct OutputError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+#include "runner/Result.h"
+#include "runner/UniqueFd.h"
 
 // A file the run reads or writes, and the option that named it.
 struct NamedFile {
@@ -22,24 +25,76 @@ struct NamedFile {
     std::string path;
 };
 
-// Before the game starts: throws OutputError unless `output` can be written at
-// the end. Its folder must take a temporary file (one is made and removed), and
-// an existing regular file must be writable.
-void CheckOutput(const NamedFile& output);
+// A file as the system knows it: its device and inode. A file not there yet is
+// its folder's device and inode and the name it will have there.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;  // empty for a file that exists
+    bool operator==(const FileIdentity&) const = default;
+};
 
-// Before the game starts: throws OutputError when an output is the same file as
-// an input or another output. Devices and pipes are never replaced, so they may
-// be shared.
-void CheckDistinct(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& inputs);
+// Where an output goes, found and checked before the game and kept until it is
+// written.
+class OutputFile {
+public:
+    // Finds where `file` goes and checks that it can be written there at the end:
+    // a new file's folder must take a temporary file (one is made and removed);
+    // a file to be replaced must be writable, neither immutable nor append-only,
+    // nor another user's in a sticky folder; a descriptor must be open for
+    // writing. One line says what is wrong.
+    static Result<OutputFile> Open(const NamedFile& file);
+
+    const NamedFile& file() const { return file_; }
+    // The file this output creates or replaces; none when it is written through
+    // (a device, a pipe, one of the program's descriptors), which may be shared.
+    std::optional<FileIdentity> Replaces() const;
+
+private:
+    friend class OutputWriter;
+    enum class Kind {
+        Replaced,    // a regular file, or one to be created: `folder` and `name`
+        Through,     // a device or a pipe, opened at the end by `name` in `folder`
+        Descriptor,  // one of the program's open descriptors, duplicated in `descriptor`
+    };
+
+    NamedFile file_;
+    Kind kind_ = Kind::Replaced;
+    UniqueFd folder_;
+    std::string folderText_;  // how messages name the folder
+    std::string name_;
+    // What the name led to at the check: for Replaced, the file to replace, or
+    // the folder when there was none (`existed` false); for Through, the device
+    // or pipe itself.
+    bool existed_ = false;
+    bool fifo_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    UniqueFd descriptor_;
+};
+
+// What a file found as an output would be, for a file that must never be one
+// (the settings file); none when the path leads nowhere an output could go.
+std::optional<FileIdentity> IdentityOfOutput(const std::string& path);
 
 struct Output {
-    NamedFile file;
+    OutputFile file;
     std::string contents;
 };
 
-// At the end: every output is written, or none. Each goes to its temporary file
-// first, then the devices and pipes are written, and only when all that worked
-// are the temporary files renamed into place. On a failure the temporary files
-// are removed, every file is left as it was (a device may have taken part of its
-// output), and OutputError says what failed.
-void WriteOutputs(const std::vector<Output>& outputs);
+// At the end: every output is written, or none. Each file to replace or create
+// goes to its temporary file first; then the devices and pipes are written
+// (waiting for a FIFO's reader, saying so after a second; INT, TERM or HUP end
+// that wait); only when all that worked do the temporary files take the files'
+// places, each old file kept under the temporary's name until every one has
+// succeeded, and put back if one fails. A replaced file keeps its owner and
+// group where the run may give them, its mode without setuid and setgid, its
+// ACL and its extended attributes (security.capability excepted). On a failure
+// the temporary files are removed, every file is left as it was, and the
+// Failure's one line says what failed and what, if anything, went out (a device
+// may have taken its output).
+Status WriteOutputs(std::vector<Output> outputs);
+
+// One output opened and written at once, for those that are not the run's
+// (the settings file, a screenshot taken with its key).
+Status WriteOutput(const NamedFile& file, std::string contents);

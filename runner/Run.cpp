@@ -1,7 +1,6 @@
 #include "runner/Run.h"
 
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "runner/Messages.h"
 #include "runner/Options.h"
 #include "runner/Outputs.h"
+#include "runner/RunFiles.h"
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
@@ -29,17 +29,15 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended) {
+std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
-    for (const NamedFile& file : OutputFiles(options)) {
-        if (file.option == "--screenshot") {
-            outputs.push_back({file, ScreenPng(screen)});
-        } else if (file.option == "--state") {
-            outputs.push_back({file, StateJson({game.state(), ended, DelayTotal()}, screen)});
-        } else {
-            outputs.push_back({file, FormatKeyScript(KeysRead())});
-        }
+    for (OutputFile& file : files) {
+        const std::string& option = file.file().option;
+        std::string contents = option == "--screenshot" ? ScreenPng(screen)
+                               : option == "--state"    ? StateJson({game.state(), ended, DelayTotal()}, screen)
+                                                        : FormatKeyScript(KeysRead());
+        outputs.push_back({std::move(file), std::move(contents)});
     }
     return outputs;
 }
@@ -92,13 +90,12 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         Report(open.error());
         return kExitFault;
     }
-    Options options;
-    try {
-        options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const OptionsError& e) {
-        Report(std::string(e.what()) + " (zoklad --help lists the options)");
+    const Result<Options> parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        Report(parsed.error() + " (zoklad --help lists the options)");
         return kExitBadInput;
     }
+    const Options& options = *parsed;
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
         return kExitGame;
@@ -107,11 +104,12 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::printf("zoklad %s\n", ZOKLAD_VERSION);
         return kExitGame;
     }
-
-    if (const Status apart = CheckNotSettingsFile(OutputFiles(options)); !apart) {
-        Report(apart.error());
+    Result<RunFiles> files = OpenRunFiles(options, SettingsFilePath());
+    if (!files) {
+        Report(files.error());
         return kExitBadInput;
     }
+
     CatchStopSignals();
 
     std::unique_ptr<Window> window;
@@ -135,7 +133,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
     }
     UseBackend(window ? static_cast<Backend*>(window.get()) : &headless);
-    TypeAhead(std::move(options.keys));
+    TypeAhead(std::move(files->keys));
 
     const RunOutcome outcome = PlayUntilStopped(game.play);
     UseBackend(nullptr);
@@ -148,10 +146,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         return kExitFault;
     }
 
-    try {
-        WriteOutputs(OutputsOf(options, game, outcome.ended));
-    } catch (const std::exception& e) {
-        Report(e.what());
+    if (const Status written = WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended)); !written) {
+        Report(written.error());
         return kExitBadInput;
     }
     return kExitGame;

@@ -1,7 +1,6 @@
 #include "runner/Screenshots.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +11,7 @@
 
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
+#include "runner/UniqueFd.h"
 #include "runner/UserFolders.h"
 
 namespace {
@@ -43,16 +43,15 @@ std::string SaveScreenshot(const Screen& screen) {
     localtime_r(&now, &local);
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
         std::string path = folder + "/" + ScreenshotFileName(local, attempt);
-        // Claimed by creating it, so two pictures in one second never share a name.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-        ::close(fd);
-        try {
-            WriteOutputs({{{"Print Screen", path}, png}});
-        } catch (...) {
+        // Claimed by creating it, so two pictures in one second never share a name;
+        // closed before it is written, which replaces it as any output.
+        if (!UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644))) {
+            if (errno == EEXIST) continue;
+            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        }
+        if (const Status written = WriteOutput({"Print Screen", path}, png); !written) {
             std::remove(path.c_str());
-            throw;
+            throw std::runtime_error(written.error());
         }
         return path;
     }

@@ -112,23 +112,7 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     if (error) return Warn(path, "cannot be saved: " + error.message());
     // Written as the run's outputs are: whole or not at all, and a settings file
     // kept as a link to elsewhere (as dotfiles often are) stays a link.
-    try {
-        WriteOutputs({{{"settings", path}, FormatSettings(settings)}});
-    } catch (const OutputError& e) {
-        Report(std::string(e.what()) + "; the settings cannot be saved");
+    if (const Status saved = WriteOutput({"settings", path}, FormatSettings(settings)); !saved) {
+        Report(saved.error() + "; the settings cannot be saved");
     }
-}
-
-Status CheckNotSettingsFile(const std::vector<NamedFile>& outputs) {
-    const std::string settings = SettingsFilePath();
-    if (settings.empty()) return Ok();
-    for (const NamedFile& output : outputs) {
-        try {
-            CheckDistinct({output}, {{"settings", settings}});
-        } catch (const OutputError&) {
-            return Failure{output.option + ": " + Quoted(output.path) + " is the settings file " + Quoted(settings) +
-                           ", which keeps the window as it was; name another file"};
-        }
-    }
-    return Ok();
 }

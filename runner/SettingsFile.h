@@ -23,6 +23,3 @@ StoredSettings LoadSettings(const std::string& path);
 // ending beside another never leaves half a file. Only a regular file, a link to
 // one, or a name that is free is saved to; anything else, or a failure, warns.
 void SaveSettings(const std::string& path, const StoredSettings& settings);
-
-// A run's output may not be the settings file: one would be written over the other.
-Status CheckNotSettingsFile(const std::vector<NamedFile>& outputs);

@@ -134,6 +134,53 @@ TEST(KeyScriptParse, BadTokensNameSourceLineAndToken) {
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.script, c.source), c.message) << c.script;
 }
 
+// Read from a file, a script comes in pieces that end anywhere: split at every
+// place, and byte by byte, it reads as it does whole, errors included.
+TEST(KeyScriptStream, PiecesThatEndAnywhereReadAsTheWhole) {
+    const std::string scripts[] = {
+        "# title Esc\n  Up\tDown \r\nchr:65 ext:72 #\n\n#Enter\nF12 x",
+        "Up\r\n#x\r\nnope\r\n",
+        "Left Right chr:300",
+    };
+    const auto read = [](const std::string& script, const std::vector<std::size_t>& cuts) {
+        KeyScriptStream stream("s");
+        Keys keys;
+        try {
+            std::size_t from = 0;
+            for (const std::size_t cut : cuts) {
+                stream.Read(std::string_view(script).substr(from, cut - from), keys);
+                from = cut;
+            }
+            stream.Read(std::string_view(script).substr(from), keys);
+            stream.Finish(keys);
+        } catch (const KeyScriptError& error) {
+            return std::string(error.what());
+        }
+        return std::to_string(keys.size()) + " keys, the last " + FormatKeyScript({keys.back()});
+    };
+    for (const std::string& script : scripts) {
+        const std::string whole = read(script, {});
+        std::vector<std::size_t> everyByte;
+        for (std::size_t cut = 1; cut < script.size(); ++cut) {
+            EXPECT_EQ(read(script, {cut}), whole) << script << " cut at " << cut;
+            everyByte.push_back(cut);
+        }
+        EXPECT_EQ(read(script, everyByte), whole) << script;
+    }
+    EXPECT_EQ(read(scripts[0], {}), "7 keys, the last x\n");
+    EXPECT_EQ(read(scripts[1], {}), "s: line 3: unknown key \"nope\"");
+}
+
+TEST(KeyScriptStream, ATokenLongerThanAnyKeyIsRefusedAsItComes) {
+    const std::string digits = "chr:" + std::string(KeyScriptStream::kLongestToken - 5, '0') + "1";
+    EXPECT_EQ(ParseKeyScript(digits, "s"), Keys{OrdinaryKey(1)});
+    KeyScriptStream stream("s");
+    Keys keys;
+    stream.Read(std::string(KeyScriptStream::kLongestToken, 'q'), keys);
+    EXPECT_THROW(stream.Read("q", keys), KeyScriptError);
+    EXPECT_EQ(ErrorFrom("Up " + digits + "0", "s"), "s: line 1: unknown key \"" + digits.substr(0, 60) + "...\"");
+}
+
 Keys EveryKey() {
     Keys keys;
     for (int code = 1; code <= 255; ++code) keys.push_back(OrdinaryKey(code));

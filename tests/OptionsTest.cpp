@@ -1,33 +1,52 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runner/Options.h"
+#include "runner/RunFiles.h"
 #include "screen/KeyCodes.h"
-#include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-std::string Describe(const Options& o) {
+std::string Describe(const std::vector<Key>& keys) {
     std::ostringstream out;
-    out << "windowed=" << o.windowed << " fullscreen=" << o.fullScreen
-        << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none") << " scale=" << o.scale << " speed=" << o.speed
-        << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
-        << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=[";
-    for (const Key& packed : o.keys) {
+    out << "[";
+    for (const Key& packed : keys) {
         const KeyText key = packed.Text();
         out << " ";
         for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
     }
     out << " ]";
+    return out.str();
+}
+
+// The keys of the --keys scripts in order, and the key files in theirs.
+std::string Describe(const Options& o) {
+    std::vector<Key> keys;
+    std::string files;
+    for (const KeySource& source : o.keys) {
+        keys.insert(keys.end(), source.keys.begin(), source.keys.end());
+        if (!source.file.empty()) files += " \"" + source.file + "\"";
+    }
+    std::ostringstream out;
+    out << "windowed=" << o.windowed << " fullscreen=" << o.fullScreen
+        << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none") << " scale=" << o.scale << " speed=" << o.speed
+        << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
+        << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=" << Describe(keys)
+        << " files=[" << files << " ]";
     return out.str();
 }
 
@@ -37,13 +56,22 @@ std::string Joined(const Args& args) {
     return joined;
 }
 
+// The command line read, or what was wrong with it.
 std::string ErrorFrom(const Args& args) {
-    try {
-        return "accepted: " + Describe(ParseOptions(args));
-    } catch (const OptionsError& error) {
-        return error.what();
-    }
+    const Result<Options> options = ParseOptions(args);
+    return options ? "accepted: " + Describe(*options) : options.error();
 }
+
+// The command line read and its files opened: the keys typed ahead, or what was
+// wrong with either.
+std::string Opened(const Args& args, const std::string& settings = "") {
+    const Result<Options> options = ParseOptions(args);
+    if (!options) return options.error();
+    const Result<RunFiles> files = OpenRunFiles(*options, settings);
+    return files ? "keys " + Describe(files->keys) : files.error();
+}
+
+std::vector<KeySource> Typed(std::vector<Key> keys) { return {{std::move(keys), {}}}; }
 
 template <typename Change>
 Options With(Change change) {
@@ -84,24 +112,29 @@ TEST(ParseOptions, GoodCommandLines) {
              o.version = true;
          })},
         {{"--keys", "Up Up Enter"}, With([](Options& o) {
-             o.keys = {ExtendedKey(keycode::kUp), ExtendedKey(keycode::kUp), OrdinaryKey(keycode::kEnter)};
+             o.keys = Typed({ExtendedKey(keycode::kUp), ExtendedKey(keycode::kUp), OrdinaryKey(keycode::kEnter)});
          })},
-        {{"--keys=Esc"}, With([](Options& o) { o.keys = {OrdinaryKey(keycode::kEsc)}; })},
+        {{"--keys=Esc"}, With([](Options& o) { o.keys = Typed({OrdinaryKey(keycode::kEsc)}); })},
         // Only the first '=' separates the value.
-        {{"--keys=="}, With([](Options& o) { o.keys = {OrdinaryKey('=')}; })},
+        {{"--keys=="}, With([](Options& o) { o.keys = Typed({OrdinaryKey('=')}); })},
         // A single dash is a value, not an option.
-        {{"--keys", "-"}, With([](Options& o) { o.keys = {OrdinaryKey('-')}; })},
+        {{"--keys", "-"}, With([](Options& o) { o.keys = Typed({OrdinaryKey('-')}); })},
         {{"--keys="}, {}},
         {{"--keys", "# nothing but a comment"}, {}},
         {{"--keys", "a", "--keys=b c"}, With([](Options& o) {
-             o.keys = {OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')};
+             o.keys = Typed({OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')});
          })},
         {{"--windowed", "--scale=3", "--speed", "1.5", "--headless", "--keys", "p"}, With([](Options& o) {
              o.windowed = true;
              o.scale = 3;
              o.speed = 1.5;
              o.headless = true;
-             o.keys = {OrdinaryKey('p')};
+             o.keys = Typed({OrdinaryKey('p')});
+         })},
+        // Files are named, not opened: none of these is there.
+        {{"--keys-file", "-", "--keys-file=/no/such.keys", "--state", "/no/such/folder/s.json"}, With([](Options& o) {
+             o.keys = {{{}, "-"}, {{}, "/no/such.keys"}};
+             o.statePath = "/no/such/folder/s.json";
          })},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), "accepted: " + Describe(c.expected)) << Joined(c.args);
@@ -161,52 +194,121 @@ TEST(ParseOptions, BadCommandLines) {
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
 
+// A scratch directory, removed afterwards even when a test made parts of it read-only.
 class OptionsFiles : public ::testing::Test {
 protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zoklad-options-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override {
+        if (dir_.empty()) return;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        }
+        fs::remove_all(dir_);
+    }
+
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+    // What `work` returns when an ordinary user does it, to whom the folder and
+    // everything in it belongs: the tests' own user, or where they run as root
+    // (and may read and write anything), a child of theirs dropped to nobody.
+    std::string AsUser(const std::function<std::string()>& work) const {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() != 0) return work();
+        EXPECT_EQ(lchown(dir_.c_str(), kNobody, kNobody), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+            EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+        int pipe[2];
+        if (::pipe(pipe) != 0) return "no pipe";
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipe[0]);
+            if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) _exit(1);
+            const std::string said = work();
+            const bool sent = write(pipe[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            _exit(sent ? 0 : 1);
+        }
+        close(pipe[1]);
+        std::string said;
+        char chunk[4096];
+        for (ssize_t got = 0; (got = read(pipe[0], chunk, sizeof chunk)) > 0;)
+            said.append(chunk, static_cast<std::size_t>(got));
+        close(pipe[0]);
+        int status = -1;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0);
+        return said;
+    }
+
     std::string Write(const std::string& name, const std::string& contents) const {
-        WriteFile(Path(name), contents);
+        std::ofstream(Path(name), std::ios::binary) << contents;
         return Path(name);
     }
 
-    const ScratchFolder scratch_;
-    const fs::path dir_ = scratch_.Path();
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir_;
 };
 
 TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
     const std::string file = Write("moves.keys", "# two moves\nb\r\nc\n");
-    const Options options = ParseOptions({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file});
-    EXPECT_EQ(options.keys, (std::vector<Key>{OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
-                                              OrdinaryKey('b'), OrdinaryKey('c')}));
-    EXPECT_EQ(ParseOptions({"--keys-file", Write("empty.keys", "")}).keys, std::vector<Key>{});
+    EXPECT_EQ(Opened({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file}),
+              "keys " + Describe({OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
+                                  OrdinaryKey('b'), OrdinaryKey('c')}));
+    EXPECT_EQ(Opened({"--keys-file", Write("empty.keys", "")}), "keys [ ]");
 }
 
 TEST_F(OptionsFiles, KeyFileProblemsNameTheFile) {
     const std::string bad = Write("bad.keys", "Up\n# then\nLefty\n");
-    EXPECT_EQ(ErrorFrom({"--keys-file", bad}), bad + ": line 3: unknown key \"Lefty\"");
-    EXPECT_EQ(ErrorFrom({"--keys-file", Path("missing.keys")}),
+    EXPECT_EQ(Opened({"--keys-file", bad}), bad + ": line 3: unknown key \"Lefty\"");
+    EXPECT_EQ(Opened({"--keys-file", Path("missing.keys")}),
               "--keys-file: cannot read \"" + Path("missing.keys") + "\": no such file or directory");
-    EXPECT_EQ(ErrorFrom({"--keys-file=" + dir_.string()}),
+    EXPECT_EQ(Opened({"--keys-file=" + dir_.string()}),
               "--keys-file: cannot read \"" + dir_.string() + "\": is a directory");
 }
 
-TEST_F(OptionsFiles, KeyScriptsAreBoundedTo64MiB) {
-    constexpr std::size_t kLimit = std::size_t{64} << 20;
-    const std::string atLimit = Write("blank.keys", std::string(kLimit - 4, ' ') + "Up\n\n");
-    EXPECT_EQ(ParseOptions({"--keys-file", atLimit}).keys, std::vector<Key>{ExtendedKey(72)});
-    const std::string over = Write("over.keys", std::string(kLimit + 1, ' '));
-    const std::string tooLong = " is longer than 64 MiB, the most a key script may be";
-    EXPECT_EQ(ErrorFrom({"--keys-file", over}), "--keys-file: \"" + over + "\"" + tooLong);
-    // A device is read with the same bound, rather than until memory runs out.
-    EXPECT_EQ(ErrorFrom({"--keys-file", "/dev/zero"}), "--keys-file: \"/dev/zero\"" + tooLong);
+// Bounded by the keys kept, 2 bytes each, rather than by the script's bytes: a
+// recording spells a key in up to 7, and every recording must replay.
+TEST_F(OptionsFiles, KeyScriptsAreBoundedByTheKeysKept) {
+    const std::string most = std::to_string(kMostKeysTypedAhead);
+    std::string keys;
+    for (std::size_t i = 0; i < kMostKeysTypedAhead; ++i) keys += "a\n";
+    const std::string atLimit = Write("limit.keys", keys);
+    const Result<Options> options = ParseOptions({"--keys-file", atLimit});
+    ASSERT_TRUE(options);
+    const Result<RunFiles> files = OpenRunFiles(*options, "");
+    ASSERT_TRUE(files) << files.error();
+    EXPECT_EQ(files->keys.size(), kMostKeysTypedAhead);
+    EXPECT_EQ(files->keys.back(), OrdinaryKey('a'));
+    const std::string over = Write("over.keys", keys + "b");
+    EXPECT_EQ(Opened({"--keys-file", over}), "--keys-file: \"" + over + "\" brings the keys typed ahead to more than " +
+                                                 most + ", the most a run takes");
+    // All of them together.
+    EXPECT_EQ(Opened({"--keys-file", atLimit, "--keys", "b"}),
+              "--keys brings the keys typed ahead to more than " + most + ", the most a run takes");
+    // Blanks are not keys, however many.
+    const std::string blank = Write("blank.keys", std::string((std::size_t{64} << 20) + 1, ' ') + "Up\n\n");
+    EXPECT_EQ(Opened({"--keys-file", blank}), "keys " + Describe({ExtendedKey(72)}));
+    // A device of one endless token is refused once the token is longer than any key.
+    const std::string zeros = Opened({"--keys-file", "/dev/zero"});
+    EXPECT_TRUE(zeros.starts_with("/dev/zero: line 1: unknown key \"\\x00\\x00")) << zeros;
 }
 
 TEST_F(OptionsFiles, UnreadableKeyFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can read any file";
     const std::string locked = Write("locked.keys", "Up");
     fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(ErrorFrom({"--keys-file", locked}), "--keys-file: cannot read \"" + locked + "\": permission denied");
+    EXPECT_EQ(AsUser([&] {
+                  return Opened({"--keys-file", locked});
+              }),
+              "--keys-file: cannot read \"" + locked + "\": permission denied");
 }
 
 const char* const kOutputOptions[] = {"--record", "--screenshot", "--state"};
@@ -222,23 +324,31 @@ TEST_F(OptionsFiles, OutputFilesAreCheckedButNotTouched) {
     const std::string fresh = Path("new.out");
     for (const std::string option : kOutputOptions) {
         for (const std::string& path : {existing, fresh}) {
-            EXPECT_EQ(OutputPath(ParseOptions({option, path}), option), path) << option;
-            EXPECT_EQ(OutputPath(ParseOptions({option + "=" + path}), option), path) << option;
+            for (const Args& args : {Args{option, path}, Args{option + "=" + path}}) {
+                const Result<Options> options = ParseOptions(args);
+                ASSERT_TRUE(options);
+                EXPECT_EQ(OutputPath(*options, option), path) << option;
+                const Result<RunFiles> files = OpenRunFiles(*options, "");
+                ASSERT_TRUE(files) << files.error();
+                ASSERT_EQ(files->outputs.size(), 1u);
+                EXPECT_EQ(files->outputs[0].file().path, path);
+            }
         }
         // Refused command lines leave the files alone just the same.
-        EXPECT_THROW(ParseOptions({option, fresh, "--bogus"}), OptionsError);
-        EXPECT_THROW(ParseOptions({option, existing, "--scale", "0"}), OptionsError);
+        EXPECT_FALSE(ParseOptions({option, fresh, "--bogus"}));
+        EXPECT_FALSE(ParseOptions({option, existing, "--scale", "0"}));
     }
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(ReadFile(existing), "precious");
+    EXPECT_EQ(Contents(existing), "precious");
+    EXPECT_EQ(fs::directory_iterator(dir_)->path(), existing);  // and no temporary file left
 }
 
 TEST_F(OptionsFiles, OutputFileInTheCurrentDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const std::string message = ErrorFrom({"--record", "plain.keys", "--screenshot=./plain.png"});
+    const std::string message = Opened({"--record", "plain.keys", "--screenshot=./plain.png"});
     fs::current_path(before);
-    EXPECT_NE(message.find("accepted: "), std::string::npos) << message;
+    EXPECT_EQ(message, "keys [ ]");
     EXPECT_FALSE(fs::exists(dir_ / "plain.keys"));
 }
 
@@ -254,18 +364,18 @@ TEST_F(OptionsFiles, UnwritableOutputs) {
         {Path("nowhere/deeper/out"), "directory \"" + Path("nowhere/deeper") + "\" does not exist"},
         {Path("folder"), "it is a directory"},
         {Path("folder/"), "it is a directory"},
+        {Path("folder/.."), "it is a directory"},
         {Path("file/out"), "not a directory"},
     };
     for (const std::string option : kOutputOptions) {
         for (const Case& c : cases) {
-            EXPECT_EQ(ErrorFrom({option, c.path}), option + ": cannot write \"" + c.path + "\": " + c.reason);
+            EXPECT_EQ(Opened({option, c.path}), option + ": cannot write \"" + c.path + "\": " + c.reason);
         }
     }
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
 }
 
 TEST_F(OptionsFiles, OutputsWithoutPermission) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     const std::string readOnly = Write("read-only.out", "kept");
     fs::permissions(readOnly, fs::perms::owner_read);
     fs::create_directory(dir_ / "sealed");
@@ -275,12 +385,21 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
     fs::permissions(dir_ / "blind", fs::perms::owner_write);
     const std::string inBlind = Path("blind/out");
     for (const std::string option : kOutputOptions) {
-        EXPECT_EQ(ErrorFrom({option, readOnly}), option + ": cannot write \"" + readOnly + "\": permission denied");
-        EXPECT_EQ(ErrorFrom({option, inSealed}), option + ": cannot write \"" + inSealed + "\": directory \"" +
-                                                     Path("sealed") + "\": permission denied");
-        EXPECT_EQ(ErrorFrom({option, inBlind}), option + ": cannot write \"" + inBlind + "\": permission denied");
+        EXPECT_EQ(AsUser([&] {
+                      return Opened({option, readOnly});
+                  }),
+                  option + ": cannot write \"" + readOnly + "\": permission denied");
+        EXPECT_EQ(
+            AsUser([&] {
+                return Opened({option, inSealed});
+            }),
+            option + ": cannot write \"" + inSealed + "\": directory \"" + Path("sealed") + "\": permission denied");
+        EXPECT_EQ(AsUser([&] {
+                      return Opened({option, inBlind});
+                  }),
+                  option + ": cannot write \"" + inBlind + "\": permission denied");
     }
-    EXPECT_EQ(ReadFile(readOnly), "kept");
+    EXPECT_EQ(Contents(readOnly), "kept");
 }
 
 TEST(UsageText, ListsOptionsThatWork) {

@@ -55,7 +55,7 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
     screen.DrawLine(0, 479, 639, 0, 12);
     const std::string reference = (data_ / "reference.png").string();
     fs::create_directories(data_);
-    WriteOutputs({{{"--screenshot", reference}, ScreenPng(screen)}});
+    ASSERT_TRUE(WriteOutput({"--screenshot", reference}, ScreenPng(screen)));
 
     std::set<std::string> paths;
     for (int i = 0; i < 3; ++i) {

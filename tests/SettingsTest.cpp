@@ -369,7 +369,7 @@ TEST_P(SettingsAsOutput, IsRefusedBeforeTheGame) {
     }
     EXPECT_EQ(status, 2);
     EXPECT_EQ(said.rfind("zoklad: " + std::string(row.option) + ": ", 0), 0u) << said;
-    EXPECT_NE(said.find(" is the settings file "), std::string::npos) << said;
+    EXPECT_NE(said.find(" is the game's settings file "), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     if (row.settingsExist) {
         EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything));

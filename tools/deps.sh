@@ -10,7 +10,7 @@
 #     package  building and checking the .deb
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libacl1-dev)
 for part in "$@"; do
   case $part in
     test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils openbox imagemagick python3 clang clang-format
