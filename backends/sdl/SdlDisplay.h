@@ -3,12 +3,13 @@
 // whatever the window really measures, in a window or across the whole display.
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "backends/sdl/SdlPicture.h"
 #include "screen/Screen.h"
 #include "window/Window.h"
 #include "window/WindowPlan.h"
@@ -22,7 +23,8 @@ public:
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    void Show(const Screen& screen);
+    // What changed since the screen was at `shownVersion`, or all of it without one.
+    void Show(const Screen& screen, std::optional<std::uint64_t> shownVersion);
     void ToggleFullScreen();
     // One refresh of the display the window is on.
     std::chrono::nanoseconds FrameTime() const;
@@ -37,12 +39,9 @@ private:
     bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();
-    SDL_Texture* SharpTexture(int factor);
 
     struct Destroy {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-        void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
     };
     bool videoStarted_ = false;
     Scaling scaling_ = kDefaultScaling;
@@ -50,10 +49,5 @@ private:
     WindowSize windowed_;
     SDL_Point windowedAt_{};
     std::unique_ptr<SDL_Window, Destroy> window_;
-    std::unique_ptr<SDL_Renderer, Destroy> renderer_;
-    std::unique_ptr<SDL_Texture, Destroy> texture_;
-    // Sharp scaling's crisp whole multiple of the screen, and that multiple.
-    std::unique_ptr<SDL_Texture, Destroy> sharp_;
-    int sharpFactor_ = 0;
-    std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> rgb_{};
+    std::unique_ptr<SdlPicture> picture_;
 };

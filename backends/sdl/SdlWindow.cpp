@@ -136,7 +136,7 @@ void SdlWindow::LingerOnTextScreen() {
 }
 
 void SdlWindow::Show() {
-    display_->Show(screen_);
+    display_->Show(screen_, shownVersion_);
     shownVersion_ = screen_.Version();
     nextFrame_ = Clock::now() + frameTime_;
 }
