@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -69,7 +70,7 @@ private:
     Texture sharp_;
     int sharpFactor_ = 0;
     std::optional<PictureLayout> layout_;  // as last shown
-    std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> argb_{};
+    std::array<std::uint32_t, std::size_t{Screen::kWidth} * Screen::kHeight> argb_{};
 };
 
 // Drawn into what the window really measures, which is not always what was
@@ -90,7 +91,8 @@ void RendererPicture::Show(const Screen& screen, Scaling scaling, std::optional<
                            argb_.begin() + row + part.left, [](std::uint8_t index) { return kArgb[index & 15]; });
         }
         const SDL_Rect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
-        SDL_UpdateTexture(texture_.get(), &rect, argb_.data() + part.top * Screen::kWidth + part.left,
+        SDL_UpdateTexture(texture_.get(), &rect,
+                          argb_.data() + static_cast<std::ptrdiff_t>(part.top) * Screen::kWidth + part.left,
                           Screen::kWidth * sizeof(std::uint32_t));
     }
 
