@@ -1,6 +1,7 @@
 #!/bin/bash
 # Figures of the browser build: its download size, and in headless Chromium the
-# pacing of three key scripts, the CPU used while the game waits for a key and the
+# pacing of three key scripts, the CPU used while the game waits for a key and
+# while it blasts (against a page drawing a whole picture at every frame), and the
 # time from navigation to the title page. Builds build/web first.
 # Usage: bench/web_bench.sh
 set -euo pipefail

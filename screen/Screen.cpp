@@ -27,6 +27,20 @@ int Round(float v) {
 
 bool OnScreen(int x, int y) { return x >= 0 && x < Screen::kWidth && y >= 0 && y < Screen::kHeight; }
 
+constexpr ScreenArea kWholeScreen{0, 0, Screen::kWidth, Screen::kHeight};
+
+ScreenArea Clipped(ScreenArea a) {
+    const ScreenArea on{std::max(a.left, 0), std::max(a.top, 0), std::min(a.right, Screen::kWidth),
+                        std::min(a.bottom, Screen::kHeight)};
+    return on.Empty() ? ScreenArea{} : on;
+}
+
+ScreenArea Union(ScreenArea a, ScreenArea b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 // Capture layout: width and height as little-endian 16-bit words, then for every
 // row the four bit planes of the colour, ceil(w/8) bytes each, leftmost pixel in
 // the top bit.
@@ -180,7 +194,7 @@ void Screen::ClearScreen() {
     for (auto& row : textRows_) row.clear();
     cursorRow_ = 1;
     cursorColumn_ = 1;
-    ++version_;
+    Changed(kWholeScreen);
 }
 
 void Screen::PrintLine(std::string_view text) {
@@ -206,7 +220,7 @@ void Screen::PutChar(char c) {
     if (row.size() < static_cast<std::size_t>(cursorColumn_)) row.resize(cursorColumn_, ' ');
     row[cursorColumn_ - 1] = printable ? c : ' ';
     ++cursorColumn_;
-    ++version_;
+    Changed({left, top, left + kCellWidth, top + kCellHeight});
 }
 
 void Screen::NewLine() {
@@ -223,7 +237,7 @@ void Screen::NewLine() {
     std::rotate(textRows_.begin(), textRows_.begin() + 1, textRows_.begin() + kScrollRows);
     textRows_[kScrollRows - 1].clear();
     cursorRow_ = kScrollRows;
-    ++version_;
+    Changed({0, 0, kWidth, kScrollRows * kCellHeight});
 }
 
 int Screen::Resolve(int colour) const { return colour == kTextColourAsked ? textColour_ : (colour & 15); }
@@ -233,8 +247,9 @@ void Screen::Plot(int x, int y, int colour) {
 }
 
 void Screen::SetPixel(float x, float y, int colour) {
-    Plot(Round(x), Round(y), Resolve(colour));
-    ++version_;
+    const int px = Round(x), py = Round(y);
+    Plot(px, py, Resolve(colour));
+    Changed({px, py, px + 1, py + 1});
 }
 
 void Screen::DrawLine(float x1, float y1, float x2, float y2, int colour) {
@@ -257,7 +272,7 @@ void Screen::DrawLine(float x1, float y1, float x2, float y2, int colour) {
         else
             Plot(static_cast<int>(ax + moved), static_cast<int>(ay + ySign * j), c);
     }
-    ++version_;
+    Changed({ax, std::min(ay, by), bx + 1, std::max(ay, by) + 1});
 }
 
 void Screen::SetCircleAspect(float aspect) { nextCircleAspect_ = Round(256.0f * aspect); }
@@ -275,7 +290,7 @@ void Screen::DrawCircle(float cx, float cy, float radius, int colour) {
         const bool clipColumns = left < 0 || right >= kWidth, clipRows = top < 0 || bottom >= kHeight;
         PlotCircle(pixels_.data(), x0, y0, r, a, static_cast<std::uint8_t>(c), clipColumns, clipRows);
     }
-    ++version_;
+    Changed({left, top, right + 1, bottom + 1});
 }
 
 void Screen::Fill(float x, float y, int colour) {
@@ -283,18 +298,21 @@ void Screen::Fill(float x, float y, int colour) {
     const int sx = Round(x), sy = Round(y);
     if (!OnScreen(sx, sy) || Pixel(sx, sy) == c) return;
     std::vector<int> todo{sy * kWidth + sx};
+    ScreenArea filled{sx, sy, sx + 1, sy + 1};
     while (!todo.empty()) {
         const int at = todo.back();
         todo.pop_back();
         if (pixels_[at] == c) continue;
         pixels_[at] = static_cast<std::uint8_t>(c);
         const int px = at % kWidth, py = at / kWidth;
+        filled = {std::min(filled.left, px), std::min(filled.top, py), std::max(filled.right, px + 1),
+                  std::max(filled.bottom, py + 1)};
         if (px > 0) todo.push_back(at - 1);
         if (px < kWidth - 1) todo.push_back(at + 1);
         if (py > 0) todo.push_back(at - kWidth);
         if (py < kHeight - 1) todo.push_back(at + kWidth);
     }
-    ++version_;
+    Changed(filled);
 }
 
 void Screen::Capture(float x1, float y1, float x2, float y2, ImageArray& image) const {
@@ -346,10 +364,23 @@ void Screen::Stamp(float x, float y, const ImageArray& image, StampAction action
         else
             CombineRow(line, from, count, std::bit_xor<>{});
     }
-    ++version_;
+    Changed({left + columns.begin, top + rows.begin, left + columns.end, top + rows.end});
 }
 
 int Screen::ReadPixel(float x, float y) const {
     const int px = Round(x), py = Round(y);
     return OnScreen(px, py) ? Pixel(px, py) : -1;
+}
+
+void Screen::Changed(ScreenArea area) {
+    ++version_;
+    changes_[version_ % kRememberedChanges] = Clipped(area);
+}
+
+ScreenArea Screen::ChangedSince(std::uint64_t version) const {
+    if (version >= version_) return {};
+    if (version_ - version > kRememberedChanges) return kWholeScreen;
+    ScreenArea changed;
+    for (std::uint64_t v = version + 1; v <= version_; ++v) changed = Union(changed, changes_[v % kRememberedChanges]);
+    return changed;
 }

@@ -14,6 +14,14 @@ enum class StampAction { And = 1, Xor = 4 };
 // Colour −1 asks for the current text colour.
 inline constexpr int kTextColourAsked = -1;
 
+// A rectangle of the screen's pixels, [left, right) × [top, bottom); empty when it
+// holds none.
+struct ScreenArea {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return left >= right || top >= bottom; }
+    bool operator==(const ScreenArea&) const = default;
+};
+
 class Screen {
 public:
     static constexpr int kWidth = 640;
@@ -48,10 +56,17 @@ public:
     int CursorColumn() const { return cursorColumn_; }
     // The characters printed on each text row since the last clear, following scrolls.
     const std::array<std::string, kTextRows>& TextRows() const { return textRows_; }
-    // Grows with every change, so a window can tell when to redraw.
+    // One more with every change, so a window can tell when to redraw.
     std::uint64_t Version() const { return version_; }
+    // Holds every pixel changed since the screen was at `version`, so that a window
+    // redraws only that: the smallest rectangle around what each change since then
+    // drew into; empty when nothing changed, the whole screen when that is further
+    // back than the screen remembers.
+    ScreenArea ChangedSince(std::uint64_t version) const;
 
 private:
+    // The next version, after a change that drew into nothing outside `area`.
+    void Changed(ScreenArea area);
     void Plot(int x, int y, int colour);
     int Resolve(int colour) const;
     void PutChar(char c);
@@ -64,6 +79,11 @@ private:
     int cursorColumn_ = 1;
     int nextCircleAspect_ = 0;  // A = 256·a rounded; 0 means a true circle
     std::uint64_t version_ = 0;
+    // What each of the latest changes drew into, the change to version v at v modulo
+    // the size: a window is seldom more than a few dozen behind, a text screen a few
+    // hundred.
+    static constexpr std::uint64_t kRememberedChanges = 1024;
+    std::array<ScreenArea, kRememberedChanges> changes_{};
 };
 
 // Bytes a capture of a w × h rectangle needs: a 4-byte size, then four bit planes a row.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "screen/Palette.h"
 
 namespace {
 
@@ -61,16 +60,6 @@ SDL_Point FrameBorders(SDL_Window* window) {
     return {left, top};
 }
 
-constexpr std::array<std::uint32_t, 16> PaletteArgb() {
-    std::array<std::uint32_t, 16> argb{};
-    std::transform(kPalette.begin(), kPalette.end(), argb.begin(), [](Rgb c) {
-        return 0xff000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | std::uint32_t{c.b};
-    });
-    return argb;
-}
-
-constexpr std::array<std::uint32_t, 16> kArgb = PaletteArgb();
-
 }  // namespace
 
 std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings,
@@ -110,41 +99,29 @@ bool SdlDisplay::CreateWindowAndRenderer() {
                                    SDL_WINDOW_RESIZABLE));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
-    // No vsync: a present that waited for the display would stretch the game's pauses.
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-    if (!renderer_) return false;
-    return CreateTextures();
+    picture_ = SdlPicture::For(window_.get());
+    return picture_ != nullptr;
 }
 
-bool SdlDisplay::CreateTextures() {
-    sharp_.reset();
-    sharpFactor_ = 0;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     Screen::kWidth, Screen::kHeight));
-    if (!texture_) return false;
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    return true;
+// The old textures are only handles to what the device lost; the picture is made
+// anew (its renderer first let go, as a window takes one at a time) and filled by
+// the next Show.
+void SdlDisplay::DeviceReset() {
+    picture_.reset();
+    picture_ = SdlPicture::For(window_.get());
 }
-
-// The old textures are only handles to what the device lost; made anew, they
-// are filled by the next Show.
-void SdlDisplay::DeviceReset() { CreateTextures(); }
 
 // Drawn into once at its first size, the renderer follows the resize like any
 // later one; resized before it ever drew, Mesa's X drawable kept the old size
 // and the picture came out cut off.
 void SdlDisplay::StartFullScreen() {
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderPresent(renderer_.get());
+    picture_->Blank();
     SDL_PumpEvents();
     EnterFullScreen();
 }
 
 SdlDisplay::~SdlDisplay() {
-    sharp_.reset();
-    texture_.reset();
-    renderer_.reset();
+    picture_.reset();
     window_.reset();
     if (videoStarted_) SDL_Quit();
 }
@@ -153,46 +130,10 @@ bool SdlDisplay::FullScreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-// Drawn into what the window really measures, which is not always what was
-// asked: a window manager may have resized it, or there is none to do so.
-void SdlDisplay::Show(const Screen& screen) {
-    const auto& pixels = screen.Pixels();
-    std::transform(pixels.begin(), pixels.end(), rgb_.begin(), [](std::uint8_t index) { return kArgb[index & 15]; });
-    SDL_UpdateTexture(texture_.get(), nullptr, rgb_.data(), Screen::kWidth * sizeof(std::uint32_t));
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
-    const PictureLayout layout = FitPicture(scaling_, std::max(1, width), std::max(1, height));
-
-    SDL_Texture* picture = texture_.get();
-    // Where the whole multiple fills the area, crisp pixels are all there is to it.
-    const bool wholeMultiple =
-        layout.area.w == Screen::kWidth * layout.factor && layout.area.h == Screen::kHeight * layout.factor;
-    if (scaling_ == Scaling::Sharp && !wholeMultiple) {
-        if (SDL_Texture* sharp = SharpTexture(layout.factor)) {
-            SDL_SetRenderTarget(renderer_.get(), sharp);
-            SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-            SDL_SetRenderTarget(renderer_.get(), nullptr);
-            picture = sharp;
-        }
-    }
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(renderer_.get());
-    const SDL_Rect area{layout.area.x, layout.area.y, layout.area.w, layout.area.h};
-    SDL_RenderCopy(renderer_.get(), picture, nullptr, &area);
-    SDL_RenderPresent(renderer_.get());
-}
-
-// The screen at a whole multiple with crisp pixels, which is then smoothed the
-// rest of the way: no pixel blurs by more than one of the display's. Null where
-// the renderer cannot draw into a texture; the picture is then drawn nearest.
-SDL_Texture* SdlDisplay::SharpTexture(int factor) {
-    if (factor != sharpFactor_) {
-        sharpFactor_ = factor;
-        sharp_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                       Screen::kWidth * factor, Screen::kHeight * factor));
-        if (sharp_) SDL_SetTextureScaleMode(sharp_.get(), SDL_ScaleModeLinear);
-    }
-    return sharp_.get();
+void SdlDisplay::Show(const Screen& screen, std::optional<std::uint64_t> shownVersion) {
+    if (!picture_) return;  // lost with the device, and not to be had again
+    picture_->Show(screen, scaling_,
+                   shownVersion ? std::optional<ScreenArea>(screen.ChangedSince(*shownVersion)) : std::nullopt);
 }
 
 void SdlDisplay::ToggleFullScreen() {

@@ -3,14 +3,15 @@
 // whatever the window really measures, in a window or across the whole display.
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "backends/sdl/SdlPicture.h"
 #include "screen/Screen.h"
 #include "window/Window.h"
 #include "window/WindowPlan.h"
@@ -26,7 +27,8 @@ public:
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    void Show(const Screen& screen);
+    // What changed since the screen was at `shownVersion`, or all of it without one.
+    void Show(const Screen& screen, std::optional<std::uint64_t> shownVersion);
     void ToggleFullScreen();
     // The render device was reset, and every texture on it lost.
     void DeviceReset();
@@ -39,17 +41,13 @@ private:
     SdlDisplay() = default;
     bool Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say);
     bool CreateWindowAndRenderer();
-    bool CreateTextures();
     void StartFullScreen();
     bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();
-    SDL_Texture* SharpTexture(int factor);
 
     struct Destroy {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-        void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-        void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
     };
     bool videoStarted_ = false;
     int display_ = 0;  // the display the window opens on
@@ -58,10 +56,5 @@ private:
     WindowSize windowed_;
     SDL_Point frameAt_{};  // the top left of the window manager's frame around it
     std::unique_ptr<SDL_Window, Destroy> window_;
-    std::unique_ptr<SDL_Renderer, Destroy> renderer_;
-    std::unique_ptr<SDL_Texture, Destroy> texture_;
-    // Sharp scaling's crisp whole multiple of the screen, and that multiple.
-    std::unique_ptr<SDL_Texture, Destroy> sharp_;
-    int sharpFactor_ = 0;
-    std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> rgb_{};
+    std::unique_ptr<SdlPicture> picture_;
 };

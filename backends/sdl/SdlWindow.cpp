@@ -114,7 +114,7 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
 }
 
 void SdlWindow::Show() {
-    display_->Show(screen_);
+    display_->Show(screen_, shownVersion_);
     shownVersion_ = screen_.Version();
     nextFrame_ = Clock::now() + frameTime_;
 }

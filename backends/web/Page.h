@@ -6,13 +6,14 @@
 #include <string>
 
 #include "screen/Palette.h"
+#include "screen/Screen.h"
 
 void PageSetPalette(const Rgb* colours, int count);
 
-// Draws `pixels`, one palette index per pixel of the 640 × 480 screen, at the next
-// animation frame. Calls before that frame draw once, with the pixels as they are
-// by then.
-void PageRequestFrame(const std::uint8_t* pixels);
+// Draws the `changed` part of `pixels`, one palette index per pixel of the
+// 640 × 480 screen, at the next animation frame. Calls before that frame draw
+// once, every part they name, with the pixels as they are by then.
+void PageRequestFrame(const std::uint8_t* pixels, const ScreenArea& changed);
 
 // Sleeps until the page has had a key event, or a tap on one of its keys.
 void PageAwaitKey();

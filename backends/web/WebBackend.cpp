@@ -77,9 +77,12 @@ void WebBackend::LingerOnTextScreen() {
     pacer_.Hold([this] { return !arrived_.empty(); });
 }
 
+// Only what changed since the last frame asked for goes into the canvas.
 void WebBackend::ShowScreen() {
     if (requestedVersion_ == screen_.Version()) return;
-    PageRequestFrame(screen_.Pixels().data());
+    const ScreenArea changed = requestedVersion_ ? screen_.ChangedSince(*requestedVersion_)
+                                                 : ScreenArea{0, 0, Screen::kWidth, Screen::kHeight};
+    if (!changed.Empty()) PageRequestFrame(screen_.Pixels().data(), changed);
     requestedVersion_ = screen_.Version();
 }
 

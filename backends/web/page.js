@@ -24,15 +24,22 @@ var ZokladPage = (() => {
   const state = document.getElementById('state');
 
   let framePixels = 0;  // the address of the pixels to draw at the next frame, 0 with no frame asked for
+  let frameArea = null;  // the part of them to draw: every part asked for since the last frame
   let wakeGame = null;  // resolves the game's wait for a key
   let startNewGame = null;
   let running = false;
 
   function draw() {
     const pixels = HEAPU8.subarray(framePixels, framePixels + kWidth * kHeight);
+    // Not destructured: Debian's Emscripten drops such a declaration as it minifies.
+    const area = frameArea;
     framePixels = 0;
-    for (let i = 0; i < pixels.length; ++i) imageWords[i] = paletteWords[pixels[i]];
-    context.putImageData(image, 0, 0);
+    frameArea = null;
+    for (let y = area.top; y < area.bottom; ++y) {
+      const end = y * kWidth + area.right;
+      for (let i = y * kWidth + area.left; i < end; ++i) imageWords[i] = paletteWords[pixels[i]];
+    }
+    context.putImageData(image, 0, 0, area.left, area.top, area.right - area.left, area.bottom - area.top);
   }
 
   // The runner's messages start in lower case and end bare, as a command line's
@@ -203,8 +210,18 @@ var ZokladPage = (() => {
         paletteWords[i] = (0xff << 24 | rgb[3 * i + 2] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i]) >>> 0;
       }
     },
-    requestFrame(pixels) {
-      if (!framePixels) requestAnimationFrame(draw);
+    requestFrame(pixels, left, top, right, bottom) {
+      if (!framePixels) {
+        requestAnimationFrame(draw);
+        frameArea = {left, top, right, bottom};
+      } else {
+        frameArea = {
+          left: Math.min(frameArea.left, left),
+          top: Math.min(frameArea.top, top),
+          right: Math.max(frameArea.right, right),
+          bottom: Math.max(frameArea.bottom, bottom),
+        };
+      }
       framePixels = pixels;
     },
     nextKey() {

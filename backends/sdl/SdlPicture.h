@@ -1,0 +1,26 @@
+#pragma once
+// What draws the game's picture into the SDL window, sending only what changed:
+// a renderer, with the screen in a texture updated where it changed; or, where the
+// renderer would draw in software anyway, the processor straight into the
+// window's own surface, updating only the rectangles that changed.
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+
+#include "screen/Screen.h"
+#include "window/Scaling.h"
+
+class SdlPicture {
+public:
+    // Null, with SDL's error set, when the window can be drawn into neither way.
+    static std::unique_ptr<SdlPicture> For(SDL_Window* window);
+    virtual ~SdlPicture() = default;
+
+    // The screen fitted into the window as `scaling` has it, black around it.
+    // `changed` holds what changed since the last call; none asks for everything,
+    // as after the window was resized, exposed or moved between modes.
+    virtual void Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed) = 0;
+    // All black, at once.
+    virtual void Blank() = 0;
+};
