@@ -74,11 +74,11 @@ start_window_manager() {
     fail "Openbox never took over the display"
 }
 
-# Esc leaves the title page, then the briefing, then quits; the game must end
-# with status 0. What it said on stderr is shown from $work/game.err, where the
-# caller sends it.
+# Esc leaves the title page, then the briefing, then quits, and a fourth turns
+# down the next game a live game offers; the game must end with status 0. What
+# it said on stderr is shown from $work/game.err, where the caller sends it.
 quit_game() {
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4; do
         xdotool key Escape
         sleep 0.3
     done

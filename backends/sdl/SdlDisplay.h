@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     void Show(const Screen& screen);
+    void SetTitle(const std::string& title);
+    // A window manager's frame is known only once it has framed the window, which
+    // may be after it opened. The window first planned without one is then
+    // planned and placed again with it, once, unless it is no longer at its first
+    // size; `say` takes the line for the player when it had to shrink.
+    void FitFrame(const std::function<void(std::string_view)>& say);
     void ToggleFullScreen();
     // The render device was reset, and every texture on it lost.
     void DeviceReset();
@@ -40,7 +47,8 @@ private:
     bool Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say);
     bool CreateWindowAndRenderer();
     bool CreateTextures();
-    void StartFullScreen();
+    void SetIcon(const WindowIcon& icon);
+    void DrawFirstPicture();
     bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();
@@ -50,9 +58,15 @@ private:
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
         void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
         void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
     bool videoStarted_ = false;
     int display_ = 0;  // the display the window opens on
+    // What the window was planned from, for planning it again with its frame.
+    WindowSettings asked_;
+    std::optional<DesktopArea> desktop_;  // none where it cannot be measured
+    WindowPlan firstPlan_;
+    bool framed_ = false;
     Scaling scaling_ = kDefaultScaling;
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;
