@@ -60,25 +60,10 @@ done
 expect_name "Enter plays again, Esc quits" "after Esc in play"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended at Esc in play: $(cat "$work/game.err")"
 xdotool key Escape
-for _ in $(seq 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "Esc at the offer: status $status: $(cat "$work/game.err")"
+await_game_end 30 "Esc at the offer"
 [ -s "$work/game.err" ] && fail "the games said: $(cat "$work/game.err")"
 
 "$game" --windowed --scale 1 --keys "Space x Esc" 2>"$work/game.err" &
 game_pid=$!
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "a run given its keys still runs 5 s after its Esc"
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "a run given its keys: status $status: $(cat "$work/game.err")"
+await_game_end 50 "the Esc of a run given its keys"
 echo "play-again test: the death scene stayed with the offer, Enter gave the title page, Esc quit; a run given keys ended"

@@ -82,14 +82,21 @@ quit_game() {
         xdotool key Escape
         sleep 0.3
     done
-    for _ in $(seq 30); do
+    await_game_end 30 "Esc"
+}
+
+# Waits up to $1 tenths of a second for the game to end after $2, which must be
+# with status 0.
+await_game_end() {
+    for _ in $(seq "$1"); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $(($1 / 10)) s after $2"
     wait "$game_pid"
     local status=$?
     game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+    [ "$status" -eq 0 ] || fail "the game exited after $2 with status $status: $(cat "$work/game.err")"
 }
 
 stop_xvfb() {
