@@ -2,8 +2,8 @@
 # A game played live in a real window that the game ends: after a fatal fall's
 # death scene the window stays on its last screen and its title offers another
 # game; Enter starts one at the title page, whose title names the keys; after
-# Esc in play the same offer, and Esc quits with status 0. A run given its keys
-# ends as it always has.
+# Esc in play the same offer, and Esc quits with status 0, as a stop signal
+# there does. A run given its keys ends as it always has.
 # Usage: window_play_again_test.sh path/to/zoklad path/to/tests/fixtures
 set -u
 
@@ -63,7 +63,20 @@ xdotool key Escape
 await_game_end 30 "Esc at the offer"
 [ -s "$work/game.err" ] && fail "the games said: $(cat "$work/game.err")"
 
+# A stop signal while the offer waits ends the run as closing the window does.
+"$game" --windowed --scale 1 >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window=$(game_window) || exit 1
+for key in space x Escape; do
+    xdotool key "$key"
+    sleep 0.3
+done
+expect_name "Enter plays again, Esc quits" "after Esc in play, again"
+kill -TERM "$game_pid"
+await_game_end 30 "SIGTERM at the offer"
+
 "$game" --windowed --scale 1 --keys "Space x Esc" 2>"$work/game.err" &
 game_pid=$!
 await_game_end 50 "the Esc of a run given its keys"
-echo "play-again test: the death scene stayed with the offer, Enter gave the title page, Esc quit; a run given keys ended"
+echo "play-again test: the death scene stayed with the offer, Enter gave the title page, Esc and SIGTERM quit;" \
+    "a run given keys ended"
