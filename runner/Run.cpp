@@ -1,5 +1,6 @@
 #include "runner/Run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "runner/StandardDescriptors.h"
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
+#include "runner/WindowPlay.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -44,21 +46,35 @@ std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, b
 
 // What the command line asks of the window, and what it leaves open as the
 // settings file remembers it.
-WindowSettings WindowAsked(const Options& options, const std::string& settingsFile) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}};
+WindowSettings WindowAsked(const Options& options, const std::string& settingsFile, WindowIcon icon) {
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon)};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
     if (!settingsFile.empty()) asked.remembered = LoadSettings(settingsFile);
     return asked;
 }
 
-// Print Screen: saved at once, and where it went said on standard output.
-void SaveScreenshotNow(const Screen& screen) {
+// Print Screen or Ctrl+S: saved at once, and where it went said on standard
+// output and in the window's title.
+std::string SaveScreenshotNow(const Screen& screen) {
     try {
-        std::printf("%s\n", SaveScreenshot(screen).c_str());
+        const std::string path = SaveScreenshot(screen);
+        std::printf("%s\n", path.c_str());
         std::fflush(stdout);
+        return "saved " + path;
     } catch (const std::exception& e) {
-        Report(std::string("no screenshot: ") + e.what());
+        std::string problem = std::string("no screenshot: ") + e.what();
+        Report(problem);
+        return problem;
     }
+}
+
+// Only a game played from the keyboard alone, with nothing to write at its end,
+// is followed by another in the same window.
+bool PlaysAgain(const Options& options) {
+    const bool typedAhead = std::any_of(options.keys.begin(), options.keys.end(), [](const KeySource& source) {
+        return !source.keys.empty() || !source.file.empty();
+    });
+    return !typedAhead && OutputFiles(options).empty();
 }
 
 // Back to the terminal before anything is reported, and the window as it was
@@ -122,20 +138,21 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             return kExitNoDisplay;
         }
         settingsFile = SettingsFilePath();
+        const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
         std::string error;
         {
             const StopSignalsLentToWindow lent;
-            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(), {Report, SaveScreenshotNow}, error);
+            window = openWindow(asked, ActiveScreen(), {Report, SaveScreenshotNow}, error);
         }
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
     }
-    UseBackend(window ? static_cast<Backend*>(window.get()) : &headless);
+    const bool again = PlaysAgain(options);
     TypeAhead(std::move(files->keys));
-
-    const RunOutcome outcome = PlayUntilStopped(game.play);
+    UseBackend(&headless);  // a window's game puts the window in its place
+    const RunOutcome outcome = window ? PlayInWindow(*window, game, again) : PlayUntilStopped(game.play);
     UseBackend(nullptr);
     {
         const StopSignalsBackFromWindow back;
