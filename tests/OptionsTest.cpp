@@ -1,20 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "runner/Options.h"
 #include "runner/RunFiles.h"
+#include "runner/UniqueFd.h"
 #include "screen/KeyCodes.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -194,68 +192,36 @@ TEST(ParseOptions, BadCommandLines) {
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
 
-// A scratch directory, removed afterwards even when a test made parts of it read-only.
 class OptionsFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zoklad-options-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override {
-        if (dir_.empty()) return;
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-        }
-        fs::remove_all(dir_);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     // What `work` returns when an ordinary user does it, to whom the folder and
     // everything in it belongs: the tests' own user, or where they run as root
     // (and may read and write anything), a child of theirs dropped to nobody.
     std::string AsUser(const std::function<std::string()>& work) const {
-        constexpr uid_t kNobody = 65534;
         if (geteuid() != 0) return work();
-        EXPECT_EQ(lchown(dir_.c_str(), kNobody, kNobody), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
-            EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-        }
-        int pipe[2];
-        if (::pipe(pipe) != 0) return "no pipe";
-        const pid_t child = fork();
-        if (child == 0) {
-            close(pipe[0]);
-            if (setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) _exit(1);
-            const std::string said = work();
-            const bool sent = write(pipe[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
-            _exit(sent ? 0 : 1);
-        }
-        close(pipe[1]);
-        std::string said;
-        char chunk[4096];
-        for (ssize_t got = 0; (got = read(pipe[0], chunk, sizeof chunk)) > 0;)
-            said.append(chunk, static_cast<std::size_t>(got));
-        close(pipe[0]);
-        int status = -1;
-        waitpid(child, &status, 0);
-        EXPECT_EQ(status, 0);
-        return said;
+        scratch_.HandOver(kNobody);
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) return "no pipe";
+        UniqueFd said(ends[0]), saying(ends[1]);
+        ForkedChild child(kNobody, [&] {
+            const std::string text = work();
+            return write(saying.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        });
+        saying.reset();
+        const std::string text = Drain(said.get());
+        EXPECT_EQ(child.Finish(), 0);
+        return text;
     }
 
     std::string Write(const std::string& name, const std::string& contents) const {
-        std::ofstream(Path(name), std::ios::binary) << contents;
+        WriteFile(Path(name), contents);
         return Path(name);
     }
 
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
+    const ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
@@ -339,7 +305,7 @@ TEST_F(OptionsFiles, OutputFilesAreCheckedButNotTouched) {
         EXPECT_FALSE(ParseOptions({option, existing, "--scale", "0"}));
     }
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(Contents(existing), "precious");
+    EXPECT_EQ(ReadFile(existing), "precious");
     EXPECT_EQ(fs::directory_iterator(dir_)->path(), existing);  // and no temporary file left
 }
 
@@ -399,7 +365,7 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
                   }),
                   option + ": cannot write \"" + inBlind + "\": permission denied");
     }
-    EXPECT_EQ(Contents(readOnly), "kept");
+    EXPECT_EQ(ReadFile(readOnly), "kept");
 }
 
 TEST(UsageText, ListsOptionsThatWork) {

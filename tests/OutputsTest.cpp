@@ -4,12 +4,9 @@
 // the tests run as root, as an ordinary user too.
 #include <acl/libacl.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,8 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +28,7 @@
 #include <vector>
 
 #include "runner/Outputs.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -42,16 +38,9 @@ using Set = std::set<std::string>;
 using namespace std::chrono_literals;
 
 // Users with no name, for files that are neither root's nor the run's.
-constexpr uid_t kUser = 65534;      // nobody: the ordinary user runs are started as
-constexpr uid_t kOther = 65533;     // the owner of shared folders
-constexpr uid_t kStranger = 65532;  // the owner of links planted in them
-
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& contents) { std::ofstream(path, std::ios::binary) << contents; }
+constexpr uid_t kUser = kNobody.uid;  // the ordinary user runs are started as
+constexpr uid_t kOther = 65533;       // the owner of shared folders
+constexpr uid_t kStranger = 65532;    // the owner of links planted in them
 
 bool IsState(const std::string& text) { return text.starts_with("{\"stage\": ") && text.ends_with("]}\n"); }
 
@@ -124,87 +113,22 @@ bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit
     return true;
 }
 
-// Everything a FIFO's writer sends until it closes, read through `fd` (opened
-// for reading, non-blocking); empty after `limit` with no writer.
-std::string Drain(int fd, std::chrono::milliseconds limit = 20s) {
-    std::string read;
-    char chunk[65536];
-    for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return read;
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got == 0) return read;
-        if (got > 0) read.append(chunk, static_cast<std::size_t>(got));
-    }
-}
-
 // Who a run is started as.
-struct Who {
+struct Who : User {
     std::string name;  // in the cases' names
-    uid_t uid;
-    gid_t gid;
 };
 
-Who Self() { return {geteuid() == 0 ? "Root" : "Self", geteuid(), getegid()}; }
+Who Self() { return {{geteuid(), getegid()}, geteuid() == 0 ? "Root" : "Self"}; }
 
 // The tests' own user, and an ordinary one where the tests run as root.
 std::vector<Who> Everyone() {
     std::vector<Who> everyone = {Self()};
-    if (geteuid() == 0) everyone.push_back({"User", kUser, kUser});
+    if (geteuid() == 0) everyone.push_back({kNobody, "User"});
     return everyone;
 }
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A shell command started as `who`, its output and errors kept in `folder`.
-class Started {
-public:
-    Started(const std::string& command, const Who& who, const fs::path& folder)
-        : out_(folder / "run.out"), err_(folder / "run.err") {
-        const std::string outPath = out_.string(), errPath = err_.string();
-        const bool drop = who.uid != geteuid();
-        pid_ = fork();
-        if (pid_ != 0) return;
-        // Only what is safe between fork and exec.
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-        if (drop && (setgroups(0, nullptr) != 0 || setresgid(who.gid, who.gid, who.gid) != 0 ||
-                     setresuid(who.uid, who.uid, who.uid) != 0)) {
-            _exit(126);
-        }
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-
-    pid_t Pid() const { return pid_; }
-    std::string Errors() const { return Contents(err_); }
-
-    RunResult Finish() {
-        RunResult result;
-        int raw = 0;
-        if (pid_ > 0 && waitpid(pid_, &raw, 0) == pid_)
-            result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        pid_ = -1;
-        result.out = Contents(out_);
-        result.err = Contents(err_);
-        fs::remove(out_);
-        fs::remove(err_);
-        return result;
-    }
-
-private:
-    fs::path out_, err_;
-    pid_t pid_ = -1;
-};
-
-// A scratch folder for the files of one test, with a folder `runs` beside the
-// one the outputs go to, so that listings show only what a run left behind.
+// A scratch folder for the files of one test, with a folder `out` for the
+// outputs, so that listings show only what a run left behind.
 class Scratch : public ::testing::Test {
 public:
     fs::path Out(const std::string& name) const { return root_ / "out" / name; }
@@ -248,47 +172,16 @@ public:
     std::string drained;                            // what `during` read from a FIFO
 
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zoklad-outputs-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directory(root_ / "runs");
-        fs::create_directory(root_ / "out");
-    }
+    void SetUp() override { fs::create_directory(root_ / "out"); }
 
+    // Undone before the folder goes: the FIFO's reader, the mounts and the flags that would keep it.
     void TearDown() override {
         if (reader_ >= 0) close(reader_);
         for (const fs::path& mount : mounts_) std::system(("umount " + Q(mount.string())).c_str());
-        if (root_.empty()) return;
         if (geteuid() == 0) Chattr(root_, "-R -ia");
-        std::error_code ignored;
-        for (auto entry = fs::recursive_directory_iterator(root_, ignored); entry != fs::recursive_directory_iterator();
-             entry.increment(ignored)) {
-            if (!entry->is_symlink())
-                fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        }
-        fs::remove_all(root_, ignored);
     }
 
-    RunResult Run(const std::string& command, const Who& who = Self()) {
-        return Started(command, who, root_ / "runs").Finish();
-    }
-
-    // Gives what the tests' own user made for a row to the user the row runs as,
-    // each file's mode kept (a change of owner clears setuid and setgid).
-    void Handover(const Who& who) {
-        if (who.uid == geteuid()) return;
-        const auto give = [&](const fs::path& path) {
-            struct stat info {};
-            if (lstat(path.c_str(), &info) != 0 || info.st_uid != geteuid()) return;
-            EXPECT_EQ(lchown(path.c_str(), who.uid, who.gid), 0) << path;
-            if (!S_ISLNK(info.st_mode)) {
-                EXPECT_EQ(chmod(path.c_str(), info.st_mode & 07777), 0) << path;
-            }
-        };
-        give(root_);
-        for (const auto& entry : fs::recursive_directory_iterator(root_)) give(entry.path());
-    }
+    ProgramRun Run(const std::string& command) { return StartedProgram::InShell(command).Finish(); }
 
     // A small tmpfs at `folder`, for a full or read-only file system; false where
     // this system does not let the tests mount one.
@@ -300,7 +193,8 @@ protected:
         return true;
     }
 
-    fs::path root_;
+    const ScratchFolder scratch_;
+    const fs::path root_ = scratch_.Path();
     std::vector<fs::path> mounts_;
     std::string skip_;
     std::vector<std::function<void()>> afterHandover_;
@@ -322,12 +216,12 @@ struct Row {
     // Makes the files of the case and returns the shell command that runs it.
     std::function<std::string(Scratch&, const Who&)> prepare;
     int status;
-    std::function<void(Scratch&, const Who&, const RunResult&)> check;
+    std::function<void(Scratch&, const Who&, const ProgramRun&)> check;
     Runs runs = Runs::Everyone;
     // Its set-up does what only root may (another user's files, chattr).
     bool needsRoot = false;
     // While the run goes on.
-    std::function<void(Scratch&, Started&)> during = nullptr;
+    std::function<void(Scratch&, StartedProgram&)> during = nullptr;
     // The lines on standard error of a run that fails: the one that says why,
     // after any note (such as the wait for a FIFO's reader).
     int lines = 1;
@@ -368,14 +262,17 @@ protected:
         if (row.needsRoot && geteuid() != 0) GTEST_SKIP() << "its set-up needs root";
         const std::string command = row.prepare(*this, who);
         if (!skip_.empty()) GTEST_SKIP() << skip_;
-        Handover(who);
+        // What the tests' own user made for the row is the row's user's.
+        scratch_.HandOver(who);
         for (const auto& step : afterHandover_) step();
         started = std::chrono::steady_clock::now();
-        Started run(command, who, root_ / "runs");
+        ProgramSetUp setUp;
+        setUp.user = who;
+        StartedProgram run = StartedProgram::InShell(command, setUp);
         if (row.during) row.during(*this, run);
         // A run left waiting by a failed step would never end.
         if (HasFatalFailure()) kill(run.Pid(), SIGKILL);
-        const RunResult result = run.Finish();
+        const ProgramRun result = run.Finish();
         EXPECT_EQ(result.status, row.status) << result.err;
         if (row.status != 0) {
             EXPECT_EQ(LineCount(result.err), row.lines) << result.err;
@@ -405,14 +302,14 @@ const std::vector<Row> kOutputKinds = {
          return Zoklad({"--state", t.Path("s.json")});
      },
      0,
-     [](Scratch& t, const Who& who, const RunResult&) {
-         EXPECT_TRUE(IsState(Contents(t.Out("s.json"))));
+     [](Scratch& t, const Who& who, const ProgramRun&) {
+         EXPECT_TRUE(IsState(ReadFile(t.Out("s.json"))));
          EXPECT_EQ(Info(t.Out("s.json")).st_uid, who.uid);
          EXPECT_EQ(t.Listing(), Set{"s.json"});
      }},
     {"ARegularFileIsReplacedWholeWithItsModeAndOwner",
      [](Scratch& t, const Who&) {
-         Write(t.Out("s.png"), "old");
+         WriteFile(t.Out("s.png"), "old");
          fs::permissions(t.Out("s.png"), fs::perms(0640));
          // As root, the file is another user's first.
          if (geteuid() == 0) {
@@ -421,8 +318,8 @@ const std::vector<Row> kOutputKinds = {
          return Zoklad({"--screenshot", t.Path("s.png")});
      },
      0,
-     [](Scratch& t, const Who& who, const RunResult&) {
-         EXPECT_TRUE(IsPng(Contents(t.Out("s.png"))));
+     [](Scratch& t, const Who& who, const ProgramRun&) {
+         EXPECT_TRUE(IsPng(ReadFile(t.Out("s.png"))));
          EXPECT_EQ(Mode(t.Out("s.png")), 0640u);
          EXPECT_EQ(Info(t.Out("s.png")).st_uid, who.uid == 0 ? kOther : who.uid);
          EXPECT_EQ(t.Listing(), Set{"s.png"});
@@ -430,14 +327,14 @@ const std::vector<Row> kOutputKinds = {
      Runs::Once},
     {"ASymbolicLinkIsKeptAndItsFileReplaced",
      [](Scratch& t, const Who&) {
-         Write(t.Out("t.json"), "old");
+         WriteFile(t.Out("t.json"), "old");
          fs::create_symlink("t.json", t.Out("l.json"));
          return Zoklad({"--state", t.Path("l.json")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          EXPECT_EQ(fs::read_symlink(t.Out("l.json")), "t.json");
-         EXPECT_TRUE(IsState(Contents(t.Out("t.json"))));
+         EXPECT_TRUE(IsState(ReadFile(t.Out("t.json"))));
          EXPECT_EQ(t.Listing(), (Set{"l.json", "t.json"}));
      }},
     {"ALinkThatLeadsNowhereYetIsKeptAndItsFileCreated",
@@ -447,29 +344,29 @@ const std::vector<Row> kOutputKinds = {
          return Zoklad({"--keys", "Up Esc", "--record", t.Path("d.keys")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          EXPECT_EQ(fs::read_symlink(t.Out("d.keys")), "sub/n.keys");
-         EXPECT_EQ(Contents(t.Out("sub/n.keys")), "Up Esc\n");
+         EXPECT_EQ(ReadFile(t.Out("sub/n.keys")), "Up Esc\n");
          EXPECT_EQ(t.Listing(t.Out("sub")), Set{"n.keys"});
      }},
     {"DevNullIsWrittenThrough",
      [](Scratch&, const Who&) {
          return Zoklad({"--state", "/dev/null", "--screenshot", "/dev/null"});
      },
-     0, [](Scratch&, const Who&, const RunResult&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
+     0, [](Scratch&, const Who&, const ProgramRun&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
     {"DevStdoutPrintsTheState",
      [](Scratch&, const Who&) {
          return Zoklad({"--state", "/dev/stdout"});
      },
-     0, [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(IsState(r.out)) << r.out; }},
+     0, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(IsState(r.out)) << r.out; }},
     {"TheKeyFileIsRefused",
      [](Scratch& t, const Who&) {
-         Write(t.Out("k.keys"), "Up\n");
+         WriteFile(t.Out("k.keys"), "Up\n");
          return Zoklad({"--keys-file", t.Path("k.keys"), "--record", t.Path("k.keys")});
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
-         EXPECT_EQ(Contents(t.Out("k.keys")), "Up\n");
+     [](Scratch& t, const Who&, const ProgramRun& r) {
+         EXPECT_EQ(ReadFile(t.Out("k.keys")), "Up\n");
          EXPECT_TRUE(Has(r.err, "is the file read by --keys-file")) << r.err;
          EXPECT_EQ(t.Listing(), Set{"k.keys"});
      }},
@@ -477,43 +374,43 @@ const std::vector<Row> kOutputKinds = {
      [](Scratch& t, const Who&) {
          return Zoklad({"--state", t.Path("x"), "--screenshot", t.Path("../out/x")});
      },
-     2, [](Scratch& t, const Who&, const RunResult&) { EXPECT_EQ(t.Listing(), Set{}); }},
+     2, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(t.Listing(), Set{}); }},
     {"TwoOutputsToOneFileOneThroughALinkAreRefused",
      [](Scratch& t, const Who&) {
-         Write(t.Out("t"), "old");
+         WriteFile(t.Out("t"), "old");
          fs::create_symlink("t", t.Out("l"));
          return Zoklad({"--record", t.Path("l"), "--screenshot", t.Path("t")});
      },
-     2, [](Scratch& t, const Who&, const RunResult&) { EXPECT_EQ(Contents(t.Out("t")), "old"); }},
+     2, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(ReadFile(t.Out("t")), "old"); }},
     {"TheUsersOwnPartFileAndAFolderOfSuchANameAreLeftAlone",
      [](Scratch& t, const Who&) {
-         Write(t.Out("s.json.part"), "mine");
+         WriteFile(t.Out("s.json.part"), "mine");
          fs::create_directory(t.Out(".s.json.part"));
          return Zoklad({"--state", t.Path("s.json")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
-         EXPECT_EQ(Contents(t.Out("s.json.part")), "mine");
-         EXPECT_TRUE(IsState(Contents(t.Out("s.json"))));
+     [](Scratch& t, const Who&, const ProgramRun&) {
+         EXPECT_EQ(ReadFile(t.Out("s.json.part")), "mine");
+         EXPECT_TRUE(IsState(ReadFile(t.Out("s.json"))));
          EXPECT_EQ(t.Listing(), (Set{".s.json.part", "s.json", "s.json.part"}));
      }},
     {"AFailingWriteLeavesTheOtherOutputsUnwritten",
      [](Scratch& t, const Who&) {
-         Write(t.Out("r.keys"), "old");
+         WriteFile(t.Out("r.keys"), "old");
          return Zoklad(
              {"--keys", "Up", "--state", "/dev/full", "--record", t.Path("r.keys"), "--screenshot", t.Path("new.png")});
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          EXPECT_TRUE(Has(r.err, "no space left on device (nothing was written)")) << r.err;
-         EXPECT_EQ(Contents(t.Out("r.keys")), "old");
+         EXPECT_EQ(ReadFile(t.Out("r.keys")), "old");
          EXPECT_EQ(t.Listing(), Set{"r.keys"});
      }},
     {"AFolderThatIsNotThereIsRefusedBeforeTheRun",
      [](Scratch& t, const Who&) {
          return Zoklad({"--state", t.Path("s.json"), "--record", t.Path("nowhere/r.keys")});
      },
-     2, [](Scratch& t, const Who&, const RunResult&) { EXPECT_EQ(t.Listing(), Set{}); }},
+     2, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(t.Listing(), Set{}); }},
 };
 ROW_TABLE(OutputKinds, kOutputKinds);
 
@@ -528,7 +425,7 @@ void SharedFolder(Scratch& t, mode_t mode = 01777) {
     fs::create_directory(t.Out("shared"));
     EXPECT_EQ(chmod(t.Path("shared").c_str(), mode), 0);
     EXPECT_EQ(chown(t.Path("shared").c_str(), kOther, kOther), 0);
-    Write(t.Out("t.json"), "old");
+    WriteFile(t.Out("t.json"), "old");
 }
 
 void PlantLink(Scratch& t, const std::string& target, const std::string& name, uid_t owner) {
@@ -536,9 +433,9 @@ void PlantLink(Scratch& t, const std::string& target, const std::string& name, u
     EXPECT_EQ(lchown(t.Path("shared/" + name).c_str(), owner, owner), 0);
 }
 
-void RefusedAsALink(Scratch& t, const RunResult& r) {
+void RefusedAsALink(Scratch& t, const ProgramRun& r) {
     EXPECT_TRUE(Has(r.err, "another user's link in a folder others may write to")) << r.err;
-    EXPECT_EQ(Contents(t.Out("t.json")), "old");
+    EXPECT_EQ(ReadFile(t.Out("t.json")), "old");
 }
 
 const std::vector<Row> kOneObjectPerOutput = {
@@ -548,14 +445,14 @@ const std::vector<Row> kOneObjectPerOutput = {
          PlantLink(t, "../t.json", "l", kStranger);
          return Zoklad({"--state", t.Path("shared/l")});
      },
-     2, [](Scratch& t, const Who&, const RunResult& r) { RefusedAsALink(t, r); }, Runs::Everyone, true},
+     2, [](Scratch& t, const Who&, const ProgramRun& r) { RefusedAsALink(t, r); }, Runs::Everyone, true},
     {"AStrangersLinkInAWorldWritableFolderIsNotFollowed",
      [](Scratch& t, const Who&) {
          SharedFolder(t, 0777);
          PlantLink(t, "../t.json", "l", kStranger);
          return Zoklad({"--state", t.Path("shared/l")});
      },
-     2, [](Scratch& t, const Who&, const RunResult& r) { RefusedAsALink(t, r); }, Runs::Everyone, true},
+     2, [](Scratch& t, const Who&, const ProgramRun& r) { RefusedAsALink(t, r); }, Runs::Everyone, true},
     {"AStrangersLinkToAFolderOnTheWayIsNotFollowed",
      [](Scratch& t, const Who&) {
          SharedFolder(t);
@@ -564,7 +461,7 @@ const std::vector<Row> kOneObjectPerOutput = {
          return Zoklad({"--state", t.Path("shared/sub/s.json")});
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          RefusedAsALink(t, r);
          EXPECT_EQ(t.Listing(t.Out("elsewhere")), Set{});
      },
@@ -576,7 +473,7 @@ const std::vector<Row> kOneObjectPerOutput = {
          return Zoklad({"--state", t.Path("shared/d")});
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          RefusedAsALink(t, r);
          EXPECT_FALSE(fs::exists(t.Out("new.json")));
      },
@@ -588,8 +485,8 @@ const std::vector<Row> kOneObjectPerOutput = {
          return Zoklad({"--state", t.Path("shared/l")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
-         EXPECT_TRUE(IsState(Contents(t.Out("t.json"))));
+     [](Scratch& t, const Who&, const ProgramRun&) {
+         EXPECT_TRUE(IsState(ReadFile(t.Out("t.json"))));
          EXPECT_TRUE(fs::is_symlink(t.Out("shared/l")));
      },
      Runs::Everyone, true},
@@ -599,7 +496,7 @@ const std::vector<Row> kOneObjectPerOutput = {
          PlantLink(t, "../t.json", "l", who.uid);
          return Zoklad({"--state", t.Path("shared/l")});
      },
-     0, [](Scratch& t, const Who&, const RunResult&) { EXPECT_TRUE(IsState(Contents(t.Out("t.json")))); },
+     0, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_TRUE(IsState(ReadFile(t.Out("t.json")))); },
      Runs::Everyone, true},
     {"TheFolderFoundBeforeTheGameIsTheOneWritten",
      [](Scratch& t, const Who&) {
@@ -608,12 +505,12 @@ const std::vector<Row> kOneObjectPerOutput = {
          return Zoklad({"--state", t.Path("a/s.json"), "--record", t.Path("f")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
-         EXPECT_TRUE(IsState(Contents(t.Out("b/s.json"))));
+     [](Scratch& t, const Who&, const ProgramRun&) {
+         EXPECT_TRUE(IsState(ReadFile(t.Out("b/s.json"))));
          EXPECT_EQ(t.Listing(t.Out("a")), Set{});
      },
      Runs::Everyone, false,
-     [](Scratch& t, Started& run) {
+     [](Scratch& t, StartedProgram& run) {
          // While the run waits for the FIFO's reader, its folder moves and
          // another takes its name.
          ASSERT_TRUE(WaitFor([&] { return Has(run.Errors(), "waiting for a reader"); }));
@@ -625,19 +522,19 @@ const std::vector<Row> kOneObjectPerOutput = {
      }},
     {"AFileSwappedForALinkDuringTheRunIsRefusedAtTheEnd",
      [](Scratch& t, const Who&) {
-         Write(t.Out("s.json"), "old");
-         Write(t.Out("elsewhere.json"), "elsewhere");
+         WriteFile(t.Out("s.json"), "old");
+         WriteFile(t.Out("elsewhere.json"), "elsewhere");
          t.Fifo("f", false);
          return Zoklad({"--state", t.Path("s.json"), "--record", t.Path("f")});
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          EXPECT_TRUE(Has(r.err, "replaced during the run") && Has(r.err, "(nothing was written)")) << r.err;
-         EXPECT_EQ(Contents(t.Out("elsewhere.json")), "elsewhere");
+         EXPECT_EQ(ReadFile(t.Out("elsewhere.json")), "elsewhere");
          EXPECT_EQ(t.Listing(), (Set{"elsewhere.json", "f", "s.json"}));
      },
      Runs::Everyone, false,
-     [](Scratch& t, Started& run) {
+     [](Scratch& t, StartedProgram& run) {
          ASSERT_TRUE(WaitFor([&] { return Has(run.Errors(), "waiting for a reader"); }));
          fs::remove(t.Out("s.json"));
          fs::create_symlink("elsewhere.json", t.Out("s.json"));
@@ -657,33 +554,30 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
     if (geteuid() != 0) GTEST_SKIP() << "the race is one against root";
     constexpr int kWrites = 300;
     constexpr auto kAtLeast = 3s;
-    std::string pattern = (fs::temp_directory_path() / "zoklad-race-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const ScratchFolder scratch;
+    const fs::path root = scratch.Path();
     fs::permissions(root, fs::perms(0755));
     fs::create_directory(root / "private");
     fs::permissions(root / "private", fs::perms(0700));
     const fs::path secret = root / "private" / "secret";
-    Write(secret, "root's own");
+    WriteFile(secret, "root's own");
     fs::permissions(secret, fs::perms(0600));
     const fs::path shared = root / "shared";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms(01777));
     const fs::path out = shared / "out";
     const fs::path swap = shared / "swap";
-    Write(out, "the user's");
+    WriteFile(out, "the user's");
     ASSERT_EQ(chown(out.c_str(), kUser, kUser), 0);
     ASSERT_EQ(chmod(out.c_str(), 0666), 0);
     fs::create_symlink(secret, swap);
     ASSERT_EQ(lchown(swap.c_str(), kUser, kUser), 0);
     const struct stat before = Info(secret);
 
-    const pid_t swapper = fork();
-    if (swapper == 0) {
-        if (setresgid(kUser, kUser, kUser) != 0 || setresuid(kUser, kUser, kUser) != 0) _exit(1);
+    ForkedChild swapper(kNobody, [&]() -> bool {
         for (;;) renameat2(AT_FDCWD, out.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
-    }
-    ASSERT_GT(swapper, 0);
+    });
+    ASSERT_GT(swapper.Pid(), 0);
     int written = 0, refused = 0;
     const auto start = std::chrono::steady_clock::now();
     while (written + refused < kWrites || std::chrono::steady_clock::now() - start < kAtLeast) {
@@ -693,14 +587,14 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
         const bool ok = output && WriteOutputs(std::move(outputs));
         ok ? ++written : ++refused;
     }
-    kill(swapper, SIGKILL);
-    waitpid(swapper, nullptr, 0);
+    kill(swapper.Pid(), SIGKILL);
+    swapper.Finish();
     RecordProperty("written", written);
     RecordProperty("refused", refused);
     std::printf("%d writes replaced the user's file, %d were refused\n", written, refused);
 
     const struct stat after = Info(secret);
-    EXPECT_EQ(Contents(secret), "root's own");
+    EXPECT_EQ(ReadFile(secret), "root's own");
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_uid, 0u);
     EXPECT_EQ(after.st_mode & 07777, 0600u);
@@ -712,7 +606,6 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
         }
         EXPECT_TRUE(entry.path() == out || entry.path() == swap) << entry.path();
     }
-    fs::remove_all(root);
 }
 
 // ---------------------------------------------------------------------------
@@ -720,7 +613,7 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
 // the key file.
 
 std::string KeyFileBy(Scratch& t, const std::string& how, const std::string& output) {
-    Write(t.Out("k.keys"), "Up\n");
+    WriteFile(t.Out("k.keys"), "Up\n");
     fs::create_hard_link(t.Out("k.keys"), t.Out("h.keys"));
     fs::create_symlink("k.keys", t.Out("l.keys"));
     const std::string k = Q(t.Path("k.keys"));
@@ -730,8 +623,8 @@ std::string KeyFileBy(Scratch& t, const std::string& how, const std::string& out
     return Zoklad({"--keys-file", how, output, t.Path("k.keys")}) + " <" + k;
 }
 
-void KeyFileKept(Scratch& t, const Who&, const RunResult& r) {
-    EXPECT_EQ(Contents(t.Out("k.keys")), "Up\n");
+void KeyFileKept(Scratch& t, const Who&, const ProgramRun& r) {
+    EXPECT_EQ(ReadFile(t.Out("k.keys")), "Up\n");
     EXPECT_TRUE(Has(r.err, "k.keys")) << r.err;
     EXPECT_EQ(t.Listing(), (Set{"h.keys", "k.keys", "l.keys"}));
 }
@@ -755,12 +648,12 @@ ROW_TABLE(InputsByIdentity, kInputsByIdentity);
 // The program's own descriptors, however they are spelled: `>> log` appends.
 
 std::string AppendedTo(Scratch& t, const std::string& spelling, const std::string& redirection = ">>") {
-    Write(t.Out("log"), "line 1\n");
+    WriteFile(t.Out("log"), "line 1\n");
     return Zoklad({"--state", spelling == "log" ? t.Path("log") : spelling}) + " " + redirection + Q(t.Path("log"));
 }
 
-void Appended(Scratch& t, const Who&, const RunResult& r) {
-    const std::string log = Contents(t.Out("log"));
+void Appended(Scratch& t, const Who&, const ProgramRun& r) {
+    const std::string log = ReadFile(t.Out("log"));
     EXPECT_TRUE(log.starts_with("line 1\n{\"stage\": ")) << log << r.err;
     EXPECT_TRUE(log.ends_with("]}\n")) << log;
     EXPECT_EQ(t.Listing(), Set{"log"});
@@ -776,7 +669,7 @@ const std::vector<Row> kOwnDescriptors = {
     // The shell's own process is the program's, so $$ is the program's id.
     {"ProcPidFd1",
      [](Scratch& t, const Who&) {
-         Write(t.Out("log"), "line 1\n");
+         WriteFile(t.Out("log"), "line 1\n");
          return "exec " + Q(ZOKLAD_EXE) + " --headless --state /proc/$$/fd/1 >>" + Q(t.Path("log"));
      },
      0, Appended},
@@ -793,61 +686,61 @@ ROW_TABLE(OwnDescriptorsByIdentity, kOwnDescriptors);
 std::string ImmutableCase(Scratch& t, const std::string& flag, bool folder) {
     const fs::path where = folder ? t.Out("sub") : t.Root() / "out";
     if (folder) fs::create_directory(where);
-    Write(where / "s.json", "old");
+    WriteFile(where / "s.json", "old");
     const fs::path marked = folder ? where : where / "s.json";
     if (!Chattr(marked, flag) || !Chattr(marked, "-ia")) t.Skip("chattr " + flag + " is not possible here");
     t.AfterHandover([marked, flag] { EXPECT_TRUE(Chattr(marked, flag)); });
     return Zoklad({"--state", (where / "s.json").string()});
 }
 
-void RefusedBefore(Scratch& t, const RunResult& r, const std::string& reason, const fs::path& file) {
+void RefusedBefore(Scratch& t, const ProgramRun& r, const std::string& reason, const fs::path& file) {
     EXPECT_TRUE(Has(r.err, reason)) << r.err;
     EXPECT_FALSE(Has(r.err, "(")) << r.err;  // refused before the game: nothing to undo
-    EXPECT_EQ(Contents(file), "old");
+    EXPECT_EQ(ReadFile(file), "old");
     EXPECT_EQ(t.Temporaries("s.json"), 0);
 }
 
 // Two outputs replaced and one written through a FIFO whose reader waits until
 // `change` has been made to the second, after both are staged.
 std::string StagedThenChanged(Scratch& t) {
-    Write(t.Out("a.png"), "old a");
-    Write(t.Out("s.json"), "old s");
-    Write(t.Root() / "walk.keys", LongWalk(6000));
+    WriteFile(t.Out("a.png"), "old a");
+    WriteFile(t.Out("s.json"), "old s");
+    WriteFile(t.Root() / "walk.keys", LongWalk(6000));
     t.Fifo("f", true);
     return Zoklad({"--keys-file", (t.Root() / "walk.keys").string(), "--screenshot", t.Path("a.png"), "--state",
                    t.Path("s.json"), "--record", t.Path("f")});
 }
 
-std::function<void(Scratch&, Started&)> WhenStaged(std::function<void(Scratch&)> change) {
-    return [change](Scratch& t, Started&) {
+std::function<void(Scratch&, StartedProgram&)> WhenStaged(std::function<void(Scratch&)> change) {
+    return [change](Scratch& t, StartedProgram&) {
         ASSERT_TRUE(WaitFor([&] { return t.Temporaries("a.png") == 1 && t.Temporaries("s.json") == 1; }));
         change(t);
         t.drained = Drain(t.Reader());
     };
 }
 
-void FirstPutBack(Scratch& t, const RunResult& r) {
+void FirstPutBack(Scratch& t, const ProgramRun& r) {
     EXPECT_TRUE(Has(r.err, "the files it had replaced were put back")) << r.err;
     EXPECT_TRUE(Has(r.err, "what went to \"" + t.Path("f") + "\" stays there")) << r.err;
-    EXPECT_EQ(Contents(t.Out("a.png")), "old a");
+    EXPECT_EQ(ReadFile(t.Out("a.png")), "old a");
     EXPECT_TRUE(t.drained.starts_with("Space Enter Left Right")) << t.drained.substr(0, 80);
     EXPECT_EQ(t.Temporaries("a.png") + t.Temporaries("s.json"), 0);
 }
 
 const std::vector<Row> kAllOrNothing = {
     {"AnImmutableFileIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+i", false); }, 2,
-     [](Scratch& t, const Who&, const RunResult& r) { RefusedBefore(t, r, "it is immutable", t.Out("s.json")); },
+     [](Scratch& t, const Who&, const ProgramRun& r) { RefusedBefore(t, r, "it is immutable", t.Out("s.json")); },
      Runs::Everyone, true},
     {"AnAppendOnlyFileIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+a", false); }, 2,
-     [](Scratch& t, const Who&, const RunResult& r) { RefusedBefore(t, r, "it is append-only", t.Out("s.json")); },
+     [](Scratch& t, const Who&, const ProgramRun& r) { RefusedBefore(t, r, "it is append-only", t.Out("s.json")); },
      Runs::Everyone, true},
     {"AnImmutableFolderIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+i", true); }, 2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          RefusedBefore(t, r, "directory \"" + t.Path("sub") + "\" is immutable", t.Out("sub/s.json"));
      },
      Runs::Everyone, true},
     {"AnAppendOnlyFolderIsRefusedBeforeTheGame", [](Scratch& t, const Who&) { return ImmutableCase(t, "+a", true); }, 2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          RefusedBefore(t, r, "directory \"" + t.Path("sub") + "\" is append-only", t.Out("sub/s.json"));
          EXPECT_EQ(t.Listing(t.Out("sub")), Set{"s.json"});
      },
@@ -855,31 +748,31 @@ const std::vector<Row> kAllOrNothing = {
     {"AnotherUsersFileInAStickyFolderIsRefusedBeforeTheGame",
      [](Scratch& t, const Who&) {
          SharedFolder(t);
-         Write(t.Out("shared/s.json"), "old");
+         WriteFile(t.Out("shared/s.json"), "old");
          EXPECT_EQ(chown(t.Path("shared/s.json").c_str(), kStranger, kStranger), 0);
          EXPECT_EQ(chmod(t.Path("shared/s.json").c_str(), 0666), 0);
          return Zoklad({"--state", t.Path("shared/s.json")});
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          RefusedBefore(t, r, "another user's, in a sticky folder", t.Out("shared/s.json"));
      },
      Runs::AsUser, true},
     {"AnotherUsersFileInAStickyFolderIsRootsToReplace",
      [](Scratch& t, const Who&) {
          SharedFolder(t);
-         Write(t.Out("shared/s.json"), "old");
+         WriteFile(t.Out("shared/s.json"), "old");
          EXPECT_EQ(chown(t.Path("shared/s.json").c_str(), kStranger, kStranger), 0);
          return Zoklad({"--state", t.Path("shared/s.json")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
-         EXPECT_TRUE(IsState(Contents(t.Out("shared/s.json"))));
+     [](Scratch& t, const Who&, const ProgramRun&) {
+         EXPECT_TRUE(IsState(ReadFile(t.Out("shared/s.json"))));
          EXPECT_EQ(Info(t.Out("shared/s.json")).st_uid, kStranger);
      },
      Runs::AsRoot, true},
     {"AFileTurnedFolderAfterStagingPutsTheFirstBack", [](Scratch& t, const Who&) { return StagedThenChanged(t); }, 2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          FirstPutBack(t, r);
          EXPECT_TRUE(fs::is_directory(t.Out("s.json")));
          EXPECT_EQ(t.Listing(), (Set{"a.png", "f", "s.json"}));
@@ -890,14 +783,14 @@ const std::vector<Row> kAllOrNothing = {
      })},
     {"ARenameRefusedAfterStagingPutsTheFirstBack",
      [](Scratch& t, const Who&) {
-         if (!Chattr(t.Root() / "runs", "+i") || !Chattr(t.Root() / "runs", "-i")) t.Skip("no chattr +i here");
+         if (!Chattr(t.Root(), "+i") || !Chattr(t.Root(), "-i")) t.Skip("no chattr +i here");
          return StagedThenChanged(t);
      },
      2,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          FirstPutBack(t, r);
          EXPECT_TRUE(Has(r.err, "operation not permitted")) << r.err;
-         EXPECT_EQ(Contents(t.Out("s.json")), "old s");
+         EXPECT_EQ(ReadFile(t.Out("s.json")), "old s");
          EXPECT_EQ(t.Listing(), (Set{"a.png", "f", "s.json"}));
      },
      Runs::Everyone, true, WhenStaged([](Scratch& t) { EXPECT_TRUE(Chattr(t.Out("s.json"), "+i")); })},
@@ -909,26 +802,26 @@ ROW_TABLE(AllOrNothingAtTheEnd, kAllOrNothing);
 // ends it with one line and every output as it was.
 
 std::string WaitingForAReader(Scratch& t) {
-    Write(t.Out("r.keys"), "old");
+    WriteFile(t.Out("r.keys"), "old");
     t.Fifo("f", false);
     return Zoklad({"--keys", "Up", "--record", t.Path("r.keys"), "--state", t.Path("f")});
 }
 
-std::function<void(Scratch&, Started&)> SignalWhileWaiting(int signal) {
-    return [signal](Scratch& t, Started& run) {
+std::function<void(Scratch&, StartedProgram&)> SignalWhileWaiting(int signal) {
+    return [signal](Scratch& t, StartedProgram& run) {
         ASSERT_TRUE(WaitFor([&] { return Has(run.Errors(), "waiting for a reader"); }));
         EXPECT_GE(std::chrono::steady_clock::now() - t.started, 900ms);
         kill(run.Pid(), signal);
     };
 }
 
-void GaveUp(Scratch& t, const Who&, const RunResult& r) {
+void GaveUp(Scratch& t, const Who&, const ProgramRun& r) {
     // The note, then the one line that ends the run.
     EXPECT_TRUE(r.err.starts_with("zoklad: --state: waiting for a reader of \"" + t.Path("f") + "\"\n")) << r.err;
     EXPECT_TRUE(r.err.ends_with("zoklad: --state: stopped waiting for a reader of \"" + t.Path("f") +
                                 "\" (nothing was written)\n"))
         << r.err;
-    EXPECT_EQ(Contents(t.Out("r.keys")), "old");
+    EXPECT_EQ(ReadFile(t.Out("r.keys")), "old");
     EXPECT_EQ(t.Listing(), (Set{"f", "r.keys"}));
     EXPECT_TRUE(fs::is_fifo(t.Out("f")));
 }
@@ -941,14 +834,14 @@ const std::vector<Row> kFifoWaits = {
     {"AHangUp", [](Scratch& t, const Who&) { return WaitingForAReader(t); }, 2, GaveUp, Runs::Everyone, false,
      SignalWhileWaiting(SIGHUP), 2},
     {"AReaderThatComes", [](Scratch& t, const Who&) { return WaitingForAReader(t); }, 0,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          EXPECT_EQ(LineCount(r.err), 1) << r.err;
          EXPECT_TRUE(IsState(t.drained)) << t.drained;
-         EXPECT_EQ(Contents(t.Out("r.keys")), "Up\n");
+         EXPECT_EQ(ReadFile(t.Out("r.keys")), "Up\n");
          EXPECT_EQ(t.Listing(), (Set{"f", "r.keys"}));
      },
      Runs::Everyone, false,
-     [](Scratch& t, Started& run) {
+     [](Scratch& t, StartedProgram& run) {
          ASSERT_TRUE(WaitFor([&] { return Has(run.Errors(), "waiting for a reader"); }));
          const int reader = open(t.Path("f").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
          t.drained = Drain(reader);
@@ -964,7 +857,7 @@ ROW_TABLE(FifoWaits, kFifoWaits);
 // `mark` puts on the file what is to be kept or dropped: false where this file
 // system cannot hold it.
 std::string Replacing(Scratch& t, mode_t mode, const std::function<bool(const fs::path&)>& mark = nullptr) {
-    Write(t.Out("s.json"), "old");
+    WriteFile(t.Out("s.json"), "old");
     EXPECT_EQ(chmod(t.Path("s.json").c_str(), mode), 0);
     if (mark && !mark(t.Out("s.json"))) t.Skip(std::string("this file system cannot hold it: ") + std::strerror(errno));
     return Zoklad({"--state", t.Path("s.json")});
@@ -977,7 +870,7 @@ bool SetCapability(const fs::path& file) {
 }
 
 void ReplacedWith(Scratch& t, mode_t mode) {
-    EXPECT_TRUE(IsState(Contents(t.Out("s.json"))));
+    EXPECT_TRUE(IsState(ReadFile(t.Out("s.json"))));
     EXPECT_EQ(Mode(t.Out("s.json")), mode);
     EXPECT_EQ(t.Listing(), Set{"s.json"});
 }
@@ -988,7 +881,7 @@ const std::vector<Row> kMetadataKept = {
     {"AnAclWithTheGroupsOwnBits",
      [](Scratch& t, const Who&) { return Replacing(t, 0640, [](const fs::path& file) { return SetAcl(file, kAcl); }); },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          // The group's bits show the mask, as they did.
          ReplacedWith(t, 0660);
          EXPECT_EQ(AclOf(t.Out("s.json")), kAcl);
@@ -999,14 +892,14 @@ const std::vector<Row> kMetadataKept = {
              t, 0644, [](const fs::path& file) { return setxattr(file.c_str(), "user.zoklad", "kept", 4, 0) == 0; });
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          ReplacedWith(t, 0644);
          EXPECT_EQ(Xattr(t.Out("s.json"), "user.zoklad"), "kept");
      }},
     {"SetuidIsDropped", [](Scratch& t, const Who&) { return Replacing(t, 04755); }, 0,
-     [](Scratch& t, const Who&, const RunResult&) { ReplacedWith(t, 0755); }},
+     [](Scratch& t, const Who&, const ProgramRun&) { ReplacedWith(t, 0755); }},
     {"SetgidIsDropped", [](Scratch& t, const Who&) { return Replacing(t, 02755); }, 0,
-     [](Scratch& t, const Who&, const RunResult&) { ReplacedWith(t, 0755); }},
+     [](Scratch& t, const Who&, const ProgramRun&) { ReplacedWith(t, 0755); }},
     {"FileCapabilitiesAreDropped",
      [](Scratch& t, const Who&) {
          return Replacing(t, 0755, [&t](const fs::path& file) {
@@ -1018,13 +911,13 @@ const std::vector<Row> kMetadataKept = {
          });
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          ReplacedWith(t, 0755);
          EXPECT_EQ(Xattr(t.Out("s.json"), "security.capability"), std::nullopt);
      },
      Runs::Everyone, true},
     {"AFileTheRunMayNotReadKeepsItsMode", [](Scratch& t, const Who&) { return Replacing(t, 0200); }, 0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          EXPECT_GT(fs::file_size(t.Out("s.json")), 3u);
          EXPECT_EQ(Mode(t.Out("s.json")), 0200u);
          EXPECT_EQ(t.Listing(), Set{"s.json"});
@@ -1038,8 +931,8 @@ const std::vector<Row> kMetadataKept = {
          return Zoklad({"--state", t.Path("sub/new.json")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
-         EXPECT_TRUE(IsState(Contents(t.Out("sub/new.json"))));
+     [](Scratch& t, const Who&, const ProgramRun&) {
+         EXPECT_TRUE(IsState(ReadFile(t.Out("sub/new.json"))));
          EXPECT_TRUE(Has(AclOf(t.Out("sub/new.json")), "user:65533:rw-")) << AclOf(t.Out("sub/new.json"));
      }},
 };
@@ -1054,7 +947,7 @@ const std::vector<Row> kMessagesTrue = {
          return Zoklad({"--keys", "Up", "--state", "/dev/stdout", "--record", "/dev/full"});
      },
      2,
-     [](Scratch&, const Who&, const RunResult& r) {
+     [](Scratch&, const Who&, const ProgramRun& r) {
          EXPECT_TRUE(IsState(r.out)) << r.out;
          EXPECT_FALSE(Has(r.err, "nothing was written")) << r.err;
          EXPECT_TRUE(Has(r.err, "(no file was replaced; what went to \"/dev/stdout\" stays there)")) << r.err;
@@ -1062,7 +955,7 @@ const std::vector<Row> kMessagesTrue = {
      Runs::Once},
     {"ANonBlockingStandardOutputIsWaitedFor",
      [](Scratch& t, const Who&) {
-         Write(t.Root() / "walk.keys", LongWalk(13000));
+         WriteFile(t.Root() / "walk.keys", LongWalk(13000));
          const std::string walk = Q((t.Root() / "walk.keys").string());
          // The same recording to a file, then to a pipe left non-blocking whose
          // reader comes a second late.
@@ -1074,11 +967,11 @@ const std::vector<Row> kMessagesTrue = {
                 Q(t.Path("piped.keys")) + "; }";
      },
      0,
-     [](Scratch& t, const Who&, const RunResult& r) {
+     [](Scratch& t, const Who&, const ProgramRun& r) {
          EXPECT_EQ(r.err, "");
-         const std::string recorded = Contents(t.Out("r.keys"));
+         const std::string recorded = ReadFile(t.Out("r.keys"));
          EXPECT_GT(recorded.size(), 500000u);
-         EXPECT_EQ(Contents(t.Out("piped.keys")), recorded);
+         EXPECT_EQ(ReadFile(t.Out("piped.keys")), recorded);
      },
      Runs::Once},
 };
@@ -1093,13 +986,13 @@ const std::vector<Row> kKeyScriptsAsStreams = {
          // 45 MB of keys that record as "chr:1", three times their size.
          std::string script;
          for (int i = 0; i < 22500000; ++i) script += "\x01\n";
-         Write(t.Out("ctrl.keys"), script);
+         WriteFile(t.Out("ctrl.keys"), script);
          return Q(ZOKLAD_EXE) + " --headless --keys-file " + Q(t.Path("ctrl.keys")) + " --record " +
                 Q(t.Path("r1.keys")) + " && " +
                 Zoklad({"--keys-file", t.Path("r1.keys"), "--record", t.Path("r2.keys")});
      },
      0,
-     [](Scratch& t, const Who&, const RunResult&) {
+     [](Scratch& t, const Who&, const ProgramRun&) {
          EXPECT_EQ(fs::file_size(t.Out("r1.keys")), 135000000u);
          EXPECT_EQ(fs::file_size(t.Out("r2.keys")), 135000000u);
          EXPECT_EQ(std::system(("cmp -s " + Q(t.Path("r1.keys")) + " " + Q(t.Path("r2.keys"))).c_str()), 0);
@@ -1110,7 +1003,7 @@ const std::vector<Row> kKeyScriptsAsStreams = {
          return "yes Up | " + Zoklad({"--keys-file", "-"});
      },
      2,
-     [](Scratch&, const Who&, const RunResult& r) {
+     [](Scratch&, const Who&, const ProgramRun& r) {
          EXPECT_TRUE(Has(r.err, "--keys-file: \"-\" brings the keys typed ahead to more than 33554432")) << r.err;
      },
      Runs::Once},
@@ -1119,7 +1012,7 @@ const std::vector<Row> kKeyScriptsAsStreams = {
          return Zoklad({"--keys-file", "/dev/zero"});
      },
      2,
-     [](Scratch&, const Who&, const RunResult& r) {
+     [](Scratch&, const Who&, const ProgramRun& r) {
          EXPECT_TRUE(r.err.starts_with("zoklad: /dev/zero: line 1: unknown key \"\\x00")) << r.err;
      },
      Runs::Once},
@@ -1133,7 +1026,7 @@ std::string SettingsAs(Scratch& t, const std::string& how) {
     const fs::path folder = t.Root() / "config" / "zoklad";
     fs::create_directories(folder);
     const fs::path settings = folder / "settings.ini";
-    if (how != "not there yet") Write(settings, "[window]\n");
+    if (how != "not there yet") WriteFile(settings, "[window]\n");
     if (how == "link") fs::create_symlink(settings, t.Out("l.ini"));
     if (how == "hard link") fs::create_hard_link(settings, t.Out("h.ini"));
     const std::string path = how == "link"               ? t.Path("l.ini")
@@ -1143,11 +1036,11 @@ std::string SettingsAs(Scratch& t, const std::string& how) {
     return "export XDG_CONFIG_HOME=" + Q((t.Root() / "config").string()) + "; " + Zoklad({"--state", path});
 }
 
-void SettingsKept(Scratch& t, const Who&, const RunResult& r) {
+void SettingsKept(Scratch& t, const Who&, const ProgramRun& r) {
     EXPECT_TRUE(Has(r.err, "is the game's settings file")) << r.err;
     const fs::path settings = t.Root() / "config" / "zoklad" / "settings.ini";
     if (fs::exists(settings)) {
-        EXPECT_EQ(Contents(settings), "[window]\n");
+        EXPECT_EQ(ReadFile(settings), "[window]\n");
     }
     EXPECT_EQ(t.Listing(t.Root() / "config" / "zoklad").size(), fs::exists(settings) ? 1u : 0u);
 }
@@ -1171,38 +1064,39 @@ constexpr const char* kHint = " (zoklad --help lists the options)\n";
 const std::vector<Row> kFilesAndHints = {
     {"KeysFromStandardInput",
      [](Scratch& t, const Who&) {
-         Write(t.Root() / "k.keys", "Up Esc\n");
+         WriteFile(t.Root() / "k.keys", "Up Esc\n");
          return Zoklad({"--keys-file", "-", "--record", t.Path("r.keys")}) + " <" + Q((t.Root() / "k.keys").string());
      },
-     0, [](Scratch& t, const Who&, const RunResult&) { EXPECT_EQ(Contents(t.Out("r.keys")), "Up Esc\n"); }, Runs::Once},
+     0, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(ReadFile(t.Out("r.keys")), "Up Esc\n"); },
+     Runs::Once},
     {"AMissingKeyFileHasNoHint",
      [](Scratch& t, const Who&) {
          return Zoklad({"--keys-file", t.Path("missing")});
      },
-     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+     2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadKeyFileHasNoHint",
      [](Scratch& t, const Who&) {
-         Write(t.Out("bad.keys"), "Lefty\n");
+         WriteFile(t.Out("bad.keys"), "Lefty\n");
          return Zoklad({"--keys-file", t.Path("bad.keys")});
      },
-     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+     2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"AnUnwritableOutputHasNoHint",
      [](Scratch& t, const Who&) {
          return Zoklad({"--state", t.Path("no/s.json")});
      },
-     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+     2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadOptionHasTheHint", [](Scratch&, const Who&) { return Zoklad({"--bogus"}); }, 2,
-     [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+     [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadValueHasTheHint",
      [](Scratch&, const Who&) {
          return Zoklad({"--scale", "0"});
      },
-     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+     2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadKeysScriptHasTheHint",
      [](Scratch&, const Who&) {
          return Zoklad({"--keys", "Lefty"});
      },
-     2, [](Scratch&, const Who&, const RunResult& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
+     2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
 };
 ROW_TABLE(FilesAndHints, kFilesAndHints);
 
@@ -1213,7 +1107,7 @@ class OutputFiles : public Scratch {};
 TEST_F(OutputFiles, AFifoWithAReaderIsWrittenThroughAndStaysAFifo) {
     // The state fits in the pipe's buffer, so the reader may read after the run.
     const int reader = Fifo("f", true);
-    const RunResult result = Run(Zoklad({"--state", Path("f")}));
+    const ProgramRun result = Run(Zoklad({"--state", Path("f")}));
     const std::string read = Drain(reader, 1s);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -1222,11 +1116,11 @@ TEST_F(OutputFiles, AFifoWithAReaderIsWrittenThroughAndStaysAFifo) {
 }
 
 TEST_F(OutputFiles, StandardOutputKeepsTheShellsRedirection) {
-    Write(Out("log"), "line 1\n");
-    const RunResult result =
+    WriteFile(Out("log"), "line 1\n");
+    const ProgramRun result =
         Run(Zoklad({"--state", "/dev/stdout", "--record", "/dev/fd/1", "--keys", "Up"}) + " >>" + Q(Path("log")));
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::string log = Contents(Out("log"));
+    const std::string log = ReadFile(Out("log"));
     EXPECT_TRUE(log.starts_with("line 1\n{\"stage\": ")) << log;
     EXPECT_TRUE(log.ends_with("]}\nUp\n")) << log;
     EXPECT_EQ(Listing(), Set{"log"});
@@ -1237,29 +1131,29 @@ TEST_F(OutputFiles, ReadOnlyFolderIsRefusedBeforeTheRun) {
     if (geteuid() == 0) {
         // Root writes in any folder its permissions forbid; a read-only file system stops it.
         if (!Mount(folder, "size=64k")) GTEST_SKIP() << "cannot mount a tmpfs here to make a read-only folder";
-        Write(folder / "s.json", "old");
+        WriteFile(folder / "s.json", "old");
         ASSERT_EQ(std::system(("mount -o remount,ro " + Q(folder.string())).c_str()), 0);
     } else {
         fs::create_directory(folder);
-        Write(folder / "s.json", "old");
+        WriteFile(folder / "s.json", "old");
         fs::permissions(folder, fs::perms(0555));
     }
-    const RunResult result = Run(Zoklad({"--record", Path("r.keys"), "--state", (folder / "s.json").string()}));
+    const ProgramRun result = Run(Zoklad({"--record", Path("r.keys"), "--state", (folder / "s.json").string()}));
     if (geteuid() != 0) fs::permissions(folder, fs::perms(0755));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(LineCount(result.err), 1) << result.err;
     const bool named = Has(result.err, "read-only file system") ||
                        Has(result.err, "directory \"" + folder.string() + "\": permission denied");
     EXPECT_TRUE(named) << result.err;
-    EXPECT_EQ(Contents(folder / "s.json"), "old");
+    EXPECT_EQ(ReadFile(folder / "s.json"), "old");
     EXPECT_EQ(Listing(), Set{});
 }
 
 TEST_F(OutputFiles, AFullDiskFailsTheWriteAndLeavesEveryFileAsItWas) {
     const fs::path disk = root_ / "full";
     if (!Mount(disk, "size=64k")) GTEST_SKIP() << "cannot mount a small tmpfs here to fill";
-    Write(disk / "s.json", "old");
-    Write(Out("r.keys"), "old record");
+    WriteFile(disk / "s.json", "old");
+    WriteFile(Out("r.keys"), "old record");
     {
         // Filled to the last block; the run's checks still pass, as a temporary
         // file takes no block until something is written to it.
@@ -1267,55 +1161,52 @@ TEST_F(OutputFiles, AFullDiskFailsTheWriteAndLeavesEveryFileAsItWas) {
         const std::string block(4096, 'x');
         while (fill.write(block.data(), block.size())) fill.flush();
     }
-    const RunResult result =
+    const ProgramRun result =
         Run(Zoklad({"--keys", "Up", "--state", (disk / "s.json").string(), "--record", Path("r.keys")}));
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(LineCount(result.err), 1) << result.err;
     EXPECT_TRUE(Has(result.err, "no space left on device")) << result.err;
-    EXPECT_EQ(Contents(disk / "s.json"), "old");
-    EXPECT_EQ(Contents(Out("r.keys")), "old record");
+    EXPECT_EQ(ReadFile(disk / "s.json"), "old");
+    EXPECT_EQ(ReadFile(Out("r.keys")), "old record");
     EXPECT_EQ(Listing(disk), (Set{"fill", "s.json"}));
     EXPECT_EQ(Listing(), Set{"r.keys"});
 }
 
 TEST_F(OutputFiles, RunsWritingOneFileAtOnceEachWriteItWhole) {
     constexpr int kRuns = 8;
-    std::vector<std::unique_ptr<Started>> runs;
+    std::vector<StartedProgram> runs;
     for (int i = 0; i < kRuns; ++i) {
-        const fs::path folder = root_ / "runs" / std::to_string(i);
-        fs::create_directory(folder);
-        runs.push_back(std::make_unique<Started>(
-            Zoklad({"--keys", "Space Enter PgDn Right Space", "--state", Path("s.json")}), Self(), folder));
+        runs.push_back(
+            StartedProgram::InShell(Zoklad({"--keys", "Space Enter PgDn Right Space", "--state", Path("s.json")})));
     }
-    for (const auto& run : runs) {
-        const RunResult result = run->Finish();
+    for (StartedProgram& run : runs) {
+        const ProgramRun result = run.Finish();
         EXPECT_EQ(result.status, 0) << result.err;
     }
-    EXPECT_TRUE(IsState(Contents(Out("s.json"))));
+    EXPECT_TRUE(IsState(ReadFile(Out("s.json"))));
     EXPECT_EQ(Listing(), Set{"s.json"});
 }
 
 TEST_F(OutputFiles, AHangUpStopsAHeadlessRunWithItsOutputsWritten) {
     // Long enough to be still playing when the signal comes, whatever the build.
     const std::string script = LongWalk(400000);
-    Write(root_ / "walk.keys", script);
-    Started run(
-        Zoklad({"--keys-file", (root_ / "walk.keys").string(), "--state", Path("s.json"), "--record", Path("r.keys")}),
-        Self(), root_ / "runs");
+    WriteFile(root_ / "walk.keys", script);
+    StartedProgram run = StartedProgram::InShell(
+        Zoklad({"--keys-file", (root_ / "walk.keys").string(), "--state", Path("s.json"), "--record", Path("r.keys")}));
     std::this_thread::sleep_for(2s);
     ASSERT_EQ(kill(run.Pid(), SIGHUP), 0);
-    const RunResult result = run.Finish();
+    const ProgramRun result = run.Finish();
     EXPECT_EQ(result.status, 0) << result.err;
-    const std::string state = Contents(Out("s.json"));
+    const std::string state = ReadFile(Out("s.json"));
     EXPECT_TRUE(IsState(state)) << state;
     EXPECT_TRUE(Has(state, "\"ended\": false")) << state;
-    const std::string record = Contents(Out("r.keys"));
+    const std::string record = ReadFile(Out("r.keys"));
     EXPECT_TRUE(record.starts_with("Space Enter Left Right")) << record.substr(0, 80);
     EXPECT_LT(record.size(), script.size());  // stopped part of the way through
 }
 
 TEST_F(OutputFiles, MessagesAreOneLineWithWhatTheyEchoEscapedAndCut) {
-    Write(root_ / "long.keys", "Up " + std::string(1 << 20, 'q') + "\n");
+    WriteFile(root_ / "long.keys", "Up " + std::string(1 << 20, 'q') + "\n");
     struct Case {
         Args args;
         std::string shown;  // how the message shows the bad value
@@ -1328,7 +1219,7 @@ TEST_F(OutputFiles, MessagesAreOneLineWithWhatTheyEchoEscapedAndCut) {
         {{"--bogus\x9b"}, "\"--bogus\\x9b\"", true},
     };
     for (const Case& c : cases) {
-        const RunResult result = Run(Zoklad(c.args));
+        const ProgramRun result = Run(Zoklad(c.args));
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(LineCount(result.err), 1) << result.err;
         EXPECT_EQ(result.err.ends_with(kHint), c.hint) << result.err;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -153,8 +152,6 @@ std::string PaddedTo(std::size_t size) {
     return text + settings;
 }
 
-void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // Not a file: each is left as it is.
 const FileCase kNotFiles[] = {
     {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", true, false},
@@ -167,15 +164,14 @@ const FileCase kNotFiles[] = {
 
 // Regular files, at the bound and beyond it, and one only root may read.
 const FileCase kFiles[] = {
-    {"one_byte_too_large", [](const std::string& p) { WriteText(p, PaddedTo(kBound + 1)); },
+    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); },
      "is larger than 64 KiB; using the default settings", false, false},
-    {"sparse_gigabyte",
-     [](const std::string& p) { std::ofstream(p).close(), fs::resize_file(p, std::uintmax_t{1} << 30); },
+    {"sparse_gigabyte", [](const std::string& p) { WriteFile(p, ""), fs::resize_file(p, std::uintmax_t{1} << 30); },
      "is larger than 64 KiB; using the default settings", false, false},
-    {"just_fits", [](const std::string& p) { WriteText(p, PaddedTo(kBound)); }, "", false, false},
+    {"just_fits", [](const std::string& p) { WriteFile(p, PaddedTo(kBound)); }, "", false, false},
     {"unreadable",
      [](const std::string& p) {
-         WriteText(p, FormatSettings(kEverything));
+         WriteFile(p, FormatSettings(kEverything));
          fs::permissions(p, fs::perms::none);
      },
      "cannot be read (permission denied)", true, true},

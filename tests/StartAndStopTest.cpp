@@ -32,14 +32,6 @@ std::string RowName(const ::testing::TestParamInfo<Row>& row) {
 
 class Process : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name) c = c == '/' ? '-' : c;
-        folder_ = fs::temp_directory_path() / ("zoklad-process-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
     std::string In(const std::string& name) const { return (folder_ / name).string(); }
     std::string Fifo(const std::string& name) const {
         const std::string path = In(name);
@@ -51,7 +43,8 @@ protected:
         for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
         return names;
     }
-    fs::path folder_;
+    const ScratchFolder scratch_;
+    const fs::path folder_ = scratch_.Path();
 };
 
 struct SignalCase {
@@ -124,10 +117,7 @@ TEST_P(StopSignal, DuringTheFinalWriteEndsNothingEarly) {
     ASSERT_FALSE(got.empty()) << "the game never wrote its screenshot";
     kill(game.Pid(), GetParam().signal);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    fcntl(reader.get(), F_SETFL, 0);
-    for (ssize_t n = 0; (n = read(reader.get(), chunk, sizeof chunk)) > 0;) {
-        got.append(chunk, static_cast<std::size_t>(n));
-    }
+    got += Drain(reader.get());
     const ProgramRun run = game.Finish();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");

@@ -1,8 +1,10 @@
 #include "tests/TestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <png.h>
-#include <spawn.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "runner/UniqueFd.h"
 
@@ -106,6 +110,82 @@ DecodedPng DecodePng(const std::string& path) {
     return decoded;
 }
 
+void ScratchFolder::HandOver(const User& user) const {
+    if (user.uid == ::geteuid()) return;
+    const auto give = [&](const std::filesystem::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || info.st_uid != ::geteuid()) return;
+        EXPECT_EQ(::lchown(path.c_str(), user.uid, user.gid), 0) << path;
+        if (!S_ISLNK(info.st_mode)) {
+            EXPECT_EQ(::chmod(path.c_str(), info.st_mode & 07777), 0) << path;
+        }
+    };
+    give(path_);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) give(entry.path());
+}
+
+std::string Drain(int fd, std::chrono::milliseconds limit) {
+    std::string read;
+    char chunk[65536];
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(limit.count())) <= 0) return read;
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return read;
+        if (got > 0) read.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+namespace {
+
+// The calling process as `user` from here on, with no other groups; as it was
+// when there is none or it is the user already.
+bool BecomeUser(const std::optional<User>& user) {
+    if (!user || (user->uid == ::geteuid() && user->gid == ::getegid())) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(user->gid, user->gid, user->gid) == 0 &&
+           ::setresuid(user->uid, user->uid, user->uid) == 0;
+}
+
+}  // namespace
+
+ForkedChild::ForkedChild(const std::optional<User>& user, const std::function<bool()>& work) {
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        return;
+    }
+    if (pid_ > 0) return;
+    if (!BecomeUser(user)) {
+        constexpr char kCannot[] = "the tests' child cannot become the user asked for\n";
+        [[maybe_unused]] const ssize_t said = ::write(2, kCannot, sizeof kCannot - 1);
+        ::_exit(1);
+    }
+    ::_exit(work() ? 0 : 1);
+}
+
+ForkedChild::ForkedChild(ForkedChild&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+
+ForkedChild& ForkedChild::operator=(ForkedChild&& other) noexcept {
+    if (this != &other) {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+        Finish();
+        pid_ = std::exchange(other.pid_, -1);
+    }
+    return *this;
+}
+
+ForkedChild::~ForkedChild() {
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+    Finish();
+}
+
+int ForkedChild::Finish() {
+    int raw = 0;
+    const bool exited = pid_ > 0 && ::waitpid(pid_, &raw, 0) == pid_ && WIFEXITED(raw);
+    pid_ = -1;
+    return exited ? WEXITSTATUS(raw) : -1;
+}
+
 namespace {
 
 // This process's environment with the set-up's changes.
@@ -132,100 +212,66 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// Writes everything it can; a reader that has gone ends the write quietly,
-// with the broken pipe's signal held off this thread.
-void Feed(UniqueFd pipe, const std::string& bytes) {
-    sigset_t brokenPipe;
-    sigemptyset(&brokenPipe);
-    sigaddset(&brokenPipe, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t wrote = ::write(pipe.get(), bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        done += static_cast<std::size_t>(wrote);
-    }
-    const timespec now{};
-    sigtimedwait(&brokenPipe, nullptr, &now);
+std::vector<std::string> ZokladWith(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {ZOKLAD_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
 }
 
 }  // namespace
 
 StartedProgram::StartedProgram(const std::vector<std::string>& args, ProgramSetUp setUp)
-    : keepsOutput_(setUp.appendOutputTo.empty()) {
-    std::vector<std::string> argv = {ZOKLAD_EXE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> environment = Environment(setUp);
-    const std::string out = keepsOutput_ ? (scratch_ / "out").string() : setUp.appendOutputTo;
-    const std::string err = (scratch_ / "err").string();
-    const int outFlags = O_WRONLY | O_CREAT | (keepsOutput_ ? O_TRUNC : O_APPEND);
+    : StartedProgram(ZOKLAD_EXE, ZokladWith(args), std::move(setUp)) {}
 
-    UniqueFd readEnd, writeEnd;
-    if (setUp.piped) {
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
-        readEnd.reset(ends[0]);
-        writeEnd.reset(ends[1]);
+StartedProgram StartedProgram::InShell(const std::string& command, ProgramSetUp setUp) {
+    return {"/bin/sh", {"sh", "-c", command}, std::move(setUp)};
+}
+
+StartedProgram::StartedProgram(std::string path, std::vector<std::string> argv, ProgramSetUp setUp) {
+    std::vector<std::string> environment = Environment(setUp);
+    const std::vector<char*> arguments = Pointers(argv), variables = Pointers(environment);
+    // Opened here, before the child becomes another user, in a folder only the
+    // tests' own user may enter.
+    const UniqueFd in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const UniqueFd out(::open((scratch_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    const UniqueFd err(::open((scratch_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!in || !out || !err) {
+        ADD_FAILURE() << "cannot open the standard files of " << path << ": " << std::strerror(errno);
+        return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (readEnd) {
-        posix_spawn_file_actions_adddup2(&actions, readEnd.get(), 0);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, 0, setUp.input.c_str(), O_RDONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), outFlags, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    for (const int fd : setUp.closed) posix_spawn_file_actions_addclose(&actions, fd);
     // The stop signals start as a shell would start the program: unblocked, and
-    // at their defaults but for those the set-up ignores, which only an ignoring
-    // parent can hand down.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
+    // at their defaults but for those the set-up ignores.
+    sigset_t none;
     sigemptyset(&none);
-    sigemptyset(&defaults);
+    std::vector<std::pair<int, struct sigaction>> stops;
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
-        if (std::find(setUp.ignored.begin(), setUp.ignored.end(), signal) == setUp.ignored.end())
-            sigaddset(&defaults, signal);
+        struct sigaction action {};
+        const bool ignored = std::find(setUp.ignored.begin(), setUp.ignored.end(), signal) != setUp.ignored.end();
+        action.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+        stops.emplace_back(signal, action);
     }
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<struct sigaction> before(setUp.ignored.size());
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    for (std::size_t i = 0; i < setUp.ignored.size(); ++i) sigaction(setUp.ignored[i], &ignore, &before[i]);
-    const int failed =
-        posix_spawn(&pid_, ZOKLAD_EXE, &actions, &attributes, Pointers(argv).data(), Pointers(environment).data());
-    for (std::size_t i = 0; i < setUp.ignored.size(); ++i) sigaction(setUp.ignored[i], &before[i], nullptr);
-    if (failed) {
-        ADD_FAILURE() << "cannot start " << ZOKLAD_EXE << ": " << std::strerror(failed);
-        pid_ = -1;
-    }
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid_ > 0 && writeEnd) feeder_ = std::thread(Feed, std::move(writeEnd), std::move(*setUp.piped));
+    const std::string cannotStart = "cannot start " + path + "\n";
+    child_ = ForkedChild(setUp.user, [&] {
+        // Only what is safe between fork and exec, as the tests have threads.
+        if (::dup2(in.get(), 0) < 0 || ::dup2(out.get(), 1) < 0 || ::dup2(err.get(), 2) < 0) return false;
+        for (const int fd : setUp.closed) ::close(fd);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (const auto& [signal, action] : stops) ::sigaction(signal, &action, nullptr);
+        ::execve(path.c_str(), arguments.data(), variables.data());
+        [[maybe_unused]] const ssize_t said = ::write(2, cannotStart.data(), cannotStart.size());
+        return false;
+    });
 }
 
 StartedProgram::StartedProgram(StartedProgram&& other) noexcept
-    : scratch_(std::move(other.scratch_)),
-      keepsOutput_(other.keepsOutput_),
-      pid_(std::exchange(other.pid_, -1)),
-      feeder_(std::move(other.feeder_)) {}
+    : scratch_(std::move(other.scratch_)), child_(std::move(other.child_)) {}
 
-StartedProgram::~StartedProgram() {
-    if (pid_ > 0) ::kill(pid_, SIGKILL);
-    if (pid_ > 0 || feeder_.joinable()) Finish();
-}
+std::string StartedProgram::Errors() const { return ReadFile(scratch_ / "err"); }
 
 ProgramRun StartedProgram::Finish() {
     ProgramRun run;
-    int raw = 0;
-    if (pid_ > 0 && ::waitpid(pid_, &raw, 0) == pid_ && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
-    pid_ = -1;
-    if (feeder_.joinable()) feeder_.join();
-    if (keepsOutput_) run.out = ReadFile(scratch_ / "out");
+    run.status = child_.Finish();
+    run.out = ReadFile(scratch_ / "out");
     run.err = ReadFile(scratch_ / "err");
     return run;
 }

@@ -1,15 +1,16 @@
 #pragma once
 // Shared pieces of the tests: a fresh game on a prepared screen, a backend that
-// watches the run, scratch folders and their files, and runs of the real program.
+// watches the run, scratch folders and their files, work done as another user,
+// and runs of the real program.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,15 @@ public:
     UsingBackend& operator=(const UsingBackend&) = delete;
 };
 
+// Who a piece of work or a run is done as.
+struct User {
+    uid_t uid;
+    gid_t gid;
+};
+
+// The ordinary user that tests run as root do things as.
+inline constexpr User kNobody{65534, 65534};
+
 // A new empty folder under the system's temporary one, removed with all in it
 // when the owner goes, even what a test took the permissions from.
 class ScratchFolder {
@@ -103,6 +113,11 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
+    // Gives the folder and what in it is the tests' own user's to `user`, links
+    // as links, each file's mode kept (a change of owner clears setuid and
+    // setgid). Only root may give to another user.
+    void HandOver(const User& user) const;
+
 private:
     std::filesystem::path path_;
 };
@@ -111,6 +126,10 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 // Creates or replaces a file with the given bytes.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+// Everything a pipe's writers send until the last of them closes it, read
+// through `fd`; what came before `limit` went by with nothing more, if none does.
+std::string Drain(int fd, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 struct DecodedPng {
     int width = 0, height = 0;
@@ -121,20 +140,42 @@ struct DecodedPng {
 // fails the test and gives an empty picture.
 DecodedPng DecodePng(const std::string& path);
 
-// How a started program's standard files and environment are set up.
+// A piece of work done in a child of the tests' process, as `user` (with no
+// other groups) where one is given: only root may give another. The child ends
+// when the work returns, with status 0 when it says it went well and 1 when it
+// does not or cannot become the user; one still running when its owner goes is
+// killed.
+class ForkedChild {
+public:
+    ForkedChild() = default;
+    ForkedChild(const std::optional<User>& user, const std::function<bool()>& work);
+    ~ForkedChild();
+    ForkedChild(ForkedChild&& other) noexcept;
+    ForkedChild& operator=(ForkedChild&& other) noexcept;
+    ForkedChild(const ForkedChild&) = delete;
+    ForkedChild& operator=(const ForkedChild&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits for the end: the exit status, or -1 when it was killed or never started.
+    int Finish();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// How a started program is set up. Its standard input reads /dev/null; its
+// output and errors are kept.
 struct ProgramSetUp {
-    std::string input = "/dev/null";   // what standard input reads,
-    std::optional<std::string> piped;  // or these bytes, through a pipe
-    std::string appendOutputTo;        // standard output opened to append, as `>>` does; otherwise kept
-    std::vector<std::string> unset;    // environment variables taken away
-    std::vector<std::string> set;      // and NAME=value ones added
-    std::vector<int> closed;           // descriptors among 0, 1 and 2 closed at the start, as `>&-` does
-    std::vector<int> ignored;          // signals ignored at the start, as nohup does
+    std::vector<std::string> unset;  // environment variables taken away
+    std::vector<std::string> set;    // and NAME=value ones added
+    std::vector<int> closed;         // descriptors among 0, 1 and 2 closed at the start, as `>&-` does
+    std::vector<int> ignored;        // signals ignored at the start, as nohup does
+    std::optional<User> user;        // who it runs as, where not the tests' own user
 };
 
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it was killed or never started
-    std::string out;  // standard output, where it was kept
+    std::string out;
     std::string err;
 };
 
@@ -143,21 +184,26 @@ struct ProgramRun {
 class StartedProgram {
 public:
     explicit StartedProgram(const std::vector<std::string>& args, ProgramSetUp setUp = {});
-    ~StartedProgram();
+    // A command run by /bin/sh, set up the same way: for what only a shell's
+    // redirections and pipes hand the program. Its last word is best an `exec`
+    // of the program, so that the shell's process is the program's.
+    static StartedProgram InShell(const std::string& command, ProgramSetUp setUp = {});
     StartedProgram(StartedProgram&& other) noexcept;
     StartedProgram& operator=(StartedProgram&&) = delete;
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
 
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return child_.Pid(); }
+    // What it has written to standard error so far.
+    std::string Errors() const;
     // Waits for the end.
     ProgramRun Finish();
 
 private:
+    StartedProgram(std::string path, std::vector<std::string> argv, ProgramSetUp setUp);
+
     ScratchFolder scratch_;
-    bool keepsOutput_;
-    pid_t pid_ = -1;
-    std::thread feeder_;  // writes the piped input
+    ForkedChild child_;  // declared after the folder, so that it ends before the folder goes
 };
 
 inline ProgramRun RunProgram(const std::vector<std::string>& args, ProgramSetUp setUp = {}) {
