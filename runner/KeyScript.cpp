@@ -63,6 +63,25 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+Result<Key> Numbered(const NumberedForm& form, std::string_view token) {
+    const std::string_view digits = token.substr(form.prefix.size());
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
+    std::string range = "(";
+    range += std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
+    bool allDigits = !digits.empty();
+    for (char c : digits) allDigits = allDigits && IsDigit(c);
+    if (!allDigits) {
+        return Failure{"bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " +
+                       range};
+    }
+    int code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc() || code < form.lowest || code > kHighestCode) {
+        return Failure{Echo(token) + " is out of range " + range};
+    }
+    return Key(MakeKey(form.extended, code));
+}
+
 class ScriptReader {
 public:
     explicit ScriptReader(std::string_view source) : source_(source) {}
@@ -78,48 +97,17 @@ public:
             const std::string_view token = line.substr(start, end - start);
             // Only a line that starts with '#' is a comment; further in, '#' is a key.
             if (first && token.front() == '#') return;
-            keys.push_back(KeyFor(token, lineNumber));
+            const Result<Key> key = ParseKey(token);
+            if (!key) {
+                throw KeyScriptError(Echo(source_) + ": line " + std::to_string(lineNumber) + ": " + key.error());
+            }
+            keys.push_back(*key);
             first = false;
             start = end;
         }
     }
 
 private:
-    Key KeyFor(std::string_view token, int lineNumber) const {
-        for (const NamedKey& named : kNamedKeys) {
-            if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
-        }
-        for (const NumberedForm& form : {kChr, kExt}) {
-            if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token, lineNumber);
-        }
-        // A NUL byte is not a key: as the first character it would mean "extended".
-        if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
-        throw Error(lineNumber, "unknown key " + Quoted(token));
-    }
-
-    Key Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
-        const std::string_view digits = token.substr(form.prefix.size());
-        // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
-        std::string range = "(";
-        range += std::to_string(form.lowest) + "-" + std::to_string(kHighestCode) + ")";
-        bool allDigits = !digits.empty();
-        for (char c : digits) allDigits = allDigits && IsDigit(c);
-        if (!allDigits) {
-            throw Error(lineNumber, "bad key " + Quoted(token) + ": " + std::string(form.prefix) +
-                                        " takes a decimal number " + range);
-        }
-        int code = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
-        if (error != std::errc() || code < form.lowest || code > kHighestCode) {
-            throw Error(lineNumber, Echo(token) + " is out of range " + range);
-        }
-        return MakeKey(form.extended, code);
-    }
-
-    KeyScriptError Error(int lineNumber, const std::string& problem) const {
-        return KeyScriptError(Echo(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
-    }
-
     std::string_view source_;
 };
 
@@ -138,6 +126,18 @@ std::string TokenFor(Key packed) {
 }
 
 }  // namespace
+
+Result<Key> ParseKey(std::string_view token) {
+    for (const NamedKey& named : kNamedKeys) {
+        if (EqualIgnoringCase(token, named.name)) return Key(MakeKey(named.extended, named.code));
+    }
+    for (const NumberedForm& form : {kChr, kExt}) {
+        if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token);
+    }
+    // A NUL byte is not a key: as the first character it would mean "extended".
+    if (token.size() == 1 && token[0] != '\0') return Key(OrdinaryKey(static_cast<unsigned char>(token[0])));
+    return Failure{"unknown key " + Quoted(token)};
+}
 
 std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
     const ScriptReader reader(source);

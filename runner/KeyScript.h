@@ -12,11 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/Result.h"
 #include "screen/Keyboard.h"
 
 struct KeyScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// One token of a script, as in the key map's lines; a failure says what is wrong
+// with it.
+Result<Key> ParseKey(std::string_view token);
 
 // `source` names the script in messages ("--keys", or the file's path). A bad
 // token throws KeyScriptError saying which token and on which line.

@@ -44,12 +44,16 @@ std::vector<Output> OutputsOf(const Options& options, const Game& game, bool end
     return outputs;
 }
 
-// What the command line asks of the window, and what it leaves open as the
-// settings file remembers it.
+// What the command line asks of the window, what it leaves open as the settings
+// file remembers it, and the player's keys from that file.
 WindowSettings WindowAsked(const Options& options, const std::string& settingsFile) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}};
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
-    if (!settingsFile.empty()) asked.remembered = LoadSettings(settingsFile);
+    if (!settingsFile.empty()) {
+        LoadedSettings loaded = LoadSettings(settingsFile);
+        asked.remembered = loaded.window;
+        asked.keys = std::move(loaded.keys);
+    }
     return asked;
 }
 

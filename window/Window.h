@@ -12,6 +12,7 @@
 
 #include "screen/Backend.h"
 #include "screen/Screen.h"
+#include "window/KeyPlaces.h"
 #include "window/Scaling.h"
 
 struct WindowSize {
@@ -35,6 +36,7 @@ struct WindowSettings {
     std::optional<Scaling> scaling;  // default: kDefaultScaling
     double speed = 1.0;              // the game runs this many times as fast
     StoredSettings remembered;       // as the last run left the window
+    KeyMap keys;                     // the player's own keys, besides the usual ones
 };
 
 // What the window hands the runner as it happens. Either may be left empty, and
