@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParsedSettings parsed = ParseSettings(text);
     for (const std::string& problem : parsed.keyProblems) CheckProblem(problem);
     // The key lines are kept whatever else the file holds, and read back the same.
-    const std::string formatted = FormatSettings(parsed.problem.empty() ? parsed.settings : StoredSettings{},
-                                                 parsed.keyLines);
+    const std::string formatted =
+        FormatSettings(parsed.problem.empty() ? parsed.settings : StoredSettings{}, parsed.keyLines);
     const ParsedSettings again = ParseSettings(formatted);
     if (again.keyLines != parsed.keyLines) Fail("the key lines are not kept as they were", formatted);
     if (again.keys != parsed.keys) Fail("the kept key lines read back as other keys", formatted);

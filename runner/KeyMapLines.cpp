@@ -28,7 +28,8 @@ Status AddKeyMapLine(std::string_view line, KeyMap& map) {
                        "A, 1, Space, Semicolon, Up, Keypad8 ...)"};
     }
     for (const MovedKey& moved : map) {
-        if (moved.place == place) return Failure{std::string(PlaceName(place)) + " types " + TokenOf(moved.key) + " already"};
+        if (moved.place == place)
+            return Failure{std::string(PlaceName(place)) + " types " + TokenOf(moved.key) + " already"};
     }
     map.push_back({place, key->Text()});
     return Ok();

@@ -91,8 +91,8 @@ ParsedSettings ParseSettings(std::string_view text) {
                 damaged("not a setting");
             } else if (section == Section::None) {
                 damaged("a setting outside a section");
-            } else if (const std::string problem = Apply(TrimmedLine(line.substr(0, equals)),
-                                                         TrimmedLine(line.substr(equals + 1)), fields);
+            } else if (const std::string problem =
+                           Apply(TrimmedLine(line.substr(0, equals)), TrimmedLine(line.substr(equals + 1)), fields);
                        !problem.empty()) {
                 damaged(problem);
             }

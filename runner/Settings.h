@@ -23,8 +23,8 @@
 
 struct ParsedSettings {
     StoredSettings settings;
-    std::string problem;  // empty for a sound file; else the first fault, and no settings
-    KeyMap keys;          // read whatever the problem
+    std::string problem;                   // empty for a sound file; else the first fault, and no settings
+    KeyMap keys;                           // read whatever the problem
     std::vector<std::string> keyProblems;  // one for each [keys] line left out
     std::string keyLines;                  // the [keys] sections' lines as written, each with its newline
 };

@@ -46,8 +46,8 @@ std::string NotRegular(mode_t mode) {
 // settings file, and then why.
 struct FileText {
     std::optional<std::string> text;
-    std::string problem;      // empty for a missing file
-    bool leftAlone = false;   // not a file to replace when the settings are saved
+    std::string problem;     // empty for a missing file
+    bool leftAlone = false;  // not a file to replace when the settings are saved
 };
 
 FileText ReadSettingsFile(const std::string& path) {
@@ -59,8 +59,10 @@ FileText ReadSettingsFile(const std::string& path) {
         return {};
     }
     if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) return leftAlone(kind);
-    const FileText tooLarge{std::nullopt, std::string("is larger than ") + kMaxSettingsText, false};
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) return tooLarge;
+    const auto tooLarge = [] {
+        return FileText{std::nullopt, std::string("is larger than ") + kMaxSettingsText, false};
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) return tooLarge();
     // Should it have been swapped for a pipe since, the open does not wait for a writer.
     const UniqueFd file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!file) return leftAlone("cannot be read (" + Reason(errno) + ")");
@@ -75,7 +77,7 @@ FileText ReadSettingsFile(const std::string& path) {
         if (part == 0) break;
         got += static_cast<std::size_t>(part);
     }
-    if (got > kMaxSettingsBytes) return tooLarge;
+    if (got > kMaxSettingsBytes) return tooLarge();
     text.resize(got);
     return {std::move(text), {}, false};
 }

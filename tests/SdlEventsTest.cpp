@@ -181,8 +181,7 @@ TEST(SdlKeysToGameKeys, TheKeyMapFindsItsPlacesByScanCode) {
     };
     for (const auto& [name, scancode] : places) {
         const KeyMap map{{PlaceNamed(name), OrdinaryKey('P')}};
-        EXPECT_EQ(Through({KeyDown(scancode, SDLK_UNKNOWN), Typed("x")}, map).keys, std::vector<KeyText>{"P"})
-            << name;
+        EXPECT_EQ(Through({KeyDown(scancode, SDLK_UNKNOWN), Typed("x")}, map).keys, std::vector<KeyText>{"P"}) << name;
     }
     // A French layout types a on the key in the QWERTY "Q" place; moved there,
     // Right is typed instead, and the arrow still types it.

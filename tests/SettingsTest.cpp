@@ -273,14 +273,19 @@ TEST_F(SettingsFile, KeyLinesWarnOneByOneAndOutliveTheSave) {
     Write("[window]\nwidth = 1\n[keys]\nRight = D\nJump = W\nLeft = Dee\nUp = W\n");
     LoadedSettings loaded;
     EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }),
-              "zoklad: " + path_ + ": line 2: width must be a whole number from 120 to 16384; using the default "
-              "settings\n"
-              "zoklad: " + path_ + ": line 5: unknown key \"Jump\"; the line is left out\n"
-              "zoklad: " + path_ + ": line 6: no key is named \"Dee\" (keys are named by where they are on a US "
-              "keyboard: A, 1, Space, Semicolon, Up, Keypad8 ...); the line is left out\n");
+              "zoklad: " + path_ +
+                  ": line 2: width must be a whole number from 120 to 16384; using the default "
+                  "settings\n"
+                  "zoklad: " +
+                  path_ +
+                  ": line 5: unknown key \"Jump\"; the line is left out\n"
+                  "zoklad: " +
+                  path_ +
+                  ": line 6: no key is named \"Dee\" (keys are named by where they are on a US "
+                  "keyboard: A, 1, Space, Semicolon, Up, Keypad8 ...); the line is left out\n");
     EXPECT_EQ(loaded.window, StoredSettings{});
-    EXPECT_EQ(loaded.keys, (KeyMap{{PlaceNamed("D"), ExtendedKey(keycode::kRight)},
-                                   {PlaceNamed("W"), ExtendedKey(keycode::kUp)}}));
+    EXPECT_EQ(loaded.keys,
+              (KeyMap{{PlaceNamed("D"), ExtendedKey(keycode::kRight)}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}}));
     // Edited while the game ran: the save keeps the file's keys as they are by then.
     Write("[keys]\n# mine\nSpace = A\n");
     EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");

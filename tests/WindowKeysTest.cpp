@@ -231,7 +231,9 @@ WindowEvent At(const char* place, WindowEvent event) {
 
 TEST(WindowKeysTest, TheKeyMapMovesGameKeysToPlaces) {
     const KeyText right = ExtendedKey(keycode::kRight), space = OrdinaryKey(keycode::kSpace);
-    const KeyMap map{{PlaceNamed("D"), right}, {PlaceNamed("Up"), space}, {PlaceNamed("Keypad8"), OrdinaryKey('P')},
+    const KeyMap map{{PlaceNamed("D"), right},
+                     {PlaceNamed("Up"), space},
+                     {PlaceNamed("Keypad8"), OrdinaryKey('P')},
                      {PlaceNamed("Enter"), OrdinaryKey(keycode::kEsc)}};
     const WindowEvent d = At("D", Letter('d'));
     // On a French layout the key at Q's place types a.
@@ -252,9 +254,12 @@ TEST(WindowKeysTest, TheKeyMapMovesGameKeysToPlaces) {
         {"Ctrl+D stays Ctrl+D", {Ctrl(d)}, {OrdinaryKey(4)}},
         {"AltGr's character on it stays", {Ctrl(Alt(d)), Text("@")}, {OrdinaryKey('@')}},
         // A place that types no text drops nothing after it.
-        {"the up arrow's place types Space", {At("Up", Down(WindowKey::Up)), frenchA, Text("a")}, {space, OrdinaryKey('a')}},
-        {"keypad 8 with Num Lock on or off", {At("Keypad8", Down(WindowKey::Keypad8)), Text("8"),
-          At("Keypad8", Down(WindowKey::Keypad8))}, {OrdinaryKey('P'), OrdinaryKey('P')}},
+        {"the up arrow's place types Space",
+         {At("Up", Down(WindowKey::Up)), frenchA, Text("a")},
+         {space, OrdinaryKey('a')}},
+        {"keypad 8 with Num Lock on or off",
+         {At("Keypad8", Down(WindowKey::Keypad8)), Text("8"), At("Keypad8", Down(WindowKey::Keypad8))},
+         {OrdinaryKey('P'), OrdinaryKey('P')}},
         {"Enter moved, Alt+Enter still full screen",
          {At("Enter", kAltEnter), At("Enter", Down(WindowKey::Enter))},
          {OrdinaryKey(keycode::kEsc)},
@@ -301,9 +306,9 @@ TEST(StickLean, LeansPastHalfWayAndLetsGoInsideAQuarter) {
         int expected;
     };
     const LeanCase cases[] = {
-        {0, 0, 0},      {0, 0.49, 0},    {0, 0.5, 1},   {0, -0.5, -1},  {0, 1, 1},      {0, -1, -1},
-        {1, 0.4, 1},    {1, 0.25, 1},    {1, 0.24, 0},  {1, -0.24, 0},  {1, -0.5, -1},  {-1, -0.4, -1},
-        {-1, -0.24, 0}, {-1, 1, 1},      {0, 0.4, 0},
+        {0, 0, 0},     {0, 0.49, 0},   {0, 0.5, 1},    {0, -0.5, -1}, {0, 1, 1},
+        {0, -1, -1},   {1, 0.4, 1},    {1, 0.25, 1},   {1, 0.24, 0},  {1, -0.24, 0},
+        {1, -0.5, -1}, {-1, -0.4, -1}, {-1, -0.24, 0}, {-1, 1, 1},    {0, 0.4, 0},
     };
     for (const LeanCase& c : cases) EXPECT_EQ(StickLean(c.lean, c.push), c.expected) << c.lean << " " << c.push;
 }
