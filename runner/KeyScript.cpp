@@ -8,6 +8,7 @@
 
 #include "runner/Messages.h"
 #include "screen/KeyCodes.h"
+#include "window/IgnoringCase.h"
 
 namespace {
 
@@ -44,16 +45,6 @@ constexpr NumberedForm kExt{"ext:", true, 0};
 constexpr int kHighestCode = 255;
 
 KeyText MakeKey(bool extended, int code) { return extended ? ExtendedKey(code) : OrdinaryKey(code); }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
 
 bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);

@@ -24,18 +24,11 @@ start_xvfb
 "$game" --windowed --record "$work/read.keys" --state "$work/window.json" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 game_window >/dev/null || exit 1
-for key in x x d Right w q Escape; do
+for key in x x d Right w q; do
     xdotool key "$key"
     sleep 0.3
 done
-for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+quit_game
 
 read=$(tr -s ' \n' ' ' <"$work/read.keys")
 want='x x Right Right Up Space Esc '

@@ -1,6 +1,6 @@
 #include "window/KeyPlaces.h"
 
-#include <cstddef>
+#include "window/IgnoringCase.h"
 
 namespace {
 
@@ -43,16 +43,6 @@ constexpr Place kPlaces[] = {
     {"NonUSBackslash", 100, "IntlBackslash"},
 };
 // clang-format on
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
