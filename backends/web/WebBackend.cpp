@@ -109,8 +109,8 @@ void SetPageKeyMap(KeyMap keys) { pageKeys = std::move(keys); }
 
 // Called by the page's key handler, which wakes the game afterwards.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebKeyDown(const char* code, const char* key, int ctrl, int alt, int altGraph,
-                                                int meta, int repeat) {
-    PageKeyDown press{code, key, ctrl != 0, alt != 0, altGraph != 0, meta != 0, repeat != 0};
+                                                int meta, int repeat, int onScreen) {
+    PageKeyDown press{code, key, ctrl != 0, alt != 0, altGraph != 0, meta != 0, repeat != 0, onScreen != 0};
     Deliver(MapWindowEvents(ToWindowEvents(press), pageKeys));
 }
 

@@ -94,7 +94,7 @@ WindowEvent KeyDown(const PageKeyDown& press) {
     down.ctrl = press.ctrl;
     down.alt = press.alt;
     down.repeat = press.repeat;
-    down.place = PlaceOfCode(press.code);
+    down.place = press.onScreen ? kNoPlace : PlaceOfCode(press.code);
     for (const CodeKey& entry : kCodeKeys) {
         if (entry.code == press.code) {
             down.key = entry.key;

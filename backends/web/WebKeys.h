@@ -17,6 +17,7 @@ struct PageKeyDown {
     bool altGraph = false;
     bool meta = false;
     bool repeat = false;
+    bool onScreen = false;  // one of the page's on-screen keys: not a place on the keyboard
 };
 
 // The key-down and, when the press types a character, the text right behind it,

@@ -104,9 +104,12 @@ var ZokladPage = (() => {
     }
   }
 
-  function sendKey(code, key, modifiers) {
+  // `how` says the modifiers held, whether it is a repeat, and whether it is one
+  // of the on-screen keys, which type what they are labelled with whatever the
+  // key map says.
+  function sendKey(code, key, how) {
     deliver(() => withStrings([code, key], (codeText, keyText) => _WebKeyDown(
-        codeText, keyText, modifiers.ctrl, modifiers.alt, modifiers.altGraph, modifiers.meta, modifiers.repeat)));
+        codeText, keyText, how.ctrl, how.alt, how.altGraph, how.meta, how.repeat, how.onScreen)));
   }
 
   // A control on the page keeps Enter and Space for itself, and a list or a
@@ -131,15 +134,16 @@ var ZokladPage = (() => {
       altGraph: event.getModifierState('AltGraph'),
       meta: event.metaKey,
       repeat: event.repeat,
+      onScreen: false,
     });
     // Shortcuts stay the browser's; every other key is the game's alone, so that
-    // Space or Enter on a button just clicked does not click it again.
+    // the arrows and Space do not scroll the page.
     if (!event.ctrlKey && !event.metaKey && !kBrowserKeys.has(event.code)) event.preventDefault();
   }
 
   function holdable(button) {
     const press = (repeat) => sendKey(button.dataset.code, button.dataset.key,
-                                      {ctrl: false, alt: false, altGraph: false, meta: false, repeat});
+                                      {ctrl: false, alt: false, altGraph: false, meta: false, repeat, onScreen: true});
     let timer = 0;
     const release = () => {
       clearTimeout(timer);

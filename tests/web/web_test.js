@@ -702,6 +702,10 @@ const tests = {
     await page.keyboard.press('Enter');
     await page.keyboard.press('KeyD');
     expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus once the key is chosen');
+    // The up arrow's place given to Blast.
+    await page.focus('#moves button[data-game="Space"]');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowUp');
     await page.select('#scaling', 'integer');
     expectEqual((await focused(page)).id, 'screen', 'the focus once the scaling is chosen');
     const speed = await page.$eval('#speed', (element) => {
@@ -720,12 +724,20 @@ const tests = {
     expectEqual(await page.$eval('#moves button[data-game="Right"]', (button) => button.textContent),
                 'Walk right: also D', 'the key map\'s button');
     const keys = [['Space', 'Space'], ['Enter', 'Enter'], ['KeyD', 'Right'], ['ArrowRight', 'Right'],
-                  ['Escape', 'Esc']];
+                  ['ArrowUp', 'Space'], ['Escape', 'Esc']];
     for (const [key] of keys) await typeOne(page, key, () => page.keyboard.press(key));
     const state = await gameOver(page);
     const script = keys.map(([, token]) => token).join(' ');
     expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
     expectSameState(state, headlessState(script), 'the final state');
+    // The on-screen keys type what they are labelled with, the map or not.
+    const touch = await openPage(kBase, {touch: true});
+    await countWaits(touch);
+    const taps = [['ArrowLeft', 'Left'], ['ArrowRight', 'Right'], ['ArrowUp', 'Up'], ['Escape', 'Esc']];
+    for (const [code] of taps) await typeOne(touch, code, () => touch.tap(`#pad button[data-code="${code}"]`));
+    await gameOver(touch);
+    expectEqual(tokens(keysOfLink(await shareLink(touch))), taps.map(([, token]) => token), 'the keys tapped');
+    await touch.close();
     // Back to the usual keys, scaling and speed for the tests after this one.
     await page.click('#usual-keys');
     await page.select('#scaling', 'fill');
