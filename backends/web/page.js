@@ -233,7 +233,9 @@ var ZokladPage = (() => {
     const whole = Math.floor(canvas.parentElement.clientWidth * devicePixelRatio / kWidth);
     canvas.style.width = scaling.value === 'integer' && whole >= 1 ? `${whole * kWidth / devicePixelRatio}px` : '';
     canvas.classList.toggle('smooth', scaling.value === 'smooth');
-    // A high-density display shows a narrow screen on enough of its pixels.
+    // Marked shrunk while it is shown on fewer of the display's pixels than it
+    // has (see index.html): a high-density display shows a narrow screen on
+    // enough of them.
     canvas.classList.toggle('shrunk', canvas.getBoundingClientRect().width * devicePixelRatio < kWidth);
   }
 
@@ -355,8 +357,7 @@ var ZokladPage = (() => {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
-  // The screen is marked shrunk while it is shown on fewer of the display's
-  // pixels than it has (see index.html).
+  // Fitted again whenever the room for it changes.
   new ResizeObserver(fitScreen).observe(canvas.parentElement);
 
   document.addEventListener('keydown', onKeyDown);
