@@ -9,6 +9,7 @@
 
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
+#include "runner/KeyMapLines.h"
 #include "runner/KeyScript.h"
 #include "runner/Speed.h"
 #include "screen/Palette.h"
@@ -63,15 +64,32 @@ void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
     }
 }
 
-// The key script of the run so far, for the page's share link; it lives until
-// the next call.
-std::string shareScript;
+// What the page is handed back as text; it lives until the next such call.
+std::string handedBack;
 
 }  // namespace
 
+// The key script of the run so far, for the page's share link.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebShareScript() {
-    shareScript = FormatKeyScript(KeysRead());
-    return shareScript.c_str();
+    handedBack = FormatKeyScript(KeysRead());
+    return handedBack.c_str();
+}
+
+// The page's own keys, as lines of the settings file's [keys] section, from the
+// page's storage or its form: each line that does not read is said so and left
+// out, and the others hold.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSetKeyMap(const char* lines) {
+    ParsedKeyMap parsed = ParseKeyMapLines(lines);
+    for (const std::string& problem : parsed.problems) {
+        PageSay("The page's key map: " + problem + std::string(kKeyLineLeftOut) + ".");
+    }
+    SetPageKeyMap(std::move(parsed.keys));
+}
+
+// The name a key map gives the key at a KeyboardEvent.code; "" for one it may not move.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPlaceName(const char* code) {
+    handedBack = PlaceName(PlaceOfCode(code));
+    return handedBack.c_str();
 }
 
 void RunInPage(const PageGame& game) {

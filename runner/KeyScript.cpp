@@ -8,6 +8,7 @@
 
 #include "runner/Messages.h"
 #include "screen/KeyCodes.h"
+#include "window/IgnoringCase.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ constexpr int kHighestCode = 255;
 
 KeyText MakeKey(bool extended, int code) { return extended ? ExtendedKey(code) : OrdinaryKey(code); }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    }
-    return true;
-}
-
 bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
@@ -67,7 +58,7 @@ KeyScriptError ErrorAt(std::string_view source, int lineNumber, const std::strin
     return KeyScriptError(Echo(source) + ": line " + std::to_string(lineNumber) + ": " + problem);
 }
 
-Key Numbered(const NumberedForm& form, std::string_view token, std::string_view source, int lineNumber) {
+Result<Key> Numbered(const NumberedForm& form, std::string_view token) {
     const std::string_view digits = token.substr(form.prefix.size());
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
     std::string range = "(";
@@ -75,29 +66,17 @@ Key Numbered(const NumberedForm& form, std::string_view token, std::string_view 
     bool allDigits = !digits.empty();
     for (char c : digits) allDigits = allDigits && IsDigit(c);
     if (!allDigits) {
-        throw ErrorAt(
-            source, lineNumber,
-            "bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " + range);
+        return Failure{"bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " +
+                       range};
     }
     int code = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
     if (error != std::errc() || code < form.lowest || code > kHighestCode) {
-        throw ErrorAt(source, lineNumber, Echo(token) + " is out of range " + range);
+        return Failure{Echo(token) + " is out of range " + range};
     }
-    return MakeKey(form.extended, code);
+    return Key(MakeKey(form.extended, code));
 }
 
-Key KeyFor(std::string_view token, std::string_view source, int lineNumber) {
-    for (const NamedKey& named : kNamedKeys) {
-        if (EqualIgnoringCase(token, named.name)) return MakeKey(named.extended, named.code);
-    }
-    for (const NumberedForm& form : {kChr, kExt}) {
-        if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token, source, lineNumber);
-    }
-    // A NUL byte is not a key: as the first character it would mean "extended".
-    if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
-    throw ErrorAt(source, lineNumber, "unknown key " + Quoted(token));
-}
 
 std::string TokenFor(Key packed) {
     const KeyText key = packed.Text();
@@ -114,6 +93,18 @@ std::string TokenFor(Key packed) {
 }
 
 }  // namespace
+
+Result<Key> ParseKey(std::string_view token) {
+    for (const NamedKey& named : kNamedKeys) {
+        if (EqualIgnoringCase(token, named.name)) return Key(MakeKey(named.extended, named.code));
+    }
+    for (const NumberedForm& form : {kChr, kExt}) {
+        if (StartsIgnoringCase(token, form.prefix)) return Numbered(form, token);
+    }
+    // A NUL byte is not a key: as the first character it would mean "extended".
+    if (token.size() == 1 && token[0] != '\0') return Key(OrdinaryKey(static_cast<unsigned char>(token[0])));
+    return Failure{"unknown key " + Quoted(token)};
+}
 
 KeyScriptStream::KeyScriptStream(std::string_view source) : source_(source) {}
 
@@ -140,7 +131,9 @@ void KeyScriptStream::Finish(std::vector<Key>& keys) { EndToken(keys); }
 
 void KeyScriptStream::EndToken(std::vector<Key>& keys) {
     if (token_.empty()) return;
-    keys.push_back(KeyFor(token_, source_, line_));
+    const Result<Key> key = ParseKey(token_);
+    if (!key) throw ErrorAt(source_, line_, key.error());
+    keys.push_back(*key);
     token_.clear();
     lineStart_ = false;
 }

@@ -13,11 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/Result.h"
 #include "screen/Keyboard.h"
 
 struct KeyScriptError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// One token of a script, as in the key map's lines; a failure says what is wrong
+// with it.
+Result<Key> ParseKey(std::string_view token);
 
 // A script read piece by piece, as it comes from a file or a pipe: a piece may
 // end anywhere, even inside a token, and no more of the script is kept than the

@@ -44,12 +44,16 @@ std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, b
     return outputs;
 }
 
-// What the command line asks of the window, and what it leaves open as the
-// settings file remembers it.
+// What the command line asks of the window, what it leaves open as the settings
+// file remembers it, and the player's keys from that file.
 WindowSettings WindowAsked(const Options& options, const std::string& settingsFile, WindowIcon icon) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon)};
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon), {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
-    if (!settingsFile.empty()) asked.remembered = LoadSettings(settingsFile);
+    if (!settingsFile.empty()) {
+        LoadedSettings loaded = LoadSettings(settingsFile);
+        asked.remembered = loaded.window;
+        asked.keys = std::move(loaded.keys);
+    }
     return asked;
 }
 

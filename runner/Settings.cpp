@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runner/KeyMapLines.h"
 #include "runner/Messages.h"
+#include "runner/TextLines.h"
 
 namespace {
 
 constexpr std::string_view kSection = "[window]";
+constexpr std::string_view kKeysSection = "[keys]";
 constexpr int kLargestSide = 16384;
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlank = " \t\r";
-    const std::size_t first = text.find_first_not_of(kBlank);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
-}
 
 std::optional<bool> ParseYesNo(std::string_view value) {
     if (value == "yes") return true;
@@ -60,36 +56,58 @@ std::string Apply(std::string_view key, std::string_view value, Fields& fields) 
 
 std::string OnLine(int line, const std::string& problem) { return "line " + std::to_string(line) + ": " + problem; }
 
+// The [keys] lines: each read alone, and kept as written.
+void AddKeyLine(std::string_view raw, int number, ParsedSettings& parsed) {
+    parsed.keyLines.append(raw).push_back('\n');
+    const std::string_view line = TrimmedLine(raw);
+    if (IsBlankOrComment(line)) return;
+    if (const Status added = AddKeyMapLine(line, parsed.keys); !added) {
+        parsed.keyProblems.push_back(OnLine(number, added.error()));
+    }
+}
+
 }  // namespace
 
 ParsedSettings ParseSettings(std::string_view text) {
+    enum class Section { None, Window, Keys, Unknown };
+    ParsedSettings parsed;
     Fields fields;
-    bool inSection = false;
+    Section section = Section::None;
     int number = 0;
-    while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, newline));
-        text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    const auto damaged = [&](const std::string& problem) {
+        if (parsed.problem.empty()) parsed.problem = OnLine(number, problem);
+    };
+    ForEachLine(text, [&](std::string_view raw) {
         ++number;
-        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        if (line[0] == '[') {
-            if (line != kSection) return {{}, OnLine(number, "unknown section " + Quoted(line))};
-            inSection = true;
-            continue;
+        const std::string_view line = TrimmedLine(raw);
+        if (!line.empty() && line[0] == '[') {
+            section = line == kSection ? Section::Window : line == kKeysSection ? Section::Keys : Section::Unknown;
+            if (section == Section::Unknown) damaged("unknown section " + Quoted(line));
+        } else if (section == Section::Keys) {
+            AddKeyLine(raw, number, parsed);
+        } else if (!IsBlankOrComment(line) && section != Section::Unknown) {
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos) {
+                damaged("not a setting");
+            } else if (section == Section::None) {
+                damaged("a setting outside a section");
+            } else if (const std::string problem =
+                           Apply(TrimmedLine(line.substr(0, equals)), TrimmedLine(line.substr(equals + 1)), fields);
+                       !problem.empty()) {
+                damaged(problem);
+            }
         }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return {{}, OnLine(number, "not a setting")};
-        if (!inSection) return {{}, OnLine(number, "a setting outside " + std::string(kSection))};
-        const std::string problem = Apply(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)), fields);
-        if (!problem.empty()) return {{}, OnLine(number, problem)};
+    });
+    if (parsed.problem.empty() && fields.width.has_value() != fields.height.has_value()) {
+        parsed.problem = "width and height come together";
     }
-    if (fields.width.has_value() != fields.height.has_value()) return {{}, "width and height come together"};
-    StoredSettings settings{fields.fullScreen, std::nullopt, fields.scaling};
-    if (fields.width) settings.windowSize = WindowSize{*fields.width, *fields.height};
-    return {settings, {}};
+    if (!parsed.problem.empty()) return parsed;
+    parsed.settings = {fields.fullScreen, std::nullopt, fields.scaling};
+    if (fields.width) parsed.settings.windowSize = WindowSize{*fields.width, *fields.height};
+    return parsed;
 }
 
-std::string FormatSettings(const StoredSettings& settings) {
+std::string FormatSettings(const StoredSettings& settings, std::string_view keyLines) {
     std::string text = "# Zok Lad's window as it was when the game last ended.\n" + std::string(kSection) + "\n";
     if (settings.fullScreen) text += std::string("fullscreen = ") + (*settings.fullScreen ? "yes" : "no") + "\n";
     if (settings.windowSize) {
@@ -97,5 +115,6 @@ std::string FormatSettings(const StoredSettings& settings) {
         text += "height = " + std::to_string(settings.windowSize->height) + "\n";
     }
     if (settings.scaling) text += "scaling = " + std::string(ScalingName(*settings.scaling)) + "\n";
+    if (!keyLines.empty()) text += "\n" + std::string(kKeysSection) + "\n" + std::string(keyLines);
     return text;
 }

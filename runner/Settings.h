@@ -1,5 +1,6 @@
 #pragma once
-// The settings a window remembers between runs, as the text of a small INI file:
+// The settings a window remembers between runs, and the player's own keys, as
+// the text of a small INI file:
 //
 //   [window]
 //   fullscreen = yes
@@ -7,20 +8,31 @@
 //   height = 960
 //   scaling = sharp
 //
-// Parsing and formatting are pure; runner/SettingsFile.h reads and writes the file.
+//   [keys]
+//   Right = D
+//
+// The window writes its section; the [keys] section is the player's, written by
+// hand (runner/KeyMapLines.h) and kept as it is. Parsing and formatting are
+// pure; runner/SettingsFile.h reads and writes the file.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "window/WindowPlan.h"
 
 struct ParsedSettings {
     StoredSettings settings;
-    std::string problem;  // empty for a sound file; else the first fault, and no settings
+    std::string problem;                   // empty for a sound file; else the first fault, and no settings
+    KeyMap keys;                           // read whatever the problem
+    std::vector<std::string> keyProblems;  // one for each [keys] line left out
+    std::string keyLines;                  // the [keys] sections' lines as written, each with its newline
 };
 
-// Blank lines and lines starting with # or ; are skipped. A file with anything
-// else out of place is damaged as a whole: half a file is not what was saved.
+// Blank lines and lines starting with # or ; are skipped. Anything else out of
+// place outside [keys] damages the window's settings as a whole: half a window
+// is not what was saved. A [keys] line that does not read is left out alone.
 ParsedSettings ParseSettings(std::string_view text);
 
-std::string FormatSettings(const StoredSettings& settings);
+// The window's section, then `keyLines` under [keys] when there are any.
+std::string FormatSettings(const StoredSettings& settings, std::string_view keyLines = {});

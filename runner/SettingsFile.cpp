@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
+#include <utility>
 
+#include "runner/KeyMapLines.h"
 #include "runner/Messages.h"
 #include "runner/UniqueFd.h"
 #include "runner/UserFolders.h"
@@ -39,6 +42,46 @@ std::string NotRegular(mode_t mode) {
     return S_ISDIR(mode) ? "is a directory" : "is not a regular file";
 }
 
+// The file's text; none for a missing file, or one that cannot be read as a
+// settings file, and then why.
+struct FileText {
+    std::optional<std::string> text;
+    std::string problem;     // empty for a missing file
+    bool leftAlone = false;  // not a file to replace when the settings are saved
+};
+
+FileText ReadSettingsFile(const std::string& path) {
+    const auto leftAlone = [](const std::string& problem) { return FileText{std::nullopt, problem, true}; };
+    // Looked at before it is opened, so a pipe or a device is never opened at all.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return leftAlone("cannot be read (" + Reason(errno) + ")");
+        return {};
+    }
+    if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) return leftAlone(kind);
+    const auto tooLarge = [] {
+        return FileText{std::nullopt, std::string("is larger than ") + kMaxSettingsText, false};
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) return tooLarge();
+    // Should it have been swapped for a pipe since, the open does not wait for a writer.
+    const UniqueFd file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!file) return leftAlone("cannot be read (" + Reason(errno) + ")");
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return leftAlone("is not a regular file");
+    // One byte more than the bound tells a file that grew since.
+    std::string text(kMaxSettingsBytes + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t part = read(file.get(), text.data() + got, text.size() - got);
+        if (part < 0 && errno == EINTR) continue;
+        if (part < 0) return leftAlone("cannot be read (" + Reason(errno) + ")");
+        if (part == 0) break;
+        got += static_cast<std::size_t>(part);
+    }
+    if (got > kMaxSettingsBytes) return tooLarge();
+    text.resize(got);
+    return {std::move(text), {}, false};
+}
+
 }  // namespace
 
 std::string SettingsFilePath() {
@@ -46,53 +89,20 @@ std::string SettingsFilePath() {
     return folder.empty() ? std::string() : folder + "/settings.ini";
 }
 
-StoredSettings LoadSettings(const std::string& path) {
-    // Looked at before it is opened, so a pipe or a device is never opened at all.
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) Refuse(path, "cannot be read (" + Reason(errno) + ")");
-        return {};
-    }
-    if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) {
-        Refuse(path, kind);
-        return {};
-    }
-    const auto tooLarge = [&] { Warn(path, std::string("is larger than ") + kMaxSettingsText + kDefaults); };
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) {
-        tooLarge();
-        return {};
-    }
-    // Should it have been swapped for a pipe since, the open does not wait for a writer.
-    const UniqueFd file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!file) {
-        Refuse(path, "cannot be read (" + Reason(errno) + ")");
-        return {};
-    }
-    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        Refuse(path, "is not a regular file");
-        return {};
-    }
-    // One byte more than the bound tells a file that grew since.
-    std::string text(kMaxSettingsBytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t part = read(file.get(), text.data() + got, text.size() - got);
-        if (part < 0 && errno == EINTR) continue;
-        if (part < 0) {
-            Refuse(path, "cannot be read (" + Reason(errno) + ")");
-            return {};
+LoadedSettings LoadSettings(const std::string& path) {
+    const FileText file = ReadSettingsFile(path);
+    if (!file.text) {
+        if (file.leftAlone) {
+            Refuse(path, file.problem);
+        } else if (!file.problem.empty()) {
+            Warn(path, file.problem + kDefaults);
         }
-        if (part == 0) break;
-        got += static_cast<std::size_t>(part);
-    }
-    if (got > kMaxSettingsBytes) {
-        tooLarge();
         return {};
     }
-    text.resize(got);
-    const ParsedSettings parsed = ParseSettings(text);
+    const ParsedSettings parsed = ParseSettings(*file.text);
     if (!parsed.problem.empty()) Warn(path, parsed.problem + kDefaults);
-    return parsed.settings;
+    for (const std::string& problem : parsed.keyProblems) Warn(path, problem + std::string(kKeyLineLeftOut));
+    return {parsed.settings, parsed.keys};
 }
 
 void SaveSettings(const std::string& path, const StoredSettings& settings) {
@@ -112,7 +122,10 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     if (error) return Warn(path, "cannot be saved: " + error.message());
     // Written as the run's outputs are: whole or not at all, and a settings file
     // kept as a link to elsewhere (as dotfiles often are) stays a link.
-    if (const Status saved = WriteOutput({"settings", path}, FormatSettings(settings)); !saved) {
+    // The player's keys as they stand in the file now, edited while the game ran or not.
+    const FileText file = ReadSettingsFile(path);
+    const std::string keyLines = file.text ? ParseSettings(*file.text).keyLines : std::string();
+    if (const Status saved = WriteOutput({"settings", path}, FormatSettings(settings, keyLines)); !saved) {
         Report(saved.error() + "; the settings cannot be saved");
     }
 }

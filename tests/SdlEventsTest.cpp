@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/SdlEvents.h"
-#include "backends/sdl/SdlGamepads.h"
+#include "window/KeyPlaces.h"
 #include "window/WindowKeys.h"
 
 namespace {
@@ -37,12 +38,12 @@ SDL_Event Button(SDL_GameControllerButton button) {
 }
 
 // What the game reads of one batch of SDL's events, all the way through the window.
-WindowInput Through(const std::vector<SDL_Event>& events) {
+WindowInput Through(const std::vector<SDL_Event>& events, const KeyMap& keyMap = {}) {
     std::vector<WindowEvent> batch;
     for (const SDL_Event& event : events) {
         if (auto neutral = ToWindowEvent(event)) batch.push_back(*neutral);
     }
-    return MapWindowEvents(batch);
+    return MapWindowEvents(batch, keyMap);
 }
 
 struct ChainCase {
@@ -150,6 +151,48 @@ TEST(SdlKeysToGameKeys, TypedKeysCtrlLettersAndTheWindowsOwnKeys) {
     });
 }
 
+// The key map's places are SDL's scan codes, so a key moved there is found by
+// its place whatever the layout types on it.
+TEST(SdlKeysToGameKeys, TheKeyMapFindsItsPlacesByScanCode) {
+    const std::pair<const char*, SDL_Scancode> places[] = {
+        {"A", SDL_SCANCODE_A},
+        {"Z", SDL_SCANCODE_Z},
+        {"1", SDL_SCANCODE_1},
+        {"0", SDL_SCANCODE_0},
+        {"Esc", SDL_SCANCODE_ESCAPE},
+        {"Space", SDL_SCANCODE_SPACE},
+        {"Equals", SDL_SCANCODE_EQUALS},
+        {"Backslash", SDL_SCANCODE_BACKSLASH},
+        {"Semicolon", SDL_SCANCODE_SEMICOLON},
+        {"Grave", SDL_SCANCODE_GRAVE},
+        {"Slash", SDL_SCANCODE_SLASH},
+        {"F1", SDL_SCANCODE_F1},
+        {"F12", SDL_SCANCODE_F12},
+        {"Ins", SDL_SCANCODE_INSERT},
+        {"PgDn", SDL_SCANCODE_PAGEDOWN},
+        {"Right", SDL_SCANCODE_RIGHT},
+        {"Up", SDL_SCANCODE_UP},
+        {"KeypadDivide", SDL_SCANCODE_KP_DIVIDE},
+        {"KeypadEnter", SDL_SCANCODE_KP_ENTER},
+        {"Keypad1", SDL_SCANCODE_KP_1},
+        {"Keypad0", SDL_SCANCODE_KP_0},
+        {"KeypadPeriod", SDL_SCANCODE_KP_PERIOD},
+        {"NonUSBackslash", SDL_SCANCODE_NONUSBACKSLASH},
+    };
+    for (const auto& [name, scancode] : places) {
+        const KeyMap map{{PlaceNamed(name), OrdinaryKey('P')}};
+        EXPECT_EQ(Through({KeyDown(scancode, SDLK_UNKNOWN), Typed("x")}, map).keys, std::vector<KeyText>{"P"}) << name;
+    }
+    // A French layout types a on the key in the QWERTY "Q" place; moved there,
+    // Right is typed instead, and the arrow still types it.
+    const KeyMap map{{PlaceNamed("Q"), ExtendedKey(77)}};
+    EXPECT_EQ(Through({KeyDown(SDL_SCANCODE_Q, SDLK_a), Typed("a"), KeyDown(SDL_SCANCODE_RIGHT, SDLK_RIGHT),
+                       KeyDown(SDL_SCANCODE_A, SDLK_q), Typed("q")},
+                      map)
+                  .keys,
+              (std::vector<KeyText>{ExtendedKey(77), ExtendedKey(77), OrdinaryKey('q')}));
+}
+
 TEST(SdlEvents, LettersByLayoutAndModifiers) {
     // The key in the QWERTY "Y" place types z on a German layout.
     const auto z = ToWindowEvent(KeyDown(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL));
@@ -209,20 +252,6 @@ TEST(SdlEvents, GamepadButtonsAsKeys) {
     SDL_Event release = Button(SDL_CONTROLLER_BUTTON_B);
     release.type = SDL_CONTROLLERBUTTONUP;
     EXPECT_FALSE(ToWindowEvent(release));
-}
-
-TEST(StickLean, LeansPastTheThresholdAndLetsGoNearTheMiddle) {
-    struct Case {
-        int lean;
-        Sint16 value;
-        int expected;
-    };
-    const Case cases[] = {
-        {0, 0, 0},       {0, 15999, 0},    {0, 16000, 1},  {0, -16000, -1}, {0, 32767, 1},
-        {0, -32768, -1}, {1, 12000, 1},    {1, 8000, 1},   {1, 7999, 0},    {1, -7999, 0},
-        {1, -16000, -1}, {-1, -12000, -1}, {-1, -7999, 0}, {-1, 32767, 1},  {0, 12000, 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(StickLean(c.lean, c.value), c.expected) << c.lean << " " << c.value;
 }
 
 }  // namespace

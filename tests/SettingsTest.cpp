@@ -1,5 +1,5 @@
 // The remembered settings: their text read and written, damage refused whole,
-// and the file on disk.
+// the player's key lines one by one, and the file on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +11,11 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "runner/Settings.h"
 #include "runner/SettingsFile.h"
+#include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -59,7 +61,7 @@ TEST(ParseSettings, DamageIsRefusedWholeWithItsLine) {
         {"[window]\nwidth = 1000\nheight = -750\n", "line 3: height must be a whole number from 120 to 16384"},
         {"[window]\nwidth = 1000\n", "width and height come together"},
         {"[window]\ncolour = green\n", "line 2: unknown setting \"colour\""},
-        {"fullscreen = yes\n", "line 1: a setting outside [window]"},
+        {"fullscreen = yes\n", "line 1: a setting outside a section"},
         {"[sound]\n", "line 1: unknown section \"[sound]\""},
         // What the warning shows of the file cannot reach the terminal as a command.
         {"[so\x1b[31mund]\n", "line 1: unknown section \"[so\\x1b[31mund]\""},
@@ -78,6 +80,85 @@ TEST(ParseSettings, DamageIsRefusedWholeWithItsLine) {
     // Binary junk with no line breaks at all.
     const ParsedSettings junk = ParseSettings(std::string("\0\x01\xff junk", 8));
     EXPECT_EQ(junk.problem, "line 1: not a setting");
+}
+
+// The player's own keys: each line read alone, the bad ones left out with their
+// line, the rest of the file read whatever its other sections say.
+TEST(ParseSettings, KeyLinesReadOneByOne) {
+    const KeyText right = ExtendedKey(keycode::kRight), space = OrdinaryKey(keycode::kSpace);
+    struct Case {
+        const char* text;
+        KeyMap keys;
+        std::vector<std::string> keyProblems;
+        std::string problem;  // the window's
+    };
+    const Case cases[] = {
+        {"[keys]\nRight = D\n", {{PlaceNamed("D"), right}}, {}, ""},
+        // Names in any case, single characters as they are, chr:N, blanks around the equals sign.
+        {"[keys]\nright=d\n  P = q \t\nchr:16 = keypad0\nspace = Semicolon\n",
+         {{PlaceNamed("D"), right},
+          {PlaceNamed("Q"), OrdinaryKey('P')},
+          {PlaceNamed("Keypad0"), OrdinaryKey(16)},
+          {PlaceNamed("Semicolon"), space}},
+         {},
+         ""},
+        // A game key on several places; the arrow's own place moved to another key.
+        {"[keys]\nRight = D\nRight = L\nSpace = Up\n",
+         {{PlaceNamed("D"), right}, {PlaceNamed("L"), right}, {PlaceNamed("Up"), space}},
+         {},
+         ""},
+        {"[keys]\nJump = W\nRight = D\nRight = Dee\nLeft D\nLeft = D\nchr:0 = A\n = B\nEsc = PrintScreen\n"
+         "Esc = Shift\nSpace = Keypad0\n",
+         {{PlaceNamed("D"), right}, {PlaceNamed("Keypad0"), space}},
+         {"line 2: unknown key \"Jump\"",
+          "line 4: no key is named \"Dee\" (keys are named by where they are on a US keyboard: A, 1, Space, "
+          "Semicolon, Up, Keypad8 ...)",
+          "line 5: not GAME KEY = PLACE, as in Right = D", "line 6: D types Right already",
+          "line 7: chr:0 is out of range (1-255)", "line 8: unknown key \"\"",
+          "line 9: no key is named \"PrintScreen\" (keys are named by where they are on a US keyboard: A, 1, "
+          "Space, Semicolon, Up, Keypad8 ...)",
+          "line 10: no key is named \"Shift\" (keys are named by where they are on a US keyboard: A, 1, Space, "
+          "Semicolon, Up, Keypad8 ...)"},
+         ""},
+        // A damaged window refuses the window's settings, not the keys; the line
+        // numbers count the whole file.
+        {"[window]\nfullscreen = maybe\n[keys]\nRight = D\nLeft = Dee\n",
+         {{PlaceNamed("D"), right}},
+         {"line 5: no key is named \"Dee\" (keys are named by where they are on a US keyboard: A, 1, Space, "
+          "Semicolon, Up, Keypad8 ...)"},
+         "line 2: fullscreen must be yes or no"},
+        {"[keys]\nRight = D\n[sound]\nSpace = A\n[keys]\nUp = W\n",
+         {{PlaceNamed("D"), right}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}},
+         {},
+         "line 3: unknown section \"[sound]\""},
+        {"Right = D\n", {}, {}, "line 1: a setting outside a section"},
+        // What a warning shows of the line cannot reach the terminal as a command.
+        {"[keys]\nRi\x1bght = D\n", {}, {"line 2: unknown key \"Ri\\x1bght\""}, ""},
+    };
+    for (const Case& c : cases) {
+        const ParsedSettings parsed = ParseSettings(c.text);
+        EXPECT_EQ(parsed.keys, c.keys) << c.text;
+        EXPECT_EQ(parsed.keyProblems, c.keyProblems) << c.text;
+        EXPECT_EQ(parsed.problem, c.problem) << c.text;
+    }
+}
+
+// The [keys] lines are the player's: written back as they were, comments, bad
+// lines and all, after the window's section.
+TEST(ParseSettings, KeyLinesAreKeptAsWritten) {
+    const std::string keyLines = "# one hand on the left\r\nRight = D\n\n  Left=A  \nJump = W\n";
+    const ParsedSettings first = ParseSettings("[keys]\n" + keyLines + "[window]\nscaling = integer\n");
+    EXPECT_EQ(first.keyLines, keyLines);
+    const std::string text = FormatSettings(kEverything, first.keyLines);
+    EXPECT_NE(text.find("[keys]\n" + keyLines), std::string::npos) << text;
+    const ParsedSettings again = ParseSettings(text);
+    EXPECT_EQ(again.problem, "");
+    EXPECT_EQ(again.settings, kEverything);
+    EXPECT_EQ(again.keys, first.keys);
+    EXPECT_EQ(again.keyLines, keyLines);
+    EXPECT_EQ(again.keyProblems.size(), 1u);
+    EXPECT_EQ(FormatSettings(kEverything, ""), FormatSettings(kEverything));
+    EXPECT_EQ(FormatSettings(kEverything).find("[keys]"), std::string::npos);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -101,17 +182,45 @@ protected:
 TEST_F(SettingsFile, SavedThenLoadedInFoldersMadeOnTheWay) {
     EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
     StoredSettings loaded;
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }), "");
+    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_).window; }), "");
     EXPECT_EQ(loaded, kEverything);
     // Nothing but the file is left beside it: the temporary was renamed.
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(SettingsFile, MissingIsQuietDamagedWarnsOnce) {
-    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_), StoredSettings{}); }), "");
+    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_).window, StoredSettings{}); }), "");
     Write("[window]\nfullscreen = maybe\n");
-    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_), StoredSettings{}); }),
+    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_).window, StoredSettings{}); }),
               "zoklad: " + path_ + ": line 2: fullscreen must be yes or no; using the default settings\n");
+}
+
+// Each bad key line is a warning of its own; the save keeps the key lines as
+// they are in the file then, and replaces a damaged window's settings.
+TEST_F(SettingsFile, KeyLinesWarnOneByOneAndOutliveTheSave) {
+    Write("[window]\nwidth = 1\n[keys]\nRight = D\nJump = W\nLeft = Dee\nUp = W\n");
+    LoadedSettings loaded;
+    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }),
+              "zoklad: " + path_ +
+                  ": line 2: width must be a whole number from 120 to 16384; using the default "
+                  "settings\n"
+                  "zoklad: " +
+                  path_ +
+                  ": line 5: unknown key \"Jump\"; the line is left out\n"
+                  "zoklad: " +
+                  path_ +
+                  ": line 6: no key is named \"Dee\" (keys are named by where they are on a US "
+                  "keyboard: A, 1, Space, Semicolon, Up, Keypad8 ...); the line is left out\n");
+    EXPECT_EQ(loaded.window, StoredSettings{});
+    EXPECT_EQ(loaded.keys,
+              (KeyMap{{PlaceNamed("D"), ExtendedKey(keycode::kRight)}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}}));
+    // Edited while the game ran: the save keeps the file's keys as they are by then.
+    Write("[keys]\n# mine\nSpace = A\n");
+    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything, "# mine\nSpace = A\n"));
+    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }), "");
+    EXPECT_EQ(loaded.window, kEverything);
+    EXPECT_EQ(loaded.keys, (KeyMap{{PlaceNamed("A"), OrdinaryKey(keycode::kSpace)}}));
 }
 
 // Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.
@@ -122,7 +231,7 @@ TEST_F(SettingsFile, ALinkedSettingsFileStaysALink) {
     fs::create_symlink(kept, path_);
     EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
     EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(LoadSettings(kept.string()), kEverything);
+    EXPECT_EQ(LoadSettings(kept.string()).window, kEverything);
 }
 
 // What may stand where the settings file should be, each row a case of its own.
@@ -213,7 +322,7 @@ TEST_P(SettingsFileKinds, LoadedWithOneWarningAtMostThenSavedOrLeftAlone) {
         ::testing::ExitedWithCode(0), "");
     const FileCase& row = GetParam();
     StoredSettings loaded;
-    const std::string load = Stderr([&] { loaded = LoadSettings(path_); });
+    const std::string load = Stderr([&] { loaded = LoadSettings(path_).window; });
     const bool read = ReadAsRoot() || row.warning[0] == '\0';
     if (read) {
         EXPECT_EQ(load, "");

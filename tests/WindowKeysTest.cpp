@@ -6,6 +6,8 @@
 
 #include "runner/KeyScript.h"
 #include "screen/KeyCodes.h"
+#include "window/GamepadKeys.h"
+#include "window/KeyPlaces.h"
 #include "window/WindowKeys.h"
 
 namespace {
@@ -225,6 +227,96 @@ TEST(WindowKeysTest, PrintScreenAndCtrlSTakeAScreenshotAndTypeNothing) {
     EXPECT_EQ(input.keys, (Keys{ExtendedKey(keycode::kUp)}));
     EXPECT_EQ(input.screenshots, 3);
     EXPECT_FALSE(input.toggleFullScreen);
+}
+
+// A key at a place: what the layout makes of it does not matter to the map.
+WindowEvent At(const char* place, WindowEvent event) {
+    event.place = PlaceNamed(place);
+    return event;
+}
+
+TEST(WindowKeysTest, TheKeyMapMovesGameKeysToPlaces) {
+    const KeyText right = ExtendedKey(keycode::kRight), space = OrdinaryKey(keycode::kSpace);
+    const KeyMap map{{PlaceNamed("D"), right},
+                     {PlaceNamed("Up"), space},
+                     {PlaceNamed("Keypad8"), OrdinaryKey('P')},
+                     {PlaceNamed("Enter"), OrdinaryKey(keycode::kEsc)}};
+    const WindowEvent d = At("D", Letter('d'));
+    // On a French layout the key at Q's place types a.
+    const WindowEvent frenchA = At("Q", Letter('a'));
+    struct MapCase {
+        const char* name;
+        Batch batch;
+        Keys keys;
+        bool toggleFullScreen = false;
+    };
+    const MapCase cases[] = {
+        {"D types Right, not its letter", {d, Text("d")}, {right}},
+        {"Shift+D types Right too", {d, Text("D")}, {right}},
+        {"held, it repeats", {d, Text("d"), Repeated(d), Text("d")}, {right, right}},
+        {"the right arrow still does", {At("Right", Down(WindowKey::Right))}, {right}},
+        {"the letter typed elsewhere is the letter", {At("Q", Letter('d')), Text("d")}, {OrdinaryKey('d')}},
+        {"a key not in the map is as it was", {frenchA, Text("a")}, {OrdinaryKey('a')}},
+        {"Ctrl+D stays Ctrl+D", {Ctrl(d)}, {OrdinaryKey(4)}},
+        {"AltGr's character on it stays", {Ctrl(Alt(d)), Text("@")}, {OrdinaryKey('@')}},
+        // A place that types no text drops nothing after it.
+        {"the up arrow's place types Space",
+         {At("Up", Down(WindowKey::Up)), frenchA, Text("a")},
+         {space, OrdinaryKey('a')}},
+        {"keypad 8 with Num Lock on or off",
+         {At("Keypad8", Down(WindowKey::Keypad8)), Text("8"), At("Keypad8", Down(WindowKey::Keypad8))},
+         {OrdinaryKey('P'), OrdinaryKey('P')}},
+        {"Enter moved, Alt+Enter still full screen",
+         {At("Enter", kAltEnter), At("Enter", Down(WindowKey::Enter))},
+         {OrdinaryKey(keycode::kEsc)},
+         true},
+        {"text with no key before it is text", {Text("d")}, {OrdinaryKey('d')}},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowInput input = MapWindowEvents(c.batch, map);
+        EXPECT_EQ(input.keys, c.keys);
+        EXPECT_EQ(input.toggleFullScreen, c.toggleFullScreen);
+    }
+    // Without a map the same presses are what they always were.
+    EXPECT_EQ(MapWindowEvents({d, Text("d"), At("Up", Down(WindowKey::Up))}).keys,
+              (Keys{OrdinaryKey('d'), ExtendedKey(keycode::kUp)}));
+}
+
+TEST(WindowKeysTest, PlacesByNameAndByTheBrowsersCode) {
+    EXPECT_EQ(PlaceNamed("d"), PlaceNamed("D"));
+    EXPECT_EQ(PlaceOfCode("KeyD"), PlaceNamed("D"));
+    EXPECT_EQ(PlaceOfCode("Numpad8"), PlaceNamed("keypad8"));
+    EXPECT_EQ(PlaceOfCode("Escape"), PlaceNamed("Esc"));
+    EXPECT_EQ(PlaceName(PlaceOfCode("BracketLeft")), "LeftBracket");
+    for (const char* nameless : {"Shift", "ShiftLeft", "PrintScreen", "", "KeyD"}) {
+        EXPECT_EQ(PlaceNamed(nameless), kNoPlace) << nameless;
+    }
+    for (const char* codeless : {"ShiftLeft", "ControlRight", "CapsLock", "PrintScreen", "D", ""}) {
+        EXPECT_EQ(PlaceOfCode(codeless), kNoPlace) << codeless;
+    }
+    EXPECT_EQ(PlaceName(kNoPlace), "");
+    // Every place with a name goes back to it by its name.
+    for (int place = 1; place < 256; ++place) {
+        const std::string_view name = PlaceName(place);
+        if (!name.empty()) {
+            EXPECT_EQ(PlaceNamed(name), place) << name;
+        }
+    }
+}
+
+TEST(StickLean, LeansPastHalfWayAndLetsGoInsideAQuarter) {
+    struct LeanCase {
+        int lean;
+        double push;
+        int expected;
+    };
+    const LeanCase cases[] = {
+        {0, 0, 0},     {0, 0.49, 0},   {0, 0.5, 1},    {0, -0.5, -1}, {0, 1, 1},
+        {0, -1, -1},   {1, 0.4, 1},    {1, 0.25, 1},   {1, 0.24, 0},  {1, -0.24, 0},
+        {1, -0.5, -1}, {-1, -0.4, -1}, {-1, -0.24, 0}, {-1, 1, 1},    {0, 0.4, 0},
+    };
+    for (const LeanCase& c : cases) EXPECT_EQ(StickLean(c.lean, c.push), c.expected) << c.lean << " " << c.push;
 }
 
 }  // namespace

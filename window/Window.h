@@ -14,6 +14,7 @@
 
 #include "screen/Backend.h"
 #include "screen/Screen.h"
+#include "window/KeyPlaces.h"
 #include "window/Scaling.h"
 
 struct WindowSize {
@@ -45,6 +46,7 @@ struct WindowSettings {
     double speed = 1.0;              // the game runs this many times as fast
     StoredSettings remembered;       // as the last run left the window
     WindowIcon icon;
+    KeyMap keys;                     // the player's own keys, besides the usual ones
 };
 
 // What the window hands the runner as it happens. Either may be left empty, and

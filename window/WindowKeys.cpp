@@ -97,13 +97,26 @@ void AddKeyDown(const WindowEvent& event, WindowInput& input) {
     }
 }
 
+const KeyText* Moved(const WindowEvent& event, const KeyMap& keyMap) {
+    if (event.kind != WindowEvent::Kind::KeyDown || event.place == kNoPlace || event.ctrl || event.alt) {
+        return nullptr;
+    }
+    for (const MovedKey& moved : keyMap) {
+        if (moved.place == event.place) return &moved.key;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch) {
+WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap& keyMap) {
     WindowInput input;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const WindowEvent& event = batch[i];
-        if (event.kind == WindowEvent::Kind::Text) {
+        if (const KeyText* moved = Moved(event, keyMap)) {
+            input.keys.push_back(*moved);
+            if (IsText(batch, i + 1)) ++i;
+        } else if (event.kind == WindowEvent::Kind::Text) {
             AddText(event.text, input.keys);
         } else if (auto code = Find(kKeypadKeys, event.key)) {
             // With Num Lock on the press types its digit, and that text follows at

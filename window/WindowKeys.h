@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "screen/Keyboard.h"
+#include "window/KeyPlaces.h"
 
 // clang-format off
 // The keys that matter to the game by where they are, whatever they type.
@@ -26,6 +27,7 @@ struct WindowEvent {
     // KeyDown: which key, its letter ('a' to 'z') for WindowKey::Letter, and the modifiers held.
     WindowKey key = WindowKey::Other;
     char letter = 0;
+    int place = kNoPlace;  // where the key is, for the player's key map
     bool ctrl = false;
     bool alt = false;
     bool repeat = false;  // an auto-repeat of a held key
@@ -39,6 +41,9 @@ struct WindowInput {
     int screenshots = 0;            // Print Screen and Ctrl+S presses
 };
 
-// One batch is everything the window had waiting at once: a keypad key sends its
-// typed digit, if any, right after its key-down, within the same batch.
-WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch);
+// One batch is everything the window had waiting at once: a key sends its typed
+// text, if any, right after its key-down, within the same batch. A press without
+// Ctrl or Alt at a place the map names types the map's key, and its text is
+// dropped; with them, the key keeps what it does, so shortcuts stay where the
+// layout puts them.
+WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap& keyMap = {});

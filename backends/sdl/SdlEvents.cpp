@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlEvents.h"
 
+#include "window/GamepadKeys.h"
+
 namespace {
 
 struct ScancodeKey {
@@ -49,28 +51,31 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_PRINTSCREEN, WindowKey::PrintScreen},
 };
 
-struct ButtonKey {
+struct PadButtonOf {
     SDL_GameControllerButton button;
-    WindowKey key;
+    PadButton pad;
 };
 
-// A gamepad's buttons as the keyboard keys they stand for; A, which stands for
-// Space, types its text instead.
-constexpr ButtonKey kButtonKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, WindowKey::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, WindowKey::Down},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, WindowKey::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, WindowKey::Right},
-    {SDL_CONTROLLER_BUTTON_B, WindowKey::Up},           {SDL_CONTROLLER_BUTTON_X, WindowKey::Down},
-    {SDL_CONTROLLER_BUTTON_Y, WindowKey::Down},         {SDL_CONTROLLER_BUTTON_START, WindowKey::Enter},
-    {SDL_CONTROLLER_BUTTON_BACK, WindowKey::Escape},
+constexpr PadButtonOf kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_X, PadButton::X},
+    {SDL_CONTROLLER_BUTTON_Y, PadButton::Y},
+    {SDL_CONTROLLER_BUTTON_BACK, PadButton::Back},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::Start},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::DpadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DpadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::DpadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::DpadRight},
 };
-
-constexpr const char* kButtonAText = " ";
 
 WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
     WindowEvent down;
     down.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
     down.alt = (event.keysym.mod & KMOD_ALT) != 0;
     down.repeat = event.repeat != 0;
+    // SDL's scan codes are the places' USB usages.
+    down.place = event.keysym.scancode;
     for (const ScancodeKey& entry : kScancodeKeys) {
         if (entry.scancode == event.keysym.scancode) {
             down.key = entry.key;
@@ -87,17 +92,8 @@ WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
 }
 
 std::optional<WindowEvent> ButtonDown(const SDL_ControllerButtonEvent& event) {
-    WindowEvent down;
-    if (event.button == SDL_CONTROLLER_BUTTON_A) {
-        down.kind = WindowEvent::Kind::Text;
-        down.text = kButtonAText;
-        return down;
-    }
-    for (const ButtonKey& entry : kButtonKeys) {
-        if (entry.button == event.button) {
-            down.key = entry.key;
-            return down;
-        }
+    for (const PadButtonOf& entry : kPadButtons) {
+        if (entry.button == event.button) return PadButtonEvent(entry.pad);
     }
     return std::nullopt;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Gamepads, plugged in and out while the game runs. Their buttons become key
 // events through ToWindowEvent; the left stick, leaned past a threshold, is the
-// arrow key of that way, once per lean.
+// arrow key of that way, once per lean (window/GamepadKeys.h).
 #include <SDL.h>
 
 #include <map>
@@ -9,11 +9,6 @@
 #include <optional>
 
 #include "window/WindowKeys.h"
-
-// The lean along one stick axis after a reading: -1, 0 or 1. Leaving a lean
-// takes a smaller push than making one, so a stick held near the edge does not
-// chatter.
-int StickLean(int lean, Sint16 value);
 
 class SdlGamepads {
 public:

@@ -40,6 +40,7 @@ public:
         : display_(std::move(display)),
           screen_(screen),
           callbacks_(std::move(callbacks)),
+          keys_(settings.keys),
           frameTime_(display_->FrameTime()),
           pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed) {}
     // Closing what is gone would only make requests of a window or a connection
@@ -105,6 +106,7 @@ private:
     SdlGamepads gamepads_;
     const Screen& screen_;
     const WindowCallbacks callbacks_;
+    const KeyMap keys_;
     const Clock::duration frameTime_;
     std::optional<std::uint64_t> shownVersion_;  // none: the window needs drawing whatever changed
     Clock::time_point nextFrame_{};
@@ -197,7 +199,7 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
         }
         throw RunStop{false};
     }
-    const WindowInput input = MapWindowEvents(batch);
+    const WindowInput input = MapWindowEvents(batch, keys_);
     if (input.toggleFullScreen) {
         display_->ToggleFullScreen();
         shownVersion_.reset();

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <utility>
+#include <vector>
 
 #include "backends/web/Page.h"
 #include "backends/web/WebKeys.h"
+#include "window/GamepadKeys.h"
 #include "window/WindowKeys.h"
 
 namespace {
@@ -28,6 +31,17 @@ Pacer::Time Now() {
 
 // The backend that the page's key events go to; none between runs.
 WebBackend* receiver = nullptr;
+
+// The page's own keys, for every run.
+KeyMap pageKeys;
+
+// Each gamepad's stick, across and down, by the browser's number for the pad.
+std::map<int, std::pair<int, int>> stickLeans;
+
+void Deliver(const WindowInput& input) {
+    if (input.toggleFullScreen) PageToggleFullScreen();
+    if (receiver) receiver->Take(input.keys);
+}
 
 }  // namespace
 
@@ -94,11 +108,27 @@ void WebBackend::MoveKeys(KeyBuffer& keys) {
     arrived_.clear();
 }
 
+void SetPageKeyMap(KeyMap keys) { pageKeys = std::move(keys); }
+
 // Called by the page's key handler, which wakes the game afterwards.
 extern "C" EMSCRIPTEN_KEEPALIVE void WebKeyDown(const char* code, const char* key, int ctrl, int alt, int altGraph,
-                                                int meta, int repeat) {
-    PageKeyDown press{code, key, ctrl != 0, alt != 0, altGraph != 0, meta != 0, repeat != 0};
-    const WindowInput input = MapWindowEvents(ToWindowEvents(press));
-    if (input.toggleFullScreen) PageToggleFullScreen();
-    if (receiver) receiver->Take(input.keys);
+                                                int meta, int repeat, int onScreen) {
+    PageKeyDown press{code, key, ctrl != 0, alt != 0, altGraph != 0, meta != 0, repeat != 0, onScreen != 0};
+    Deliver(MapWindowEvents(ToWindowEvents(press), pageKeys));
+}
+
+// The page polls its gamepads and calls these, then wakes the game: a button as
+// it goes down, and a pad's left stick, -1 to 1 across and down, at each poll.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPadButton(int index) {
+    if (const auto event = PadButtonDown(index)) Deliver(MapWindowEvents({*event}));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPadStick(int pad, double across, double down) {
+    auto& [leanX, leanY] = stickLeans[pad];
+    std::vector<WindowEvent> events;
+    const int beforeX = std::exchange(leanX, StickLean(leanX, across));
+    if (const auto arrow = LeanEvent(beforeX, leanX, WindowKey::Left, WindowKey::Right)) events.push_back(*arrow);
+    const int beforeY = std::exchange(leanY, StickLean(leanY, down));
+    if (const auto arrow = LeanEvent(beforeY, leanY, WindowKey::Up, WindowKey::Down)) events.push_back(*arrow);
+    Deliver(MapWindowEvents(events));
 }

@@ -9,6 +9,7 @@
 #include "screen/Backend.h"
 #include "screen/Keyboard.h"
 #include "screen/Screen.h"
+#include "window/KeyPlaces.h"
 #include "window/Pacer.h"
 
 class WebBackend final : public Backend {
@@ -43,3 +44,6 @@ private:
     Pacer pacer_;
     std::vector<KeyText> arrived_;
 };
+
+// The player's own keys on the page, from then on.
+void SetPageKeyMap(KeyMap keys);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "window/GamepadKeys.h"
+
 namespace {
 
 struct CodeKey {
@@ -92,6 +94,7 @@ WindowEvent KeyDown(const PageKeyDown& press) {
     down.ctrl = press.ctrl;
     down.alt = press.alt;
     down.repeat = press.repeat;
+    down.place = press.onScreen ? kNoPlace : PlaceOfCode(press.code);
     for (const CodeKey& entry : kCodeKeys) {
         if (entry.code == press.code) {
             down.key = entry.key;
@@ -105,7 +108,26 @@ WindowEvent KeyDown(const PageKeyDown& press) {
     return down;
 }
 
+struct IndexButton {
+    int index;
+    PadButton button;
+};
+
+// The buttons' numbers in the browser's standard gamepad mapping.
+constexpr IndexButton kPadButtons[] = {
+    {0, PadButton::A},         {1, PadButton::B},          {2, PadButton::X},       {3, PadButton::Y},
+    {8, PadButton::Back},      {9, PadButton::Start},      {12, PadButton::DpadUp}, {13, PadButton::DpadDown},
+    {14, PadButton::DpadLeft}, {15, PadButton::DpadRight},
+};
+
 }  // namespace
+
+std::optional<WindowEvent> PadButtonDown(int index) {
+    for (const IndexButton& entry : kPadButtons) {
+        if (entry.index == index) return PadButtonEvent(entry.button);
+    }
+    return std::nullopt;
+}
 
 std::vector<WindowEvent> ToWindowEvents(const PageKeyDown& press) {
     std::vector<WindowEvent> events{KeyDown(press)};

@@ -1,5 +1,6 @@
 #pragma once
-// The page's key events in the window layer's neutral form.
+// The page's key and gamepad events in the window layer's neutral form.
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,13 @@ struct PageKeyDown {
     bool altGraph = false;
     bool meta = false;
     bool repeat = false;
+    bool onScreen = false;  // one of the page's on-screen keys: not a place on the keyboard
 };
 
 // The key-down and, when the press types a character, the text right behind it,
 // as the window's text input would send them.
 std::vector<WindowEvent> ToWindowEvents(const PageKeyDown& press);
+
+// A gamepad's button, numbered as the browser's standard mapping numbers them,
+// pressed; none for a button that stands for no key.
+std::optional<WindowEvent> PadButtonDown(int index);

@@ -1,5 +1,6 @@
 // The page around the game: draws the game's screen into the canvas, passes the
-// page's keys and on-screen keys to the game, and shows how a run went. It runs
+// page's keys, on-screen keys and gamepads to the game, shows how a run went,
+// remembers the page's own settings and keeps the page for use offline. It runs
 // inside the game's script, before the game starts; the game calls ZokladPage.
 'use strict';
 
@@ -11,6 +12,8 @@ var ZokladPage = (() => {
   const kRepeatIntervalMs = 120;
   // Keys the browser keeps for itself even while the game runs.
   const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
+  // Where the page keeps its own settings in the browser's local storage.
+  const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys'};
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
@@ -22,12 +25,18 @@ var ZokladPage = (() => {
   const again = document.getElementById('again');
   const link = document.getElementById('link');
   const state = document.getElementById('state');
+  const scaling = document.getElementById('scaling');
+  const moves = [...document.querySelectorAll('#moves button')];
 
   let framePixels = 0;  // the address of the pixels to draw at the next frame, 0 with no frame asked for
   let frameArea = null;  // the part of them to draw: every part asked for since the last frame
   let wakeGame = null;  // resolves the game's wait for a key
   let startNewGame = null;
   let running = false;
+  let ready = false;  // the game's functions may be called
+  let choosing = null;  // the key map's button waiting for the key to give its game key
+  let padsPolled = false;
+  const padButtonsDown = new Map();  // each gamepad's buttons held at the last poll, by its index
 
   function draw() {
     const pixels = HEAPU8.subarray(framePixels, framePixels + kWidth * kHeight);
@@ -90,10 +99,10 @@ var ZokladPage = (() => {
     }
   }
 
-  function sendKey(code, key, modifiers) {
+  // Hands the game what `give` gives it, and lets it run on with that.
+  function deliver(give) {
     if (!running) return;
-    withStrings([code, key], (codeText, keyText) => _WebKeyDown(
-        codeText, keyText, modifiers.ctrl, modifiers.alt, modifiers.altGraph, modifiers.meta, modifiers.repeat));
+    give();
     // The game runs again once this handler is done, not inside it.
     if (wakeGame) {
       const wake = wakeGame;
@@ -102,25 +111,46 @@ var ZokladPage = (() => {
     }
   }
 
+  // `how` says the modifiers held, whether it is a repeat, and whether it is one
+  // of the on-screen keys, which type what they are labelled with whatever the
+  // key map says.
+  function sendKey(code, key, how) {
+    deliver(() => withStrings([code, key], (codeText, keyText) => _WebKeyDown(
+        codeText, keyText, how.ctrl, how.alt, how.altGraph, how.meta, how.repeat, how.onScreen)));
+  }
+
+  // A control on the page keeps Enter and Space for itself, and a list or a
+  // slider all its keys: they use it, and then the focus goes back to the game.
+  function forTheControl(event) {
+    const control = event.target.closest && event.target.closest('button, select, input, summary');
+    return Boolean(control) && (control.tagName === 'SELECT' || control.tagName === 'INPUT' ||
+                                event.key === 'Enter' || event.key === ' ');
+  }
+
   function onKeyDown(event) {
+    if (choosing) {
+      chooseKey(event);
+      return;
+    }
     // Between games, and in the link's box, keys do what they always do; Tab
     // always moves the focus, so that the keyboard can leave the game.
-    if (!running || event.target === link || event.isComposing || event.key === 'Tab') return;
+    if (!running || event.target === link || event.isComposing || event.key === 'Tab' || forTheControl(event)) return;
     sendKey(event.code, event.key, {
       ctrl: event.ctrlKey,
       alt: event.altKey,
       altGraph: event.getModifierState('AltGraph'),
       meta: event.metaKey,
       repeat: event.repeat,
+      onScreen: false,
     });
     // Shortcuts stay the browser's; every other key is the game's alone, so that
-    // Space or Enter on a button just clicked does not click it again.
+    // the arrows and Space do not scroll the page.
     if (!event.ctrlKey && !event.metaKey && !kBrowserKeys.has(event.code)) event.preventDefault();
   }
 
   function holdable(button) {
     const press = (repeat) => sendKey(button.dataset.code, button.dataset.key,
-                                      {ctrl: false, alt: false, altGraph: false, meta: false, repeat});
+                                      {ctrl: false, alt: false, altGraph: false, meta: false, repeat, onScreen: true});
     let timer = 0;
     const release = () => {
       clearTimeout(timer);
@@ -168,31 +198,204 @@ var ZokladPage = (() => {
     start();
   }
 
+  // In full screen Esc would leave it, and never reach the game; the keyboard
+  // lock gives it to the game, and Esc held down leaves instead.
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
-      document.documentElement.requestFullscreen().catch(() => say('This page may not go full screen.'));
+      document.documentElement.requestFullscreen().then(() => {
+        if (navigator.keyboard) navigator.keyboard.lock(['Escape']).catch(() => {});
+      }, () => say('This page may not go full screen.'));
     }
   }
 
-  // Marks the screen shrunk while it is shown on fewer of the display's pixels
-  // than it has (see index.html): a high-density display shows a narrow screen
-  // on enough of them.
-  new ResizeObserver(([entry]) => {
-    canvas.classList.toggle('shrunk', entry.contentRect.width * devicePixelRatio < kWidth);
-  }).observe(canvas);
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && navigator.keyboard) navigator.keyboard.unlock();
+  });
+
+  // The page's own settings, where the browser lets it keep them; none where it
+  // does not (storage turned off), and then they last as long as the page.
+  function stored(name) {
+    try {
+      return localStorage.getItem(kStored[name]);
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function store(name, value) {
+    try {
+      localStorage.setItem(kStored[name], value);
+    } catch (e) {
+      // Not kept, as said above.
+    }
+  }
+
+  // The scaling the player chose: fill the room (sharp from the screen's own
+  // size up, smoothed below it), the largest whole multiple of the display's
+  // pixels that fits (filled and smoothed when not even one does), or smoothed
+  // at every size.
+  function fitScreen() {
+    const whole = Math.floor(canvas.parentElement.clientWidth * devicePixelRatio / kWidth);
+    canvas.style.width = scaling.value === 'integer' && whole >= 1 ? `${whole * kWidth / devicePixelRatio}px` : '';
+    canvas.classList.toggle('smooth', scaling.value === 'smooth');
+    // Marked shrunk while it is shown on fewer of the display's pixels than it
+    // has (see index.html): a high-density display shows a narrow screen on
+    // enough of them.
+    canvas.classList.toggle('shrunk', canvas.getBoundingClientRect().width * devicePixelRatio < kWidth);
+  }
+
+  // The player's own keys on the page, by game key: the name of the key that
+  // types it too, as the settings file's [keys] lines name keys.
+  function keyMap() {
+    try {
+      const map = JSON.parse(stored('keys'));
+      return map && typeof map === 'object' ? map : {};
+    } catch (e) {
+      return {};
+    }
+  }
+
+  function showKeyMap() {
+    const map = keyMap();
+    for (const button of moves) {
+      const place = map[button.dataset.game];
+      button.textContent = `${button.dataset.label}: ${place ? `also ${place}` : 'usual keys'}`;
+    }
+  }
+
+  function useKeyMap(map) {
+    store('keys', JSON.stringify(map));
+    showKeyMap();
+    if (!ready) return;
+    const lines = Object.entries(map).map(([game, place]) => `${game} = ${place}\n`).join('');
+    withStrings([lines], (text) => _WebSetKeyMap(text));
+  }
+
+  function placeName(code) {
+    return withStrings([code], (text) => UTF8ToString(_WebPlaceName(text)));
+  }
+
+  function startChoosing(button) {
+    stopChoosing();
+    choosing = button;
+    button.textContent = `${button.dataset.label}: press a key`;
+  }
+
+  function stopChoosing() {
+    choosing = null;
+    showKeyMap();
+  }
+
+  // The key pressed for the chosen game key, by its place on the keyboard; a
+  // key may type one game key only, so it leaves any other it typed. Tab moves
+  // on and Esc leaves the game key as it was.
+  function chooseKey(event) {
+    if (event.key === 'Tab') {
+      stopChoosing();
+      return;
+    }
+    event.preventDefault();
+    if (event.key === 'Escape') {
+      stopChoosing();
+      canvas.focus();
+      return;
+    }
+    const place = ready ? placeName(event.code) : '';
+    if (!place) {
+      say('That key cannot type a game key; press another, or Esc.');
+      return;
+    }
+    const map = keyMap();
+    for (const game of Object.keys(map)) {
+      if (map[game] === place) delete map[game];
+    }
+    map[choosing.dataset.game] = place;
+    say('');
+    choosing = null;
+    useKeyMap(map);
+    canvas.focus();
+  }
+
+  // Gamepads as the window has them (window/GamepadKeys.h), through the
+  // browser's standard mapping; read at each animation frame while one is there.
+  function pollPads() {
+    const pads = [...navigator.getGamepads()].filter((pad) => pad && pad.mapping === 'standard');
+    padsPolled = pads.length > 0;
+    for (const pad of pads) {
+      const before = padButtonsDown.get(pad.index) || [];
+      const down = pad.buttons.map((button) => button.pressed);
+      padButtonsDown.set(pad.index, down);
+      deliver(() => {
+        down.forEach((pressed, index) => {
+          if (pressed && !before[index]) _WebPadButton(index);
+        });
+        _WebPadStick(pad.index, pad.axes[0] || 0, pad.axes[1] || 0);
+      });
+    }
+    if (padsPolled) requestAnimationFrame(pollPads);
+  }
+
+  window.addEventListener('gamepadconnected', () => {
+    if (!padsPolled) pollPads();
+  });
+
+  // The page's speed control: its value kept, and given back when the page
+  // loads again, unless the link names a speed of its own.
+  function keepSpeed() {
+    const speed = document.getElementById('speed');
+    if (!speed) return;
+    const saved = stored('speed');
+    if (saved !== null && !parameters.has('speed')) {
+      speed.value = saved;
+      speed.dispatchEvent(new Event('change', {bubbles: true}));
+    }
+    speed.addEventListener('change', () => store('speed', speed.value));
+  }
+
+  // Kept for use offline, and told when a new build has taken over.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    const before = navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (before) tell('A new version of the game is ready: reload the page to play it.');
+    });
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+
+  // Fitted again whenever the room for it changes.
+  new ResizeObserver(fitScreen).observe(canvas.parentElement);
 
   document.addEventListener('keydown', onKeyDown);
   document.querySelectorAll('#pad button').forEach(holdable);
-  document.getElementById('share').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('share').addEventListener('click', () => {
+    canvas.focus();
     share();
   });
-  document.getElementById('full').addEventListener('click', (event) => {
-    event.currentTarget.blur();
+  document.getElementById('full').addEventListener('click', () => {
+    canvas.focus();
     toggleFullScreen();
   });
+  if (['fill', 'integer', 'smooth'].includes(stored('scaling'))) scaling.value = stored('scaling');
+  scaling.addEventListener('change', () => {
+    store('scaling', scaling.value);
+    fitScreen();
+    canvas.focus();
+  });
+  for (const button of moves) {
+    button.addEventListener('click', () => startChoosing(button));
+    button.addEventListener('blur', () => {
+      if (choosing === button) stopChoosing();
+    });
+  }
+  document.getElementById('usual-keys').addEventListener('click', () => {
+    stopChoosing();
+    useKeyMap({});
+    canvas.focus();
+  });
+  showKeyMap();
+  keepOffline();
   again.addEventListener('click', playAgain);
   // A link to another run opened in this tab changes only the fragment.
   window.addEventListener('hashchange', () => location.reload());
@@ -200,6 +403,9 @@ var ZokladPage = (() => {
 
   const parameters = linkParameters();
   Module.onRuntimeInitialized = () => {
+    ready = true;
+    useKeyMap(keyMap());
+    keepSpeed();
     running = true;
   };
   Module.onAbort = (what) => say(`The game could not run: ${what}`);

@@ -8,6 +8,7 @@
 
 const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
@@ -323,6 +324,81 @@ async function shownLines(page) {
   return text ? text.split('\n') : [];
 }
 
+// A copy of the page's folder served on a port of its own, to be changed as a
+// new build would change it, and stopped as a network that goes away.
+const kTypes = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json'};
+
+async function serveCopy() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zoklad-page-'));
+  fs.cpSync(path.join(kRepository, 'build', 'web'), folder, {recursive: true});
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://here').pathname).replace(/\/$/, '/index.html');
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream'});
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    folder,
+    async stop() {
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    },
+    remove() {
+      fs.rmSync(folder, {recursive: true, force: true});
+    },
+  };
+}
+
+// Once the page's service worker has kept its files and serves the page.
+async function workerServes(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: kTimeoutMs});
+}
+
+// Plays a few keys on a page that has just loaded, and holds the end to the
+// headless game's.
+async function expectPlays(page, what) {
+  await countWaits(page);
+  const keys = [['Space', 'Space'], ['Enter', 'Enter'], ['ArrowRight', 'Right'], ['ArrowUp', 'Up'],
+                ['Escape', 'Esc']];
+  for (const [key] of keys) await typeOne(page, key, () => page.keyboard.press(key));
+  const script = keys.map(([, token]) => token).join(' ');
+  expectSameState(await gameOver(page), headlessState(script), what);
+}
+
+// A gamepad of the browser's standard mapping, faked in the page before it loads:
+// window.fakePad is what navigator.getGamepads() gives.
+function fakeGamepad() {
+  window.fakePad = {
+    index: 0, id: 'Zok Lad test pad', connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
+    axes: [0, 0, 0, 0],
+  };
+  Object.defineProperty(navigator, 'getGamepads', {value: () => [window.fakePad, null, null, null]});
+}
+
+// The page's speed control, or a stand-in where there is none yet: an input whose
+// changes are counted in window.speedChanges.
+function speedStandIn() {
+  window.speedChanges = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    let speed = document.getElementById('speed');
+    if (!speed) {
+      speed = document.createElement('input');
+      speed.id = 'speed';
+      speed.setAttribute('aria-label', 'Speed');
+      document.getElementById('controls').append(speed);
+    }
+    speed.addEventListener('change', () => window.speedChanges.push(speed.value));
+  });
+}
+
 const tests = {
   async 'the title page shows its cyan and red, and waits as the headless game does'() {
     const page = await openPage(kBase);
@@ -512,6 +588,191 @@ const tests = {
       await page.close();
     }])),
 
+
+  async 'after one visit the page loads and plays with no network'() {
+    const site = await serveCopy();
+    try {
+      const page = await openPage(linkTo(undefined, kTestSpeed).replace(kBase, site.url));
+      await pageState(page);
+      await workerServes(page);
+      await site.stop();
+      const refused = await new Promise((resolve) => {
+        http.get(site.url, () => resolve(false)).on('error', () => resolve(true));
+      });
+      if (!refused) throw new Error('the server still answers');
+      await page.reload();
+      await expectPlays(page, 'the state offline');
+      await page.close();
+    } finally {
+      await site.stop().catch(() => {});
+      site.remove();
+    }
+  },
+
+  async 'a new build takes over at the next visit, its cache in place of the old one'() {
+    const site = await serveCopy();
+    try {
+      const page = await openPage(linkTo(undefined, kTestSpeed).replace(kBase, site.url));
+      await workerServes(page);
+      const before = await page.evaluate(() => caches.keys());
+      // A new build: another page, and the worker that names its hash.
+      const worker = path.join(site.folder, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/zoklad-[0-9a-f]+/, 'zoklad-0123456789abcdef'));
+      const index = path.join(site.folder, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Zok Lad</title>',
+                                                                        '<title>Zok Lad, built again</title>'));
+      await page.reload();
+      await page.waitForFunction(() => /new version/.test(document.getElementById('message').textContent),
+                                 {timeout: kTimeoutMs});
+      await page.reload();
+      expectEqual(await page.title(), 'Zok Lad, built again', 'the title after the new build');
+      expectEqual(before.length, 1, 'the caches at first');
+      expectEqual(await page.evaluate(() => caches.keys()), ['zoklad-0123456789abcdef'], 'the caches after');
+      await expectPlays(page, 'the new build\'s state');
+      await page.close();
+    } finally {
+      await site.stop();
+      site.remove();
+    }
+  },
+
+  async 'the manifest and the worker pass Chromium\'s installability check'() {
+    const page = await openPage(kBase);
+    await workerServes(page);
+    const session = await page.createCDPSession();
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    expectEqual(installabilityErrors, [], 'the installability errors');
+    const {url, errors} = await session.send('Page.getAppManifest');
+    expectEqual([url, errors], [`${kBase}manifest.webmanifest`, []], 'the manifest and its errors');
+    await page.close();
+  },
+
+  async 'a gamepad walks and jumps as the window has it'() {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
+    await page.evaluateOnNewDocument(fakeGamepad);
+    await page.goto(linkTo(undefined, kTestSpeed));
+    await countWaits(page);
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    const press = (button) => async () => {
+      await page.evaluate((index) => {
+        window.fakePad.buttons[index].pressed = true;
+      }, button);
+      await sleep(kSettleMs);
+      await page.evaluate((index) => {
+        window.fakePad.buttons[index].pressed = false;
+      }, button);
+    };
+    const lean = (axis, push) => async () => {
+      await page.evaluate((a, p) => {
+        window.fakePad.axes[a] = p;
+      }, axis, push);
+      await sleep(kSettleMs);
+      await page.evaluate((a) => {
+        window.fakePad.axes[a] = 0.1;  // near the middle, not in it
+      }, axis);
+    };
+    // Start, A, the d-pad's right, the stick right, B, X, the stick down, Back.
+    const moves = [['Start', press(9), 'Enter'], ['A', press(0), 'Space'], ['right', press(15), 'Right'],
+                   ['stick right', lean(0, 1), 'Right'], ['B', press(1), 'Up'], ['X', press(2), 'Down'],
+                   ['stick down', lean(1, 0.9), 'Down'], ['Back', press(8), 'Esc']];
+    for (const [what, action] of moves) await typeOne(page, what, action);
+    const state = await gameOver(page);
+    const script = moves.map(([, , token]) => token).join(' ');
+    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+    expectSameState(state, headlessState(script), 'the final state');
+    await page.close();
+  },
+
+  async 'the key map, the speed and the scaling outlive a reload'() {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
+    await page.evaluateOnNewDocument(speedStandIn);
+    // Room for the screen at once and a half its size: filled, it would not be a whole multiple.
+    await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: 1});
+    await page.goto(kBase);
+    await pageState(page);
+    // The form by the keyboard from its heading: open it, Tab to Walk right,
+    // choose it and press D.
+    await page.focus('#own-keys summary');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    expectEqual(await page.evaluate(() => document.activeElement.dataset.game), 'Right', 'the focus after two Tabs');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('KeyD');
+    expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus once the key is chosen');
+    // The up arrow's place given to Blast.
+    await page.focus('#moves button[data-game="Space"]');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('ArrowUp');
+    await page.select('#scaling', 'integer');
+    expectEqual((await focused(page)).id, 'screen', 'the focus once the scaling is chosen');
+    const speed = await page.$eval('#speed', (element) => {
+      element.value = element.tagName === 'SELECT' ? element.options[element.options.length - 1].value : '2';
+      element.dispatchEvent(new Event('change', {bubbles: true}));
+      return element.value;
+    });
+
+    await page.reload();
+    await countWaits(page);
+    expectEqual(await page.$eval('#speed', (element) => element.value), speed, 'the speed after the reload');
+    expectEqual(await page.evaluate(() => window.speedChanges), [speed], 'the speed\'s change events after it');
+    expectEqual(await page.$eval('#scaling', (element) => element.value), 'integer', 'the scaling after it');
+    const whole = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().width * devicePixelRatio / 640);
+    expectEqual(whole, 1, 'the screen\'s size, in times its own');
+    expectEqual(await page.$eval('#moves button[data-game="Right"]', (button) => button.textContent),
+                'Walk right: also D', 'the key map\'s button');
+    const keys = [['Space', 'Space'], ['Enter', 'Enter'], ['KeyD', 'Right'], ['ArrowRight', 'Right'],
+                  ['ArrowUp', 'Space'], ['Escape', 'Esc']];
+    for (const [key] of keys) await typeOne(page, key, () => page.keyboard.press(key));
+    const state = await gameOver(page);
+    const script = keys.map(([, token]) => token).join(' ');
+    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+    expectSameState(state, headlessState(script), 'the final state');
+    // The on-screen keys type what they are labelled with, the map or not.
+    const touch = await openPage(kBase, {touch: true});
+    await countWaits(touch);
+    const taps = [['ArrowLeft', 'Left'], ['ArrowRight', 'Right'], ['ArrowUp', 'Up'], ['Escape', 'Esc']];
+    for (const [code] of taps) await typeOne(touch, code, () => touch.tap(`#pad button[data-code="${code}"]`));
+    await gameOver(touch);
+    expectEqual(tokens(keysOfLink(await shareLink(touch))), taps.map(([, token]) => token), 'the keys tapped');
+    await touch.close();
+    // Back to the usual keys, scaling and speed for the tests after this one.
+    await page.click('#usual-keys');
+    await page.select('#scaling', 'fill');
+    await page.evaluate(() => localStorage.removeItem('zoklad.speed'));
+    await page.close();
+  },
+
+  async 'in full screen the page asks for Esc by the keyboard lock, and lets it go after'() {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.locks = [];
+      const keyboard = navigator.keyboard;
+      const lock = keyboard.lock.bind(keyboard);
+      const unlock = keyboard.unlock.bind(keyboard);
+      keyboard.lock = (keys) => {
+        window.locks.push(keys);
+        return lock(keys);
+      };
+      keyboard.unlock = () => {
+        window.locks.push('unlocked');
+        unlock();
+      };
+    });
+    await page.goto(linkTo(undefined, kTestSpeed));
+    await pageState(page);
+    await page.click('#full');
+    await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: kTimeoutMs});
+    await page.waitForFunction(() => window.locks.length > 0, {timeout: kTimeoutMs});
+    expectEqual((await focused(page)).id, 'screen', 'the focus after the button');
+    await page.click('#full');
+    await page.waitForFunction(() => document.fullscreenElement === null, {timeout: kTimeoutMs});
+    await page.waitForFunction(() => window.locks.length > 1, {timeout: kTimeoutMs});
+    expectEqual(await page.evaluate(() => window.locks), [['Escape'], 'unlocked'], 'the lock asked for and let go');
+    await page.close();
+  },
 
   async 'the page logs no errors'() {
     if (consoleErrors.length) throw new Error(consoleErrors.join('\n    '));
