@@ -46,7 +46,7 @@ struct WindowSettings {
     double speed = 1.0;              // the game runs this many times as fast
     StoredSettings remembered;       // as the last run left the window
     WindowIcon icon;
-    KeyMap keys;                     // the player's own keys, besides the usual ones
+    KeyMap keys;  // the player's own keys, besides the usual ones
 };
 
 // What the window hands the runner as it happens. Either may be left empty, and
