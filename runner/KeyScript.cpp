@@ -77,7 +77,6 @@ Result<Key> Numbered(const NumberedForm& form, std::string_view token) {
     return Key(MakeKey(form.extended, code));
 }
 
-
 std::string TokenFor(Key packed) {
     const KeyText key = packed.Text();
     for (const NamedKey& named : kNamedKeys) {
