@@ -71,6 +71,32 @@ bool IsText(const std::vector<WindowEvent>& batch, std::size_t index) {
 // Ctrl+Alt is AltGr on some systems, and what that types comes as text.
 bool IsCtrlLetter(const WindowEvent& event) { return event.key == WindowKey::Letter && event.ctrl && !event.alt; }
 
+struct CtrlKey {
+    WindowKey key;
+    char letter;  // for WindowKey::Letter
+    RunnerKey runnerKey;
+};
+
+// clang-format off
+constexpr CtrlKey kCtrlRunnerKeys[] = {
+    {WindowKey::Letter, 'z', RunnerKey::TakeBack}, {WindowKey::Letter, 'y', RunnerKey::Redo},
+    {WindowKey::Letter, 'p', RunnerKey::Pause},    {WindowKey::Period, 0, RunnerKey::Step},
+    {WindowKey::Minus, 0, RunnerKey::Slower},      {WindowKey::Equals, 0, RunnerKey::Faster},
+};
+// clang-format on
+
+std::optional<RunnerKey> RunnerKeyOf(const WindowEvent& event) {
+    if (event.kind != WindowEvent::Kind::KeyDown) return std::nullopt;
+    if (event.key == WindowKey::Pause) return RunnerKey::Pause;
+    if (!event.ctrl || event.alt) return std::nullopt;
+    for (const CtrlKey& entry : kCtrlRunnerKeys) {
+        if (entry.key == event.key && (event.key != WindowKey::Letter || entry.letter == event.letter)) {
+            return entry.runnerKey;
+        }
+    }
+    return std::nullopt;
+}
+
 // Printable keys are left to their text event, which knows the layout, Shift and
 // Caps Lock; reading them here as well would give each press twice.
 void AddKeyDown(const WindowEvent& event, WindowInput& input) {
@@ -98,7 +124,12 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch) {
     WindowInput input;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const WindowEvent& event = batch[i];
-        if (event.kind == WindowEvent::Kind::Text) {
+        if (auto key = RunnerKeyOf(event)) {
+            // Holding the pause must not flicker between paused and not.
+            if (!event.repeat || *key != RunnerKey::Pause) input.runnerKeys.push_back(*key);
+            // Ctrl+- and the like still type their character on some systems.
+            if (IsText(batch, i + 1)) ++i;
+        } else if (event.kind == WindowEvent::Kind::Text) {
             AddText(event.text, input.keys);
         } else if (auto code = Find(kKeypadKeys, event.key)) {
             // With Num Lock on the press types its digit, and that text follows at

@@ -15,6 +15,10 @@ enum class WindowKey {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Escape, Enter, Backspace, Tab,
     PrintScreen,  // the window's own: it saves a screenshot, the game never sees it
+    Pause,        // the runner's: it pauses the game
+    // By what the layout puts on the key, as letters are; only Ctrl+key reads
+    // them, the keypad's - and + too.
+    Period, Minus, Equals,  // Equals: the key of = or of +
     // The keypad keys that move with Num Lock off; keypad 5 moves nothing, so it is Other.
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad6, Keypad7, Keypad8, Keypad9, KeypadPeriod,
 };
@@ -33,10 +37,15 @@ struct WindowEvent {
     std::string text;
 };
 
+// The runner's keys, which the game never sees: Ctrl+Z, Ctrl+Y, Pause or Ctrl+P,
+// Ctrl+. (period), Ctrl+- and Ctrl+=. Held, all but the pause repeat.
+enum class RunnerKey { TakeBack, Redo, Pause, Step, Slower, Faster };
+
 struct WindowInput {
     std::vector<KeyText> keys;
-    bool toggleFullScreen = false;  // Alt+Enter was pressed an odd number of times
-    int screenshots = 0;            // Print Screen presses
+    bool toggleFullScreen = false;       // Alt+Enter was pressed an odd number of times
+    int screenshots = 0;                 // Print Screen presses
+    std::vector<RunnerKey> runnerKeys;  // in the order pressed
 };
 
 // One batch is everything the window had waiting at once: a keypad key sends its

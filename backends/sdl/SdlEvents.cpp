@@ -47,6 +47,22 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_KP_9, WindowKey::Keypad9},
     {SDL_SCANCODE_KP_PERIOD, WindowKey::KeypadPeriod},
     {SDL_SCANCODE_PRINTSCREEN, WindowKey::PrintScreen},
+    {SDL_SCANCODE_PAUSE, WindowKey::Pause},
+    {SDL_SCANCODE_KP_MINUS, WindowKey::Minus},
+    {SDL_SCANCODE_KP_PLUS, WindowKey::Equals},
+};
+
+struct SymbolKey {
+    SDL_Keycode sym;
+    WindowKey key;
+};
+
+// What the layout puts on the key, as for letters.
+constexpr SymbolKey kSymbolKeys[] = {
+    {SDLK_PERIOD, WindowKey::Period},
+    {SDLK_MINUS, WindowKey::Minus},
+    {SDLK_EQUALS, WindowKey::Equals},
+    {SDLK_PLUS, WindowKey::Equals},
 };
 
 struct ButtonKey {
@@ -82,6 +98,9 @@ WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
     if (sym >= SDLK_a && sym <= SDLK_z) {
         down.key = WindowKey::Letter;
         down.letter = static_cast<char>(sym);
+    }
+    for (const SymbolKey& entry : kSymbolKeys) {
+        if (entry.sym == sym) down.key = entry.key;
     }
     return down;
 }

@@ -48,6 +48,22 @@ constexpr CodeKey kCodeKeys[] = {
     {"Numpad8", WindowKey::Keypad8},
     {"Numpad9", WindowKey::Keypad9},
     {"NumpadDecimal", WindowKey::KeypadPeriod},
+    {"Pause", WindowKey::Pause},
+    {"NumpadSubtract", WindowKey::Minus},
+    {"NumpadAdd", WindowKey::Equals},
+};
+
+struct CharacterKey {
+    char character;
+    WindowKey key;
+};
+
+// What the layout puts on the key, as for letters.
+constexpr CharacterKey kCharacterKeys[] = {
+    {'.', WindowKey::Period},
+    {'-', WindowKey::Minus},
+    {'=', WindowKey::Equals},
+    {'+', WindowKey::Equals},
 };
 
 // The length of the UTF-8 sequence that starts with `lead`.
@@ -101,6 +117,9 @@ WindowEvent KeyDown(const PageKeyDown& press) {
     if (const char letter = LayoutLetter(press.key)) {
         down.key = WindowKey::Letter;
         down.letter = letter;
+    }
+    for (const CharacterKey& entry : kCharacterKeys) {
+        if (press.key.size() == 1 && press.key[0] == entry.character) down.key = entry.key;
     }
     return down;
 }
