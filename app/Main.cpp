@@ -1,5 +1,6 @@
 // Zok Lad: the game, run by the runner in a window or headless.
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "runner/Run.h"
 #include "runner/StopSignals.h"
 #ifdef ZOKLAD_WINDOW
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
 #else
     constexpr WindowOpener kWindow = nullptr;  // built without a window: headless only
 #endif
-    return RunGame(argc, argv, {PlayGame, GameVariables}, kWindow);
+    return RunGame(argc, argv, {PlayGame, GameVariables, ResetGameState}, kWindow);
 }

@@ -15,9 +15,11 @@
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
+#include "runner/Speed.h"
 #include "runner/StandardDescriptors.h"
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
+#include "runner/TakeBack.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -29,7 +31,7 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended) {
+std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended, const MoveLine& moves) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
     for (const NamedFile& file : OutputFiles(options)) {
@@ -38,7 +40,7 @@ std::vector<Output> OutputsOf(const Options& options, const Game& game, bool end
         } else if (file.option == "--state") {
             outputs.push_back({file, StateJson({game.state(), ended, DelayTotal()}, screen)});
         } else {
-            outputs.push_back({file, FormatKeyScript(KeysRead())});
+            outputs.push_back({file, AssistedLine(moves.TakenBack()) + FormatKeyScript(KeysRead())});
         }
     }
     return outputs;
@@ -117,6 +119,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     std::unique_ptr<Window> window;
     std::string settingsFile;
     Headless headless;
+    MoveLine moves;
     // A stop that came before the window opened ends the run on the title page, headless.
     if (!options.headless && !StopRequested()) {
         if (!openWindow) {
@@ -127,18 +130,16 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::string error;
         {
             const StopSignalsLentToWindow lent;
-            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(), {Report, SaveScreenshotNow}, error);
+            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(),
+                                {Report, SaveScreenshotNow, MovesAlong(moves), ClampedSpeed}, error);
         }
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
     }
-    UseBackend(window ? static_cast<Backend*>(window.get()) : &headless);
-    TypeAhead(std::move(options.keys));
-
-    const RunOutcome outcome = PlayUntilStopped(game.play);
-    UseBackend(nullptr);
+    Backend& live = window ? static_cast<Backend&>(*window) : headless;
+    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, headless, live, moves, std::move(options.keys));
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);
@@ -149,7 +150,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
 
     try {
-        WriteOutputs(OutputsOf(options, game, outcome.ended));
+        WriteOutputs(OutputsOf(options, game, outcome.ended, moves));
     } catch (const std::exception& e) {
         Report(e.what());
         return kExitBadInput;

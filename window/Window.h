@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/Backend.h"
 #include "screen/Screen.h"
 #include "window/Scaling.h"
+#include "window/WindowKeys.h"
 
 struct WindowSize {
     int width = 0, height = 0;
@@ -37,11 +39,17 @@ struct WindowSettings {
     StoredSettings remembered;       // as the last run left the window
 };
 
-// What the window hands the runner as it happens. Either may be left empty, and
+// What the window hands the runner as it happens. Any may be left empty, and
 // what it would have been given is dropped.
 struct WindowCallbacks {
     std::function<void(std::string_view message)> say;     // one line for the player
     std::function<void(const Screen& screen)> screenshot;  // Print Screen: the screen as it stands
+    // Ctrl+Z and Ctrl+Y, in the order pressed, with the keys waiting dropped: to
+    // start the game again elsewhere the runner throws, and the exception
+    // passes through the window.
+    std::function<void(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
+    // Ctrl+- or Ctrl+=: the speed asked for, and the speed to run at.
+    std::function<double(double asked)> speed;
 };
 
 class Window : public Backend {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "screen/Palette.h"
+#include "window/WindowTitle.h"
 
 namespace {
 
-constexpr const char* kTitle = "Zok Lad";
 constexpr int kAssumedRefreshHz = 60;
 
 // Left to itself SDL falls back on drivers that show nothing; a player with no
@@ -105,7 +105,7 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
 // Always as a window first: full screen is entered the same way whether at the
 // start or by Alt+Enter.
 bool SdlDisplay::CreateWindowAndRenderer() {
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
+    window_.reset(SDL_CreateWindow(WindowTitle({}).c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_), windowed_.width, windowed_.height,
                                    SDL_WINDOW_RESIZABLE));
     if (!window_) return false;
@@ -194,6 +194,8 @@ SDL_Texture* SdlDisplay::SharpTexture(int factor) {
     }
     return sharp_.get();
 }
+
+void SdlDisplay::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
 
 void SdlDisplay::ToggleFullScreen() {
     if (FullScreen()) {

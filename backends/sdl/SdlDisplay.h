@@ -27,6 +27,7 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     void Show(const Screen& screen);
+    void SetTitle(const std::string& title);
     void ToggleFullScreen();
     // The render device was reset, and every texture on it lost.
     void DeviceReset();

@@ -19,7 +19,9 @@
 #include "backends/sdl/XlibWatch.h"
 #include "screen/Screen.h"
 #include "window/Pacer.h"
+#include "window/PlayControls.h"
 #include "window/WindowKeys.h"
+#include "window/WindowTitle.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ public:
           screen_(screen),
           callbacks_(std::move(callbacks)),
           frameTime_(display_->FrameTime()),
-          pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed) {}
+          pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed),
+          controls_(pacer_, callbacks_) {}
     // Closing what is gone would only make requests of a window or a connection
     // that are no more.
     ~SdlWindow() override {
@@ -80,7 +83,9 @@ private:
     void Tick() {
         HandleEvents(nullptr);
         ShowIfDue();
+        ShowTitle();
     }
+    void ShowTitle();
     void ShowIfDue();
     void Sleep(Pacer::Time wake);
     void HandleEvents(const SDL_Event* first);
@@ -95,6 +100,8 @@ private:
     std::optional<std::uint64_t> shownVersion_;  // none: the window needs drawing whatever changed
     Clock::time_point nextFrame_{};
     Pacer pacer_;
+    PlayControls controls_;
+    std::string shownTitle_ = WindowTitle({});
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
 };
@@ -107,6 +114,7 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
         SDL_Event event;
         while (!SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) {
             if (WindowLost()) break;
+            ShowTitle();
         }
         HandleEvents(WindowLost() ? nullptr : &event);
     }
@@ -121,6 +129,13 @@ void SdlWindow::Show() {
 
 void SdlWindow::ShowIfDue() {
     if (Stale() && Clock::now() >= nextFrame_) Show();
+}
+
+void SdlWindow::ShowTitle() {
+    std::string title = controls_.Title(Now());
+    if (title == shownTitle_) return;
+    display_->SetTitle(title);
+    shownTitle_ = std::move(title);
 }
 
 // Sleeps on the event queue, so a key or a close ends the sleep early, and no
@@ -160,6 +175,13 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
     if (callbacks_.screenshot) {
         for (int i = 0; i < input.screenshots; ++i) callbacks_.screenshot(screen_);
     }
+    // A take back that starts the game again drops the rest of the batch with
+    // the keys waiting: they came before the game was back.
+    controls_.Take(input.runnerKeys, Now(), [this] {
+        arrived_.clear();
+        shownVersion_.reset();
+        pacer_.Restart();
+    });
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
     for (const KeyText& key : input.keys) {

@@ -1,0 +1,34 @@
+#pragma once
+// The runner's keys as both backends take them: the pause, the step and the
+// speed act on the pacer, a take back or a redo goes to the runner; and the
+// title that tells the player.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/Pacer.h"
+#include "window/Window.h"
+#include "window/WindowKeys.h"
+
+class PlayControls {
+public:
+    // Both must outlive the controls.
+    PlayControls(Pacer& pacer, const WindowCallbacks& callbacks) : pacer_(pacer), callbacks_(callbacks) {}
+
+    // The keys of one batch, in order. `startingAgain` drops what the backend
+    // holds of the game under way (the keys waiting, what it has shown) just
+    // before the take backs and redos go to the runner, which may start the
+    // game again from there by throwing.
+    void Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& startingAgain);
+
+    // The title at `now`: a new speed shows in it for a moment.
+    std::string Title(Pacer::Time now) const;
+    // The title once the moment is over.
+    std::string LastingTitle() const;
+
+private:
+    Pacer& pacer_;
+    const WindowCallbacks& callbacks_;
+    std::optional<Pacer::Time> speedShownUntil_;
+};
