@@ -16,12 +16,8 @@ void PlayControls::Take(const std::vector<RunnerKey>& keys, Pacer::Time now,
         switch (key) {
             case RunnerKey::Pause: pacer_.SetPaused(!pacer_.Paused()); break;
             case RunnerKey::Step: pacer_.Step(); break;
-            case RunnerKey::Slower:
-            case RunnerKey::Faster:
-                if (!callbacks_.speed) break;
-                pacer_.SetSpeed(callbacks_.speed(pacer_.Speed() * (key == RunnerKey::Slower ? kSlower : kFaster)));
-                speedShownUntil_ = now + kSpeedShownFor;
-                break;
+            case RunnerKey::Slower: AskSpeed(pacer_.Speed() * kSlower, now); break;
+            case RunnerKey::Faster: AskSpeed(pacer_.Speed() * kFaster, now); break;
             case RunnerKey::TakeBack:
             case RunnerKey::Redo: moves.push_back(key); break;
         }
@@ -29,6 +25,12 @@ void PlayControls::Take(const std::vector<RunnerKey>& keys, Pacer::Time now,
     if (moves.empty() || !callbacks_.move) return;
     startingAgain();
     callbacks_.move(moves);
+}
+
+void PlayControls::AskSpeed(double asked, Pacer::Time now) {
+    if (!callbacks_.speed) return;
+    pacer_.SetSpeed(callbacks_.speed(asked));
+    speedShownUntil_ = now + kSpeedShownFor;
 }
 
 std::string PlayControls::Title(Pacer::Time now) const {

@@ -21,6 +21,8 @@ public:
     // before the take backs and redos go to the runner, which may start the
     // game again from there by throwing.
     void Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& startingAgain);
+    // A speed asked for by the page's control or by Ctrl+- and Ctrl+=.
+    void AskSpeed(double asked, Pacer::Time now);
 
     // The title at `now`: a new speed shows in it for a moment.
     std::string Title(Pacer::Time now) const;

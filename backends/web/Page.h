@@ -19,6 +19,12 @@ void PageAwaitKey();
 
 void PageToggleFullScreen();
 
+// The pause and the speed on the page's controls, and the page's title, which
+// is `lastingTitle` again a moment after it differs.
+void PageShowControls(bool paused, double speed, const std::string& title, const std::string& lastingTitle);
+// What the page's speed control is set to, as text: the speed the player chose.
+std::string PageSpeedControl();
+
 // The game's state while it waits for a key; "" while it runs.
 void PageShowState(const std::string& json);
 // The run is over: its final state, or the reason it stopped when it failed.

@@ -22,6 +22,8 @@ var ZokladPage = (() => {
   const again = document.getElementById('again');
   const link = document.getElementById('link');
   const state = document.getElementById('state');
+  const pause = document.getElementById('pause');
+  const speed = document.getElementById('speed');
 
   let framePixels = 0;  // the address of the pixels to draw at the next frame, 0 with no frame asked for
   let wakeGame = null;  // resolves the game's wait for a key
@@ -83,9 +85,10 @@ var ZokladPage = (() => {
     }
   }
 
+  // True when the key was one of the runner's (take back, pause, speed ...).
   function sendKey(code, key, modifiers) {
-    if (!running) return;
-    withStrings([code, key], (codeText, keyText) => _WebKeyDown(
+    if (!running) return false;
+    const runners = withStrings([code, key], (codeText, keyText) => _WebKeyDown(
         codeText, keyText, modifiers.ctrl, modifiers.alt, modifiers.altGraph, modifiers.meta, modifiers.repeat));
     // The game runs again once this handler is done, not inside it.
     if (wakeGame) {
@@ -93,22 +96,24 @@ var ZokladPage = (() => {
       wakeGame = null;
       wake();
     }
+    return runners !== 0;
   }
 
   function onKeyDown(event) {
     // Between games, and in the link's box, keys do what they always do; Tab
     // always moves the focus, so that the keyboard can leave the game.
     if (!running || event.target === link || event.isComposing || event.key === 'Tab') return;
-    sendKey(event.code, event.key, {
+    const runners = sendKey(event.code, event.key, {
       ctrl: event.ctrlKey,
       alt: event.altKey,
       altGraph: event.getModifierState('AltGraph'),
       meta: event.metaKey,
       repeat: event.repeat,
     });
-    // Shortcuts stay the browser's; every other key is the game's alone, so that
-    // Space or Enter on a button just clicked does not click it again.
-    if (!event.ctrlKey && !event.metaKey && !kBrowserKeys.has(event.code)) event.preventDefault();
+    // Shortcuts stay the browser's, but for the runner's own (Ctrl+Z, Ctrl+P,
+    // Ctrl+- ...); every other key is the game's alone, so that Space or Enter
+    // on a button just clicked does not click it again.
+    if (runners || (!event.ctrlKey && !event.metaKey && !kBrowserKeys.has(event.code))) event.preventDefault();
   }
 
   function holdable(button) {
@@ -187,6 +192,17 @@ var ZokladPage = (() => {
     toggleFullScreen();
   });
   again.addEventListener('click', playAgain);
+  // The runner's buttons press its keys.
+  for (const [id, code, key, ctrl] of [['takeback', 'KeyZ', 'z', true], ['pause', 'Pause', 'Pause', false]]) {
+    document.getElementById(id).addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      sendKey(code, key, {ctrl, alt: false, altGraph: false, meta: false, repeat: false});
+    });
+  }
+  speed.addEventListener('change', () => {
+    speed.blur();
+    if (running && speed.value) _WebSetSpeed(Number(speed.value));
+  });
   // A link to another run opened in this tab changes only the fragment.
   window.addEventListener('hashchange', () => location.reload());
   canvas.focus();
@@ -213,6 +229,30 @@ var ZokladPage = (() => {
       });
     },
     toggleFullScreen,
+    // The title shows the new speed a moment, then goes back to `lastingTitle`.
+    showControls(paused, speedNow, title, lastingTitle, ms) {
+      pause.setAttribute('aria-pressed', String(paused));
+      const value = String(speedNow);
+      if (![...speed.options].some((option) => option.value === value)) {
+        const option = new Option(`${value}\u00d7`, value);
+        const after = [...speed.options].find((other) => Number(other.value) > speedNow);
+        speed.add(option, after || null);
+      }
+      speed.value = value;
+      document.title = title;
+      if (title !== lastingTitle) {
+        setTimeout(() => {
+          if (document.title === title) document.title = lastingTitle;
+        }, ms);
+      }
+    },
+    // The speed control's value in the game's memory, there for the game to free.
+    speedControl() {
+      const size = lengthBytesUTF8(speed.value) + 1;
+      const bytes = _malloc(size);
+      stringToUTF8(speed.value, bytes, size);
+      return bytes;
+    },
     showState(json) {
       state.value = json;
     },
