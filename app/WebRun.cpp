@@ -61,9 +61,9 @@ void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
     moves = MoveLine();
     // The state is shown while the game waits, and only then: it is stale as soon
     // as the game runs on.
-    WebBackend backend(
-        ActiveScreen(), speed, [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); },
-        {nullptr, nullptr, MovesAlong(moves), ClampedSpeed});
+    WebBackend backend(ActiveScreen(), speed,
+                       [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); },
+                       {nullptr, nullptr, MovesAlong(moves), ClampedSpeed});
     HeadlessBackend replay;
     const RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, backend, moves, std::move(keys));
     backend.ShowScreen();

@@ -138,8 +138,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             return kExitNoDisplay;
         }
     }
-    Backend& live = window ? static_cast<Backend&>(*window) : headless;
-    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, headless, live, moves, std::move(options.keys));
+    Backend* live = window ? static_cast<Backend*>(window.get()) : &headless;
+    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, headless, *live, moves, std::move(options.keys));
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);

@@ -25,7 +25,9 @@ public:
     // Ctrl+Y: the next key taken back stands again. False when there is none.
     bool Redo(const std::vector<Key>& read);
 
-    std::vector<Key> Standing() const { return {line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(standing_)}; }
+    std::vector<Key> Standing() const {
+        return {line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(standing_)};
+    }
     // Moves taken back in the whole run, played again or not.
     int TakenBack() const { return takenBack_; }
 

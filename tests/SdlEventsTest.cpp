@@ -154,12 +154,14 @@ TEST(SdlKeysToGameKeys, TypedKeysCtrlLettersAndTheWindowsOwnKeys) {
 
 TEST(SdlKeysToGameKeys, TheRunnersKeysByTheLayoutsCharacters) {
     using enum RunnerKey;
+    // clang-format off
     ExpectThrough({
         // The key in the QWERTY "Y" place is Z on a German layout, and the one in the "Z" place Y.
         {"Ctrl+Z and Ctrl+Y, German",
          {KeyDown(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL), KeyDown(SDL_SCANCODE_Z, SDLK_y, KMOD_RCTRL)},
          {}, false, 0, {TakeBack, Redo}},
-        {"Pause, and Ctrl+P", {KeyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE), KeyDown(SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL)},
+        {"Pause, and Ctrl+P",
+         {KeyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE), KeyDown(SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL)},
          {}, false, 0, {Pause, Pause}},
         // Ctrl leaves these characters as they are, so X types them as well.
         {"Ctrl+. Ctrl+- Ctrl+=",
@@ -176,6 +178,7 @@ TEST(SdlKeysToGameKeys, TheRunnersKeysByTheLayoutsCharacters) {
           Typed("-")},
          {OrdinaryKey('.'), OrdinaryKey('-')}},
     });
+    // clang-format on
 }
 
 TEST(SdlEvents, LettersByLayoutAndModifiers) {

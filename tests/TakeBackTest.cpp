@@ -22,8 +22,8 @@ namespace {
 
 // What the player does, in order.
 struct Turn {
-    std::string keys;           // a key script: one key at each wait for a key,
-    bool together = false;      // or all at once at the next
+    std::string keys;                   // a key script: one key at each wait for a key,
+    bool together = false;              // or all at once at the next
     std::vector<RunnerKey> moves = {};  // then Ctrl+Z and Ctrl+Y, at the next wait for a key,
     bool midCommand = false;            // or at the first Delay of the last key's command
 };
@@ -92,8 +92,12 @@ struct End {
 
 End EndNow(const RunOutcome& outcome) {
     EXPECT_EQ(outcome.fault, "");
-    return {outcome.ended, GameVariables(), ActiveScreen().Pixels(), ActiveScreen().TextRows(), DelayTotal(),
-            KeysRead()};
+    return {.ended = outcome.ended,
+            .state = GameVariables(),
+            .pixels = ActiveScreen().Pixels(),
+            .text = ActiveScreen().TextRows(),
+            .delays = DelayTotal(),
+            .read = KeysRead()};
 }
 
 // A fresh run of a key script, headless.

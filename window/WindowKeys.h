@@ -43,8 +43,8 @@ enum class RunnerKey { TakeBack, Redo, Pause, Step, Slower, Faster };
 
 struct WindowInput {
     std::vector<KeyText> keys;
-    bool toggleFullScreen = false;       // Alt+Enter was pressed an odd number of times
-    int screenshots = 0;                 // Print Screen presses
+    bool toggleFullScreen = false;      // Alt+Enter was pressed an odd number of times
+    int screenshots = 0;                // Print Screen presses
     std::vector<RunnerKey> runnerKeys;  // in the order pressed
 };
 

@@ -14,9 +14,8 @@ EM_JS(void, page_set_palette, (const std::uint8_t* rgb, int count),
 EM_JS(void, page_request_frame, (const std::uint8_t* pixels), { ZokladPage.requestFrame(pixels); });
 EM_ASYNC_JS(void, page_await_key, (), { await ZokladPage.nextKey(); });
 EM_JS(void, page_toggle_full_screen, (), { ZokladPage.toggleFullScreen(); });
-EM_JS(void, page_show_controls, (int paused, double speed, const char* title, const char* lastingTitle, int ms), {
-    ZokladPage.showControls(paused != 0, speed, UTF8ToString(title), UTF8ToString(lastingTitle), ms);
-});
+EM_JS(void, page_show_controls, (int paused, double speed, const char* title, const char* lastingTitle, int ms),
+      { ZokladPage.showControls(paused != 0, speed, UTF8ToString(title), UTF8ToString(lastingTitle), ms); });
 EM_JS(char*, page_speed_control, (), { return ZokladPage.speedControl(); });
 EM_JS(void, page_show_state, (const char* json), { ZokladPage.showState(UTF8ToString(json)); });
 EM_JS(void, page_run_ended, (const char* json), { ZokladPage.runEnded(UTF8ToString(json)); });

@@ -31,8 +31,7 @@ WebBackend* receiver = nullptr;
 
 }  // namespace
 
-WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting,
-                       WindowCallbacks callbacks)
+WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting, WindowCallbacks callbacks)
     : screen_(screen),
       waiting_(std::move(waiting)),
       callbacks_(std::move(callbacks)),
