@@ -138,8 +138,11 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             return kExitNoDisplay;
         }
     }
+    // A replay after a take back is over in moments; the window sees a stop
+    // signal once it is, and the recording then holds every key that stands.
+    HeadlessBackend replay;
     Backend* live = window ? static_cast<Backend*>(window.get()) : &headless;
-    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, headless, *live, moves, std::move(options.keys));
+    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, *live, moves, std::move(options.keys));
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);
