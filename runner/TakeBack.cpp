@@ -30,15 +30,6 @@ private:
     bool replaying_;
 };
 
-// The game plays on no backend of its own between games.
-class UsingBackend {
-public:
-    explicit UsingBackend(Backend& backend) { UseBackend(&backend); }
-    ~UsingBackend() { UseBackend(nullptr); }
-    UsingBackend(const UsingBackend&) = delete;
-    UsingBackend& operator=(const UsingBackend&) = delete;
-};
-
 }  // namespace
 
 // The keys read may have left the line: the player went on with keys of his
@@ -93,10 +84,12 @@ RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, 
         ResetPlatform();
         resetGame();
         Resumed backend(replay, live, standing);
-        const UsingBackend using_(backend);
+        UseBackend(&backend);
         TypeAhead(std::move(typedAhead));
         try {
-            return PlayUntilStopped(play);
+            const RunOutcome outcome = PlayUntilStopped(play);
+            UseBackend(nullptr);
+            return outcome;
         } catch (const StartAgain&) {
             typedAhead = line.Standing();
             standing = typedAhead.size();

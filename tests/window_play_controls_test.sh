@@ -36,17 +36,6 @@ await_title() {
     fail "the title is \"$title\", not \"$1\""
 }
 
-await_end() {
-    for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
-}
-
 # Holds the same as the headless run of the key script $1: the state in $2.
 expect_headless_end() {
     "$game" --headless --keys "$1" --state "$work/headless.json" || fail "the headless run of \"$1\" failed"
@@ -89,7 +78,7 @@ xdotool key ctrl+y
 sleep 0.5
 await_screen "Space Enter Left"
 xdotool key Escape
-await_end
+await_game_end
 standing="Space Enter Left Esc"
 expect_headless_end "$standing" "$work/window.json"
 # Two, then one held for each of the five keys that stood: seven in all.
@@ -138,7 +127,7 @@ xdotool key Pause
 await_title "Zok Lad"
 await_screen "$keys Space"
 xdotool key Escape
-await_end
+await_game_end
 expect_headless_end "$keys Space Esc" "$work/window.json"
 grep -q '^# assisted' "$work/record.keys" && fail "a run that took nothing back is recorded as assisted"
 echo "$who: paused, the screen stood still for a second mid-blast, a step moved it on, and the run ended as without them"

@@ -82,6 +82,11 @@ quit_game() {
         xdotool key Escape
         sleep 0.3
     done
+    await_game_end
+}
+
+# The game must end within 3 s, with status 0.
+await_game_end() {
     for _ in $(seq 30); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1

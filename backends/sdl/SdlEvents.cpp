@@ -52,19 +52,6 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_KP_PLUS, WindowKey::Equals},
 };
 
-struct SymbolKey {
-    SDL_Keycode sym;
-    WindowKey key;
-};
-
-// What the layout puts on the key, as for letters.
-constexpr SymbolKey kSymbolKeys[] = {
-    {SDLK_PERIOD, WindowKey::Period},
-    {SDLK_MINUS, WindowKey::Minus},
-    {SDLK_EQUALS, WindowKey::Equals},
-    {SDLK_PLUS, WindowKey::Equals},
-};
-
 struct ButtonKey {
     SDL_GameControllerButton button;
     WindowKey key;
@@ -93,14 +80,19 @@ WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
             return down;
         }
     }
-    // Letters by what the layout puts on the key, so Ctrl+Z is Ctrl+Z on a German one.
+    // Letters and the runner's characters by what the layout puts on the key,
+    // so Ctrl+Z is Ctrl+Z on a German one.
     const SDL_Keycode sym = event.keysym.sym;
     if (sym >= SDLK_a && sym <= SDLK_z) {
         down.key = WindowKey::Letter;
         down.letter = static_cast<char>(sym);
     }
-    for (const SymbolKey& entry : kSymbolKeys) {
-        if (entry.sym == sym) down.key = entry.key;
+    switch (sym) {
+        case SDLK_PERIOD: down.key = WindowKey::Period; break;
+        case SDLK_MINUS: down.key = WindowKey::Minus; break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS: down.key = WindowKey::Equals; break;
+        default: break;
     }
     return down;
 }

@@ -53,17 +53,12 @@ constexpr CodeKey kCodeKeys[] = {
     {"NumpadAdd", WindowKey::Equals},
 };
 
-struct CharacterKey {
-    char character;
-    WindowKey key;
-};
-
-// What the layout puts on the key, as for letters.
-constexpr CharacterKey kCharacterKeys[] = {
-    {'.', WindowKey::Period},
-    {'-', WindowKey::Minus},
-    {'=', WindowKey::Equals},
-    {'+', WindowKey::Equals},
+// The runner's characters by what the layout puts on the key, as for letters.
+constexpr CodeKey kCharacterKeys[] = {
+    {".", WindowKey::Period},
+    {"-", WindowKey::Minus},
+    {"=", WindowKey::Equals},
+    {"+", WindowKey::Equals},
 };
 
 // The length of the UTF-8 sequence that starts with `lead`.
@@ -118,8 +113,8 @@ WindowEvent KeyDown(const PageKeyDown& press) {
         down.key = WindowKey::Letter;
         down.letter = letter;
     }
-    for (const CharacterKey& entry : kCharacterKeys) {
-        if (press.key.size() == 1 && press.key[0] == entry.character) down.key = entry.key;
+    for (const CodeKey& entry : kCharacterKeys) {
+        if (entry.code == press.key) down.key = entry.key;
     }
     return down;
 }
