@@ -87,7 +87,7 @@ RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, 
         UseBackend(&backend);
         TypeAhead(std::move(typedAhead));
         try {
-            const RunOutcome outcome = PlayUntilStopped(play);
+            RunOutcome outcome = PlayUntilStopped(play);
             UseBackend(nullptr);
             return outcome;
         } catch (const StartAgain&) {
