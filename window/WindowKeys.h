@@ -16,9 +16,10 @@ enum class WindowKey {
     Escape, Enter, Backspace, Tab,
     PrintScreen,  // the window's own: it saves a screenshot, the game never sees it
     Pause,        // the runner's: it pauses the game
-    // By what the layout puts on the key, as letters are; only Ctrl+key reads
-    // them, the keypad's - and + too.
-    Period, Minus, Equals,  // Equals: the key of = or of +
+    // The keys of ".", "-" and "=" or "+" by what the layout puts on them, as
+    // letters are, and the keypad's - and +: only with Ctrl are they read here;
+    // without, what they type is the game's.
+    Period, Minus, Equals,
     // The keypad keys that move with Num Lock off; keypad 5 moves nothing, so it is Other.
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad6, Keypad7, Keypad8, Keypad9, KeypadPeriod,
 };
