@@ -12,6 +12,7 @@
 #include "runner/KeyMapLines.h"
 #include "runner/KeyScript.h"
 #include "runner/Speed.h"
+#include "runner/TakeBack.h"
 #include "screen/Palette.h"
 #include "screen/Platform.h"
 
@@ -28,35 +29,45 @@ std::vector<Key> LinkKeys() {
     }
 }
 
-// A shared link's speed, read as --speed reads its value. A link with a speed
-// that is not one is said so, and the game runs at speed 1.
-double LinkSpeed() {
-    constexpr double kUsualSpeed = 1;
+constexpr double kUsualSpeed = 1;
+
+// A shared link's speed, read as --speed reads its value; none when it names
+// none. A link with a speed that is not one is said so, and the game runs at
+// speed 1.
+std::optional<double> LinkSpeed() {
     const std::optional<std::string> text = PageLinkParameter("speed");
-    if (!text) return kUsualSpeed;
+    if (!text) return std::nullopt;
     const Result<double> speed = ParseSpeed(*text);
     if (speed) return *speed;
     PageSay("The link's speed " + speed.error() + "; playing at speed 1.");
     return kUsualSpeed;
 }
 
+// The speed the page's control is set to: the player's, or the last game's.
+double ControlSpeed() {
+    const Result<double> speed = ParseSpeed(PageSpeedControl());
+    return speed ? *speed : kUsualSpeed;
+}
+
+// The moves taken back in the game under way.
+MoveLine moves;
+
 std::string State(const PageGame& game, bool ended) {
     return StateJson({game.state(), ended, DelayTotal()}, ActiveScreen());
 }
 
-// One game from the title page to its end.
+// One game from the title page to its end, however often it starts again from
+// the keys that stand.
 void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
-    ResetPlatform();
-    game.reset();
+    moves = MoveLine();
     // The state is shown while the game waits, and only then: it is stale as soon
     // as the game runs on.
     WebBackend backend(ActiveScreen(), speed,
-                       [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); });
-    UseBackend(&backend);
-    TypeAhead(std::move(keys));
-    const RunOutcome outcome = PlayUntilStopped(game.play);
+                       [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); },
+                       {nullptr, nullptr, MovesAlong(moves), ClampedSpeed});
+    HeadlessBackend replay;
+    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, backend, moves, std::move(keys));
     backend.ShowScreen();
-    UseBackend(nullptr);
     if (outcome.fault.empty()) {
         PageRunEnded(State(game, outcome.ended));
     } else {
@@ -71,7 +82,7 @@ std::string handedBack;
 
 // The key script of the run so far, for the page's share link.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* WebShareScript() {
-    handedBack = FormatKeyScript(KeysRead());
+    handedBack = AssistedLine(moves.TakenBack()) + FormatKeyScript(KeysRead());
     return handedBack.c_str();
 }
 
@@ -94,11 +105,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebPlaceName(const char* code) {
 
 void RunInPage(const PageGame& game) {
     PageSetPalette(kPalette.data(), static_cast<int>(kPalette.size()));
-    const double speed = LinkSpeed();
-    // Only the first game replays the link; a new game is the player's own.
-    PlayOnce(game, LinkKeys(), speed);
+    const std::optional<double> linkSpeed = LinkSpeed();
+    // Only the first game replays the link; a new game is the player's own, at
+    // the speed the control shows.
+    PlayOnce(game, LinkKeys(), linkSpeed.value_or(ControlSpeed()));
     for (;;) {
         PageAwaitNewGame();
-        PlayOnce(game, {}, speed);
+        PlayOnce(game, {}, ControlSpeed());
     }
 }

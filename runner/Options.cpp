@@ -101,7 +101,7 @@ constexpr KnownOption kKnownOptions[] = {
          o.headless = true;
          return Ok();
      }},
-    {"--record", "FILE", "write every key the game read to FILE as a key script", true,
+    {"--record", "FILE", "write the keys played to FILE as a key script", true,
      [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.recordPath); }},
     {"--screenshot", "FILE", "save the screen as a PNG image in FILE when the run ends", true,
      [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.screenshotPath); }},
@@ -203,7 +203,12 @@ std::string UsageText() {
         "  In play: Left/Right walk, Up jumps, Down changes stance, Space blasts, Esc\n"
         "  quits. A gamepad's d-pad and left stick are the arrows, A is Space, B Up,\n"
         "  X and Y Down, Start Enter, Back Esc. Alt+Enter toggles full screen; Print\n"
-        "  Screen or Ctrl+S saves a screenshot.\n";
+        "  Screen or Ctrl+S saves a screenshot.\n"
+        "  Ctrl+Z takes back the last key the game read (held, on back) and Ctrl+Y\n"
+        "  plays it again; --record then writes only the keys that still stand, and\n"
+        "  how many were taken back. Pause or Ctrl+P pauses and goes on, Ctrl+. steps\n"
+        "  to the next pause; Ctrl+- and Ctrl+= halve and double the speed. The game\n"
+        "  never sees these keys, nor Alt+Enter, Print Screen and Ctrl+S.\n";
     return text;
 }
 

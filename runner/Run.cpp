@@ -16,9 +16,11 @@
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
+#include "runner/Speed.h"
 #include "runner/StandardDescriptors.h"
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
+#include "runner/TakeBack.h"
 #include "runner/WindowPlay.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
@@ -31,14 +33,14 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended) {
+std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended, const MoveLine& moves) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
     for (OutputFile& file : files) {
         const std::string& option = file.file().option;
         std::string contents = option == "--screenshot" ? ScreenPng(screen)
                                : option == "--state"    ? StateJson({game.state(), ended, DelayTotal()}, screen)
-                                                        : FormatKeyScript(KeysRead());
+                                                        : AssistedLine(moves.TakenBack()) + FormatKeyScript(KeysRead());
         outputs.push_back({std::move(file), std::move(contents)});
     }
     return outputs;
@@ -135,6 +137,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     std::unique_ptr<Window> window;
     std::string settingsFile;
     Headless headless;
+    MoveLine moves;
     // A stop that came before the window opened ends the run on the title page, headless.
     if (!options.headless && !StopRequested()) {
         if (!openWindow) {
@@ -146,7 +149,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::string error;
         {
             const StopSignalsLentToWindow lent;
-            window = openWindow(asked, ActiveScreen(), {Report, SaveScreenshotNow}, error);
+            window =
+                openWindow(asked, ActiveScreen(), {Report, SaveScreenshotNow, MovesAlong(moves), ClampedSpeed}, error);
         }
         if (!window) {
             Report(error);
@@ -154,10 +158,9 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
     }
     const bool again = PlaysAgain(options);
-    TypeAhead(std::move(files->keys));
-    UseBackend(&headless);  // a window's game puts the window in its place
-    const RunOutcome outcome = window ? PlayInWindow(*window, game, again) : PlayUntilStopped(game.play);
-    UseBackend(nullptr);
+    const RunOutcome outcome =
+        window ? PlayInWindow(*window, game, again, moves, std::move(files->keys))
+               : PlayTakingBack(game.play, game.reset, headless, headless, moves, std::move(files->keys));
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);
@@ -167,7 +170,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         return kExitFault;
     }
 
-    if (const Status written = WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended)); !written) {
+    if (const Status written = WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended, moves));
+        !written) {
         Report(written.error());
         return kExitBadInput;
     }

@@ -7,7 +7,7 @@
 struct Game {
     void (*play)();          // runs until the program ends
     StateFields (*state)();  // the game's variables at the end
-    void (*reset)();         // back to the state of a fresh start
+    void (*reset)();         // back to the state of a fresh start, for a game started again
     WindowIcon (*icon)();    // drawn only for a window
 };
 

@@ -1,5 +1,6 @@
 #include "runner/Speed.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -45,3 +46,5 @@ Result<double> ParseSpeed(std::string_view text) {
     }
     return Failure{"needs a number from 0.01 to 100 (such as 2 or 0.5), not " + Quoted(text)};
 }
+
+double ClampedSpeed(double asked) { return std::clamp(asked, kSlowest, kFastest); }

@@ -10,3 +10,7 @@
 // infinity. The failure reads on from the name of what gave it, as in
 // `--speed needs a number from 0.01 to 100 (such as 2 or 0.5), not "0x10"`.
 Result<double> ParseSpeed(std::string_view text);
+
+// Ctrl+- and Ctrl+= halve and double the speed, and the page's control sets it:
+// the nearest speed within --speed's range.
+double ClampedSpeed(double asked);

@@ -7,8 +7,9 @@ namespace {
 constexpr const char* kTitlePageKeys = "arrows walk, Up jumps, Down changes stance, Space blasts, Esc quits";
 constexpr const char* kNewGameOffer = "Enter plays again, Esc quits";
 
-// The window as the game's backend, with the game's keys in its title until the
-// game reads its first key, which leaves the title page.
+// The window as the game's backend, with the game's keys in its title while the
+// game has read no key: until the first leaves the title page, and again once
+// every key is taken back.
 class TitlePageKeys final : public Backend {
 public:
     explicit TitlePageKeys(Window& window) : window_(window) { window_.SetHint(kTitlePageKeys); }
@@ -32,10 +33,10 @@ public:
 
 private:
     void Look() {
-        if (up_ && !KeysRead().empty()) {
-            up_ = false;
-            window_.SetHint({});
-        }
+        const bool up = KeysRead().empty();
+        if (up == up_) return;
+        up_ = up;
+        window_.SetHint(up ? kTitlePageKeys : "");
     }
 
     Window& window_;
@@ -44,14 +45,15 @@ private:
 
 }  // namespace
 
-RunOutcome PlayInWindow(Window& window, const Game& game, bool again) {
+RunOutcome PlayInWindow(Window& window, const Game& game, bool again, MoveLine& moves, std::vector<Key> typedAhead) {
     for (;;) {
-        TitlePageKeys backend(window);
-        UseBackend(&backend);
-        RunOutcome outcome = PlayUntilStopped(game.play);
-        UseBackend(nullptr);
+        TitlePageKeys live(window);
+        // A replay after a take back is over in moments; the window sees a stop
+        // signal once it is, and the recording then holds every key that stands.
+        HeadlessBackend replay;
+        RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, live, moves, std::move(typedAhead));
         if (!again || !outcome.ended || !window.AwaitNewGame(kNewGameOffer)) return outcome;
-        ResetPlatform();
-        game.reset();
+        moves = MoveLine();
+        typedAhead.clear();
     }
 }

@@ -1,5 +1,6 @@
 // The pacing on a fake clock: what each pause and hold sleeps, and where the
-// game stands in time afterwards.
+// game stands in time afterwards, with the player pausing, stepping and
+// changing the speed meanwhile.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,19 @@ constexpr Step W(std::int64_t us) { return {Step::Work, us}; }
 constexpr Step kHold{Step::Hold, 0};
 constexpr std::int64_t kNever = -1;
 
+// What the player does at a time, as the backend hands it to the pacer from
+// inside a sleep.
+struct Event {
+    std::int64_t at;
+    enum Kind { Pause, GoOn, Step, Speed } kind;
+    double speed = 0;
+};
+
+constexpr Event PauseAt(std::int64_t us) { return {us, Event::Pause}; }
+constexpr Event GoOnAt(std::int64_t us) { return {us, Event::GoOn}; }
+constexpr Event StepAt(std::int64_t us) { return {us, Event::Step}; }
+constexpr Event SpeedAt(std::int64_t us, double speed) { return {us, Event::Speed, speed}; }
+
 struct Case {
     const char* name;
     double speed;
@@ -36,6 +50,7 @@ struct Case {
     std::vector<Step> steps;
     std::vector<std::int64_t> wakes;  // what each sleep was asked to sleep until
     std::int64_t end;                 // the clock when the steps are done
+    std::vector<Event> events = {};   // in time order; each ends the sleep it falls in
 };
 
 // Times in the table count from the first step; the clock itself starts late,
@@ -71,6 +86,29 @@ TEST(Pacer, PausesAndHoldsOnAFakeClock) {
          1, 8000, 0, 0, kNever, {kHold}, {1500000}, 1500000},
         {"a hold in slices, as the page looks for keys",
          1, 8000, 0, 50000, 120000, {kHold}, {1500000, 1500000, 1500000}, 120000},
+        {"paused within a Delay: the clock stands still, then the rest of the Delay is slept, not caught up",
+         1, 0, 0, 0, kNever, {P(40000), P(1000)}, {40000, 110000, 210000, 310000, 340000, 341000}, 341000,
+         {PauseAt(10000), GoOnAt(310000)}},
+        {"a step ends the Delay it stands in at once, and the next one stops again and is slept whole after",
+         1, 0, 0, 0, kNever, {P(40000), P(40000), P(40000)},
+         {40000, 110000, 210000, 250000, 350000, 340000, 380000}, 380000,
+         {PauseAt(10000), StepAt(150000), GoOnAt(300000)}},
+        {"a step while not paused changes nothing",
+         1, 0, 0, 0, kNever, {P(40000)}, {40000, 40000}, 40000, {StepAt(10000)}},
+        {"the speed doubled within a Delay: what is left of it goes twice as fast, and so do the next",
+         1, 0, 0, 0, kNever, {P(40000), P(40000)}, {40000, 25000, 45000}, 45000, {SpeedAt(10000, 2)}},
+        {"the speed halved while paused: what was left waits twice as long after the pause",
+         1, 0, 0, 0, kNever, {P(40000)}, {40000, 110000, 150000, 170000}, 170000,
+         {PauseAt(10000), SpeedAt(50000, 0.5), GoOnAt(110000)}},
+        {"the speed quadrupled within a hold shortens what is left of it",
+         1, 0, 0, 0, kNever, {kHold}, {1500000, 600000}, 600000, {SpeedAt(300000, 4)}},
+        {"a hold stands still while paused, a key from the keyboard waits, a step ends it, and the game stops "
+         "again at its next Delay",
+         1, 0, 0, 0, 700000, {kHold, P(40000)}, {1500000, 600000, 700000, 800000, 900000, 1000000, 1040000},
+         1040000, {PauseAt(500000), StepAt(900000), GoOnAt(1000000)}},
+        {"paused while the page sleeps what it owed: the pause adds nothing to what is owed",
+         1, 8000, 0, 0, kNever, {P(3000), P(3000), P(3000), P(3000)}, {9000, 105000}, 105000,
+         {PauseAt(5000), GoOnAt(105000)}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -78,19 +116,30 @@ TEST(Pacer, PausesAndHoldsOnAFakeClock) {
         bool keyCame = false;
         std::vector<std::int64_t> wakes;
         auto since = [](Time t) { return std::chrono::duration_cast<microseconds>(t).count() - kStart; };
+        auto next = c.events.begin();
+        Pacer* paced = nullptr;
         Pacer pacer([&now] { return now; },
                     [&](Time wake) {
                         wakes.push_back(since(wake));
                         Time until = wake + microseconds(c.late);
                         if (c.longest > 0) until = std::min(until, now + microseconds(c.longest));
                         const Time key = microseconds(kStart + c.keyAt);
-                        if (c.keyAt != kNever && !keyCame && key <= until) {
-                            until = std::max(now, key);
-                            keyCame = true;
+                        if (c.keyAt != kNever && !keyCame && key <= until) until = std::max(now, key);
+                        const Time event = c.events.end() == next ? Time::max() : microseconds(kStart + next->at);
+                        if (event <= until) {
+                            now = std::max(now, event);
+                            if (next->kind == Event::Pause) paced->SetPaused(true);
+                            if (next->kind == Event::GoOn) paced->SetPaused(false);
+                            if (next->kind == Event::Step) paced->Step();
+                            if (next->kind == Event::Speed) paced->SetSpeed(next->speed);
+                            ++next;
+                            return;
                         }
+                        if (c.keyAt != kNever && key <= until) keyCame = true;
                         now = until;
                     },
                     c.speed, microseconds(c.shortestSleep));
+        paced = &pacer;
         for (const Step& step : c.steps) {
             if (step.kind == Step::Pause) pacer.Pause(static_cast<double>(step.amount));
             if (step.kind == Step::Work) now += microseconds(step.amount);
@@ -98,6 +147,7 @@ TEST(Pacer, PausesAndHoldsOnAFakeClock) {
         }
         EXPECT_EQ(wakes, c.wakes) << c.name;
         EXPECT_EQ(since(now), c.end) << c.name;
+        EXPECT_EQ(next, c.events.end()) << c.name << ": not every event came";
     }
 }
 

@@ -52,6 +52,7 @@ struct ChainCase {
     std::vector<KeyText> keys;
     bool toggleFullScreen = false;
     int screenshots = 0;
+    std::vector<RunnerKey> runnerKeys = {};
 };
 
 void ExpectThrough(const std::vector<ChainCase>& cases) {
@@ -61,6 +62,7 @@ void ExpectThrough(const std::vector<ChainCase>& cases) {
         EXPECT_EQ(input.keys, c.keys);
         EXPECT_EQ(input.toggleFullScreen, c.toggleFullScreen);
         EXPECT_EQ(input.screenshots, c.screenshots);
+        EXPECT_EQ(input.runnerKeys, c.runnerKeys);
     }
 }
 
@@ -129,7 +131,7 @@ TEST(SdlKeysToGameKeys, TypedKeysCtrlLettersAndTheWindowsOwnKeys) {
         {"Space", {KeyDown(SDL_SCANCODE_SPACE, SDLK_SPACE), Typed(" ")}, {OrdinaryKey(32)}},
         {"a digit", {KeyDown(SDL_SCANCODE_1, SDLK_1), Typed("1")}, {OrdinaryKey('1')}},
         // By the layout's letter: the key in the QWERTY "Y" place is Z on a German layout.
-        {"Ctrl+Z, German", {KeyDown(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL)}, {OrdinaryKey(26)}},
+        {"Ctrl+X, German", {KeyDown(SDL_SCANCODE_X, SDLK_x, KMOD_LCTRL)}, {OrdinaryKey(24)}},
         {"Ctrl+A", {KeyDown(SDL_SCANCODE_A, SDLK_a, KMOD_RCTRL)}, {OrdinaryKey(1)}},
         {"Ctrl+Alt, AltGr's character",
          {KeyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_LCTRL | KMOD_LALT), Typed("@")},
@@ -191,6 +193,35 @@ TEST(SdlKeysToGameKeys, TheKeyMapFindsItsPlacesByScanCode) {
                       map)
                   .keys,
               (std::vector<KeyText>{ExtendedKey(77), ExtendedKey(77), OrdinaryKey('q')}));
+}
+
+TEST(SdlKeysToGameKeys, TheRunnersKeysByTheLayoutsCharacters) {
+    using enum RunnerKey;
+    // clang-format off
+    ExpectThrough({
+        // The key in the QWERTY "Y" place is Z on a German layout, and the one in the "Z" place Y.
+        {"Ctrl+Z and Ctrl+Y, German",
+         {KeyDown(SDL_SCANCODE_Y, SDLK_z, KMOD_LCTRL), KeyDown(SDL_SCANCODE_Z, SDLK_y, KMOD_RCTRL)},
+         {}, false, 0, {TakeBack, Redo}},
+        {"Pause, and Ctrl+P",
+         {KeyDown(SDL_SCANCODE_PAUSE, SDLK_PAUSE), KeyDown(SDL_SCANCODE_P, SDLK_p, KMOD_LCTRL)},
+         {}, false, 0, {Pause, Pause}},
+        // Ctrl leaves these characters as they are, so X types them as well.
+        {"Ctrl+. Ctrl+- Ctrl+=",
+         {KeyDown(SDL_SCANCODE_PERIOD, SDLK_PERIOD, KMOD_LCTRL), Typed("."),
+          KeyDown(SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_LCTRL), Typed("-"),
+          KeyDown(SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT), Typed("+")},
+         {}, false, 0, {Step, Slower, Faster}},
+        {"Ctrl and the keypad's - and +, or a German +",
+         {KeyDown(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL), KeyDown(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_LCTRL),
+          KeyDown(SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, KMOD_LCTRL), Typed("+")},
+         {}, false, 0, {Slower, Faster, Faster}},
+        {"without Ctrl, the game's characters",
+         {KeyDown(SDL_SCANCODE_PERIOD, SDLK_PERIOD), Typed("."), KeyDown(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS),
+          Typed("-")},
+         {OrdinaryKey('.'), OrdinaryKey('-')}},
+    });
+    // clang-format on
 }
 
 TEST(SdlEvents, LettersByLayoutAndModifiers) {

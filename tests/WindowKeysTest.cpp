@@ -180,7 +180,7 @@ TEST(WindowKeysTest, ControlKeysAndCtrlLetters) {
     ExpectKeys({
         {"Ctrl+A", {Ctrl(Letter('a'))}, {OrdinaryKey(1)}},
         {"Ctrl+C", {Ctrl(Letter('c'))}, {OrdinaryKey(3)}},
-        {"Ctrl+Z", {Ctrl(Letter('z'))}, {OrdinaryKey(26)}},
+        {"Ctrl+X", {Ctrl(Letter('x'))}, {OrdinaryKey(24)}},
         {"Ctrl+Alt typing AltGr's character", {Ctrl(Alt(Letter('q'))), Text("@")}, {OrdinaryKey('@')}},
         {"Ctrl+letter, then the letter",
          {Ctrl(Letter('m')), Letter('m'), Text("m")},
@@ -317,6 +317,57 @@ TEST(StickLean, LeansPastHalfWayAndLetsGoInsideAQuarter) {
         {1, -0.5, -1}, {-1, -0.4, -1}, {-1, -0.24, 0}, {-1, 1, 1},    {0, 0.4, 0},
     };
     for (const LeanCase& c : cases) EXPECT_EQ(StickLean(c.lean, c.push), c.expected) << c.lean << " " << c.push;
+}
+
+// The runner's keys: the game never sees them, what they type included, and
+// the keys around them still count.
+TEST(WindowKeysTest, TheRunnersKeysInTheOrderPressed) {
+    using enum RunnerKey;
+    const struct {
+        const char* name;
+        Batch batch;
+        std::vector<RunnerKey> runnerKeys;
+        Keys keys;
+    } cases[] = {
+        {"Ctrl+Z takes back, Ctrl+Y plays again", {Ctrl(Letter('z')), Ctrl(Letter('y'))}, {TakeBack, Redo}, {}},
+        {"held, they repeat",
+         {Ctrl(Letter('z')), Repeated(Ctrl(Letter('z'))), Repeated(Ctrl(Letter('y')))},
+         {TakeBack, TakeBack, Redo},
+         {}},
+        {"Pause and Ctrl+P pause, held once",
+         {Down(WindowKey::Pause), Repeated(Down(WindowKey::Pause)), Ctrl(Letter('p')), Repeated(Ctrl(Letter('p'))),
+          Ctrl(Down(WindowKey::Pause))},
+         {Pause, Pause, Pause},
+         {}},
+        {"Ctrl+. steps, held again and again",
+         {Ctrl(Down(WindowKey::Period)), Repeated(Ctrl(Down(WindowKey::Period)))},
+         {Step, Step},
+         {}},
+        {"Ctrl+- and Ctrl+=, with the character they type on some systems swallowed",
+         {Ctrl(Down(WindowKey::Minus)), Text("-"), Ctrl(Down(WindowKey::Equals)), Text("="),
+          Repeated(Ctrl(Down(WindowKey::Equals)))},
+         {Slower, Faster, Faster},
+         {}},
+        {"without Ctrl they are the game's keys",
+         {Letter('z'), Text("z"), Down(WindowKey::Period), Text("."), Down(WindowKey::Minus), Text("-"),
+          Down(WindowKey::Equals), Text("+")},
+         {},
+         {OrdinaryKey('z'), OrdinaryKey('.'), OrdinaryKey('-'), OrdinaryKey('+')}},
+        {"Ctrl+Alt is AltGr, whose characters are the game's",
+         {Ctrl(Alt(Letter('z'))), Ctrl(Alt(Down(WindowKey::Minus))), Text("-")},
+         {},
+         {OrdinaryKey('-')}},
+        {"the keys around them",
+         {Down(WindowKey::Right), Ctrl(Letter('z')), Letter('x'), Text("x"), Ctrl(Letter('a')), Down(WindowKey::Pause),
+          Down(WindowKey::Left)},
+         {TakeBack, Pause},
+         {ExtendedKey(keycode::kRight), OrdinaryKey('x'), OrdinaryKey(1), ExtendedKey(keycode::kLeft)}},
+    };
+    for (const auto& c : cases) {
+        const WindowInput input = MapWindowEvents(c.batch);
+        EXPECT_EQ(input.runnerKeys, c.runnerKeys) << c.name;
+        EXPECT_EQ(input.keys, c.keys) << c.name;
+    }
 }
 
 }  // namespace

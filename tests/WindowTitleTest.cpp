@@ -1,5 +1,6 @@
-// The window's title as its parts come and go: a hint until it is replaced, a
-// notice for its few seconds, and a new title only where the text changed.
+// The window's title as its parts come and go: a hint or a state until it is
+// replaced, a notice for its few seconds, and a new title only where the text
+// changed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +17,7 @@ using Time = WindowTitle::Time;
 TEST(WindowTitle, HintsStayNoticesPassAndOnlyChangesAreHandedOut) {
     struct Step {
         const char* what;
-        enum { Ask, Hint, Notice } kind;
+        enum { Ask, Hint, Notice, State } kind;
         Time at;
         std::string text;  // the hint or notice set
         std::optional<std::string> title;
@@ -37,12 +38,20 @@ TEST(WindowTitle, HintsStayNoticesPassAndOnlyChangesAreHandedOut) {
         {"the second's time from its own start", Step::Ask, end + milliseconds(5500), "", std::nullopt},
         {"the second notice gone", Step::Ask, end + milliseconds(9000), "", "Zok Lad"},
         {"and not handed out twice", Step::Ask, end + milliseconds(9001), "", std::nullopt},
+        {"a state", Step::State, end + milliseconds(9002), "paused", "Zok Lad - paused"},
+        {"a hint after it", Step::Hint, end + milliseconds(9003), "Enter plays again",
+         "Zok Lad - paused - Enter plays again"},
+        {"a notice before both", Step::Notice, end + milliseconds(9004), "speed 2x",
+         "Zok Lad - speed 2x - paused - Enter plays again"},
+        {"the state gone, the notice and the hint stay", Step::State, end + milliseconds(9005), "",
+         "Zok Lad - speed 2x - Enter plays again"},
     };
     WindowTitle title;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         if (step.kind == Step::Hint) title.SetHint(step.text);
         if (step.kind == Step::Notice) title.SetNotice(step.text, step.at);
+        if (step.kind == Step::State) title.SetState(step.text);
         EXPECT_EQ(title.Changed(step.at), step.title);
     }
 }

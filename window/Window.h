@@ -16,6 +16,7 @@
 #include "screen/Screen.h"
 #include "window/KeyPlaces.h"
 #include "window/Scaling.h"
+#include "window/WindowKeys.h"
 
 struct WindowSize {
     int width = 0, height = 0;
@@ -49,13 +50,19 @@ struct WindowSettings {
     KeyMap keys;  // the player's own keys, besides the usual ones
 };
 
-// What the window hands the runner as it happens. Either may be left empty, and
+// What the window hands the runner as it happens. Any may be left empty, and
 // what it would have been given is dropped.
 struct WindowCallbacks {
     std::function<void(std::string_view message)> say;  // one line for the player
     // Print Screen or Ctrl+S: the screen as it stands. Returns a line for the
     // window's title, which it shows for a few seconds.
     std::function<std::string(const Screen& screen)> screenshot;
+    // Ctrl+Z and Ctrl+Y, in the order pressed, with the keys waiting dropped: to
+    // start the game again elsewhere the runner throws, and the exception
+    // passes through the window.
+    std::function<void(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
+    // Ctrl+- or Ctrl+=: the speed asked for, and the speed to run at.
+    std::function<double(double asked)> speed;
 };
 
 class Window : public Backend {

@@ -71,6 +71,32 @@ bool IsText(const std::vector<WindowEvent>& batch, std::size_t index) {
 // Ctrl+Alt is AltGr on some systems, and what that types comes as text.
 bool IsCtrlLetter(const WindowEvent& event) { return event.key == WindowKey::Letter && event.ctrl && !event.alt; }
 
+struct CtrlKey {
+    WindowKey key;
+    char letter;  // for WindowKey::Letter
+    RunnerKey runnerKey;
+};
+
+// clang-format off
+constexpr CtrlKey kCtrlRunnerKeys[] = {
+    {WindowKey::Letter, 'z', RunnerKey::TakeBack}, {WindowKey::Letter, 'y', RunnerKey::Redo},
+    {WindowKey::Letter, 'p', RunnerKey::Pause},    {WindowKey::Period, 0, RunnerKey::Step},
+    {WindowKey::Minus, 0, RunnerKey::Slower},      {WindowKey::Equals, 0, RunnerKey::Faster},
+};
+// clang-format on
+
+std::optional<RunnerKey> RunnerKeyOf(const WindowEvent& event) {
+    if (event.kind != WindowEvent::Kind::KeyDown) return std::nullopt;
+    if (event.key == WindowKey::Pause) return RunnerKey::Pause;
+    if (!event.ctrl || event.alt) return std::nullopt;
+    for (const CtrlKey& entry : kCtrlRunnerKeys) {
+        if (entry.key == event.key && (event.key != WindowKey::Letter || entry.letter == event.letter)) {
+            return entry.runnerKey;
+        }
+    }
+    return std::nullopt;
+}
+
 // Ctrl+S as well as Print Screen, which many desktops keep for themselves.
 bool IsScreenshotKey(const WindowEvent& event) {
     return event.key == WindowKey::PrintScreen || (IsCtrlLetter(event) && event.letter == 's');
@@ -113,7 +139,12 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
     WindowInput input;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const WindowEvent& event = batch[i];
-        if (const KeyText* moved = Moved(event, keyMap)) {
+        if (auto key = RunnerKeyOf(event)) {
+            // Holding the pause must not flicker between paused and not.
+            if (!event.repeat || *key != RunnerKey::Pause) input.runnerKeys.push_back(*key);
+            // Ctrl+- and the like still type their character on some systems.
+            if (IsText(batch, i + 1)) ++i;
+        } else if (const KeyText* moved = Moved(event, keyMap)) {
             input.keys.push_back(*moved);
             if (IsText(batch, i + 1)) ++i;
         } else if (event.kind == WindowEvent::Kind::Text) {

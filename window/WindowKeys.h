@@ -16,6 +16,11 @@ enum class WindowKey {
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Escape, Enter, Backspace, Tab,
     PrintScreen,  // the window's own: it saves a screenshot, the game never sees it
+    Pause,        // the runner's: it pauses the game
+    // The keys of ".", "-" and "=" or "+" by what the layout puts on them, as
+    // letters are, and the keypad's - and +: only with Ctrl are they read here;
+    // without, what they type is the game's.
+    Period, Minus, Equals,
     // The keypad keys that move with Num Lock off; keypad 5 moves nothing, so it is Other.
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad6, Keypad7, Keypad8, Keypad9, KeypadPeriod,
 };
@@ -35,10 +40,15 @@ struct WindowEvent {
     std::string text;
 };
 
+// The runner's keys, which the game never sees: Ctrl+Z, Ctrl+Y, Pause or Ctrl+P,
+// Ctrl+. (period), Ctrl+- and Ctrl+=. Held, all but the pause repeat.
+enum class RunnerKey { TakeBack, Redo, Pause, Step, Slower, Faster };
+
 struct WindowInput {
     std::vector<KeyText> keys;
-    bool toggleFullScreen = false;  // Alt+Enter was pressed an odd number of times
-    int screenshots = 0;            // Print Screen and Ctrl+S presses
+    bool toggleFullScreen = false;      // Alt+Enter was pressed an odd number of times
+    int screenshots = 0;                // Print Screen and Ctrl+S presses
+    std::vector<RunnerKey> runnerKeys;  // in the order pressed
 };
 
 // One batch is everything the window had waiting at once: a key sends its typed

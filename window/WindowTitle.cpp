@@ -15,9 +15,14 @@ void WindowTitle::SetHint(std::string hint) {
     partsChanged_ = true;
 }
 
-void WindowTitle::SetNotice(std::string notice, Time now) {
+void WindowTitle::SetState(std::string state) {
+    state_ = std::move(state);
+    partsChanged_ = true;
+}
+
+void WindowTitle::SetNotice(std::string notice, Time now, Time shownFor) {
     notice_ = std::move(notice);
-    noticeEnds_ = now + kNoticeTime;
+    noticeEnds_ = now + shownFor;
     partsChanged_ = true;
 }
 
@@ -33,7 +38,7 @@ std::optional<std::string> WindowTitle::Changed(Time now) {
 
 std::string WindowTitle::Text(Time now) const {
     std::string text = kGameName;
-    for (const std::string* part : {now < noticeEnds_ ? &notice_ : nullptr, &hint_}) {
+    for (const std::string* part : {now < noticeEnds_ ? &notice_ : nullptr, &state_, &hint_}) {
         if (part && !part->empty()) text += kBetweenParts + *part;
     }
     return text;

@@ -1,7 +1,9 @@
 #pragma once
 // The window's title: the game's name, then what the player is to know just
-// now, each part after a dash. The window may ask for it as often as it likes:
-// it is only put together again when a part has come or gone.
+// now, each part after a dash: a notice of something just done, how the game
+// stands (paused), and what the player can do. The window may ask for it as
+// often as it likes: it is only put together again when a part has come or
+// gone. The page's title says the same.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,23 +15,30 @@ class WindowTitle {
 public:
     // The time from any fixed start, as the pacer counts it.
     using Time = std::chrono::nanoseconds;
-    // How long a notice stays in the title.
+    // How long a notice stays in the title, unless told otherwise.
     static constexpr Time kNoticeTime = std::chrono::seconds(5);
 
     // What the player can do now, such as the keys; it stays until set again.
     // Empty for none.
     void SetHint(std::string hint);
+    // How the game stands, such as paused; it stays until set again, and comes
+    // after a notice and before the hint. Empty for none.
+    void SetState(std::string state);
     // Something just done, such as where a screenshot went: shown from `now` for
-    // kNoticeTime, before the hint. Empty for none.
-    void SetNotice(std::string notice, Time now);
+    // `shownFor`, first after the name. Empty for none.
+    void SetNotice(std::string notice, Time now, Time shownFor = kNoticeTime);
     // The title as of `now`, where it differs from the one last handed out
     // (kGameName, at first).
     std::optional<std::string> Changed(Time now);
 
-private:
+    // The title as of `now`, whether or not it changed.
     std::string Text(Time now) const;
+    // When the notice leaves the title, or left it.
+    Time NoticeEnds() const { return noticeEnds_; }
 
+private:
     std::string hint_;
+    std::string state_;
     std::string notice_;
     Time noticeEnds_{};
     bool partsChanged_ = false;

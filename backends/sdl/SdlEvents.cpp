@@ -49,6 +49,9 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_KP_9, WindowKey::Keypad9},
     {SDL_SCANCODE_KP_PERIOD, WindowKey::KeypadPeriod},
     {SDL_SCANCODE_PRINTSCREEN, WindowKey::PrintScreen},
+    {SDL_SCANCODE_PAUSE, WindowKey::Pause},
+    {SDL_SCANCODE_KP_MINUS, WindowKey::Minus},
+    {SDL_SCANCODE_KP_PLUS, WindowKey::Equals},
 };
 
 struct PadButtonOf {
@@ -82,11 +85,19 @@ WindowEvent KeyDown(const SDL_KeyboardEvent& event) {
             return down;
         }
     }
-    // Letters by what the layout puts on the key, so Ctrl+Z is Ctrl+Z on a German one.
+    // Letters and the runner's characters by what the layout puts on the key,
+    // so Ctrl+Z is Ctrl+Z on a German one.
     const SDL_Keycode sym = event.keysym.sym;
     if (sym >= SDLK_a && sym <= SDLK_z) {
         down.key = WindowKey::Letter;
         down.letter = static_cast<char>(sym);
+    }
+    switch (sym) {
+        case SDLK_PERIOD: down.key = WindowKey::Period; break;
+        case SDLK_MINUS: down.key = WindowKey::Minus; break;
+        case SDLK_EQUALS:
+        case SDLK_PLUS: down.key = WindowKey::Equals; break;
+        default: break;
     }
     return down;
 }

@@ -20,6 +20,7 @@
 #include "screen/KeyCodes.h"
 #include "screen/Screen.h"
 #include "window/Pacer.h"
+#include "window/PlayControls.h"
 #include "window/WindowKeys.h"
 #include "window/WindowTitle.h"
 
@@ -42,7 +43,8 @@ public:
           callbacks_(std::move(callbacks)),
           keys_(settings.keys),
           frameTime_(display_->FrameTime()),
-          pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed) {}
+          pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed),
+          controls_(pacer_, callbacks_, title_) {}
     // Closing what is gone would only make requests of a window or a connection
     // that are no more.
     ~SdlWindow() override {
@@ -111,9 +113,10 @@ private:
     std::optional<std::uint64_t> shownVersion_;  // none: the window needs drawing whatever changed
     Clock::time_point nextFrame_{};
     Pacer pacer_;
+    WindowTitle title_;
+    PlayControls controls_;
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
-    WindowTitle title_;
 };
 
 void SdlWindow::AwaitInput(KeyBuffer& keys) {
@@ -208,6 +211,13 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
     if (callbacks_.screenshot) {
         for (int i = 0; i < input.screenshots; ++i) title_.SetNotice(callbacks_.screenshot(screen_), Now());
     }
+    // A take back that starts the game again drops the rest of the batch with
+    // the keys waiting: they came before the game was back.
+    controls_.Take(input.runnerKeys, Now(), [this] {
+        arrived_.clear();
+        shownVersion_.reset();
+        pacer_.Restart();
+    });
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
     for (const KeyText& key : input.keys) {

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +13,9 @@ EM_JS(void, page_request_frame, (const std::uint8_t* pixels, int left, int top, 
       { ZokladPage.requestFrame(pixels, left, top, right, bottom); });
 EM_ASYNC_JS(void, page_await_key, (), { await ZokladPage.nextKey(); });
 EM_JS(void, page_toggle_full_screen, (), { ZokladPage.toggleFullScreen(); });
+EM_JS(void, page_show_controls, (int paused, double speed, const char* title, const char* lastingTitle, int ms),
+      { ZokladPage.showControls(paused != 0, speed, UTF8ToString(title), UTF8ToString(lastingTitle), ms); });
+EM_JS(char*, page_speed_control, (), { return ZokladPage.speedControl(); });
 EM_JS(void, page_show_state, (const char* json), { ZokladPage.showState(UTF8ToString(json)); });
 EM_JS(void, page_run_ended, (const char* json), { ZokladPage.runEnded(UTF8ToString(json)); });
 EM_JS(void, page_run_failed, (const char* reason), { ZokladPage.runFailed(UTF8ToString(reason)); });
@@ -29,6 +33,16 @@ void PageRequestFrame(const std::uint8_t* pixels, const ScreenArea& changed) {
 }
 void PageAwaitKey() { page_await_key(); }
 void PageToggleFullScreen() { page_toggle_full_screen(); }
+
+void PageShowControls(bool paused, double speed, const std::string& title, const std::string& lastingTitle,
+                      std::chrono::milliseconds lastingIn) {
+    page_show_controls(paused ? 1 : 0, speed, title.c_str(), lastingTitle.c_str(), static_cast<int>(lastingIn.count()));
+}
+
+std::string PageSpeedControl() {
+    const std::unique_ptr<char, void (*)(void*)> text(page_speed_control(), std::free);
+    return text.get();
+}
 void PageShowState(const std::string& json) { page_show_state(json.c_str()); }
 void PageRunEnded(const std::string& json) { page_run_ended(json.c_str()); }
 void PageRunFailed(const std::string& reason) { page_run_failed(reason.c_str()); }

@@ -1,6 +1,7 @@
 #pragma once
 // What the game's side asks of the page around it (page.js): drawing the screen,
 // waiting for keys and for a new game, and showing how a run went.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,13 @@ void PageRequestFrame(const std::uint8_t* pixels, const ScreenArea& changed);
 void PageAwaitKey();
 
 void PageToggleFullScreen();
+
+// The pause and the speed on the page's controls, and the page's title, which
+// is `lastingTitle` again `lastingIn` after it differs.
+void PageShowControls(bool paused, double speed, const std::string& title, const std::string& lastingTitle,
+                      std::chrono::milliseconds lastingIn);
+// What the page's speed control is set to, as text: the speed the player chose.
+std::string PageSpeedControl();
 
 // The game's state while it waits for a key; "" while it runs.
 void PageShowState(const std::string& json);

@@ -40,21 +40,27 @@ std::map<int, std::pair<int, int>> stickLeans;
 
 void Deliver(const WindowInput& input) {
     if (input.toggleFullScreen) PageToggleFullScreen();
-    if (receiver) receiver->Take(input.keys);
+    if (receiver) receiver->Take(input);
 }
 
 }  // namespace
 
-WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting)
+WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting, WindowCallbacks callbacks)
     : screen_(screen),
       waiting_(std::move(waiting)),
-      pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed, kShortestSleep) {
+      callbacks_(std::move(callbacks)),
+      pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed, kShortestSleep),
+      controls_(pacer_, callbacks_, title_) {
     receiver = this;
+    ShowControls();
 }
 
 WebBackend::~WebBackend() { receiver = nullptr; }
 
-void WebBackend::PumpEvents(KeyBuffer& keys) { MoveKeys(keys); }
+void WebBackend::PumpEvents(KeyBuffer& keys) {
+    TakeRunnerKeys();
+    MoveKeys(keys);
+}
 
 void WebBackend::Pause(double iterations) { pacer_.Pause(iterations); }
 
@@ -64,6 +70,7 @@ void WebBackend::Sleep(Pacer::Time wake) {
     ShowScreen();
     const auto left = std::chrono::duration_cast<milliseconds>(wake - Now());
     emscripten_sleep(static_cast<unsigned>(std::clamp(left, milliseconds(1), kLongestSleep).count()));
+    TakeRunnerKeys();
 }
 
 void WebBackend::AwaitInput(KeyBuffer& keys) {
@@ -80,6 +87,7 @@ void WebBackend::AwaitKeys() {
     waiting_(true);
     do {
         PageAwaitKey();
+        TakeRunnerKeys();
     } while (arrived_.empty());
     waiting_(false);
 }
@@ -101,7 +109,35 @@ void WebBackend::ShowScreen() {
 }
 
 // The keyboard buffer drops the keys it cannot hold as they move into it.
-void WebBackend::Take(const std::vector<KeyText>& keys) { arrived_.insert(arrived_.end(), keys.begin(), keys.end()); }
+void WebBackend::Take(const WindowInput& input) {
+    arrived_.insert(arrived_.end(), input.keys.begin(), input.keys.end());
+    runnerKeys_.insert(runnerKeys_.end(), input.runnerKeys.begin(), input.runnerKeys.end());
+}
+
+void WebBackend::AskSpeed(double speed) {
+    controls_.AskSpeed(speed, Now());
+    ShowControls();
+}
+
+// Only while the game runs here may a take back start it again.
+void WebBackend::TakeRunnerKeys() {
+    if (runnerKeys_.empty()) return;
+    const std::vector<RunnerKey> keys = std::move(runnerKeys_);
+    runnerKeys_.clear();
+    controls_.Take(keys, Now(), [this] {
+        arrived_.clear();
+        requestedVersion_.reset();
+        pacer_.Restart();
+    });
+    ShowControls();
+}
+
+void WebBackend::ShowControls() {
+    const Pacer::Time now = Now();
+    const Pacer::Time noticeEnds = std::max(now, title_.NoticeEnds());
+    PageShowControls(pacer_.Paused(), pacer_.Speed(), title_.Text(now), title_.Text(noticeEnds),
+                     std::chrono::duration_cast<milliseconds>(noticeEnds - now));
+}
 
 void WebBackend::MoveKeys(KeyBuffer& keys) {
     for (const KeyText& key : arrived_) keys.Push(key);
@@ -110,11 +146,20 @@ void WebBackend::MoveKeys(KeyBuffer& keys) {
 
 void SetPageKeyMap(KeyMap keys) { pageKeys = std::move(keys); }
 
-// Called by the page's key handler, which wakes the game afterwards.
-extern "C" EMSCRIPTEN_KEEPALIVE void WebKeyDown(const char* code, const char* key, int ctrl, int alt, int altGraph,
-                                                int meta, int repeat, int onScreen) {
+// Called by the page's key handler, which wakes the game afterwards. True when
+// the press was one of the runner's keys, which the browser then leaves alone.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(const char* code, const char* key, int ctrl, int alt, int altGraph,
+                                               int meta, int repeat, int onScreen) {
     PageKeyDown press{code, key, ctrl != 0, alt != 0, altGraph != 0, meta != 0, repeat != 0, onScreen != 0};
-    Deliver(MapWindowEvents(ToWindowEvents(press), pageKeys));
+    const WindowInput input = MapWindowEvents(ToWindowEvents(press), pageKeys);
+    Deliver(input);
+    return input.runnerKeys.empty() ? 0 : 1;
+}
+
+// Called when the page's speed control changes; between games the next game
+// reads the control itself.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebSetSpeed(double speed) {
+    if (receiver) receiver->AskSpeed(speed);
 }
 
 // The page polls its gamepads and calls these, then wakes the game: a button as

@@ -11,13 +11,17 @@
 #include "screen/Screen.h"
 #include "window/KeyPlaces.h"
 #include "window/Pacer.h"
+#include "window/PlayControls.h"
+#include "window/Window.h"
+#include "window/WindowKeys.h"
+#include "window/WindowTitle.h"
 
 class WebBackend final : public Backend {
 public:
     // `waiting` is told true each time the game has to wait for a key that has not
     // come, and false once one has. While the backend lives, the page's key events
-    // go to it.
-    WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting);
+    // go to it. The runner's keys act as in the window, through `callbacks`.
+    WebBackend(const Screen& screen, double speed, std::function<void(bool)> waiting, WindowCallbacks callbacks);
     ~WebBackend() override;
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
@@ -30,19 +34,28 @@ public:
     // Has the screen drawn as it is now, as at the end of a run.
     void ShowScreen();
 
-    // The keys of one event on the page, as the window would have them.
-    void Take(const std::vector<KeyText>& keys);
+    // What one event on the page gave, as the window would have it. The runner's
+    // keys wait until the game runs again, which may start it anew from there.
+    void Take(const WindowInput& input);
+    // The page's speed control.
+    void AskSpeed(double speed);
 
 private:
     void Sleep(Pacer::Time wake);
     void AwaitKeys();
     void MoveKeys(KeyBuffer& keys);
+    void TakeRunnerKeys();
+    void ShowControls();
 
     const Screen& screen_;
     const std::function<void(bool)> waiting_;
+    const WindowCallbacks callbacks_;
     std::optional<std::uint64_t> requestedVersion_;  // none: nothing drawn yet
     Pacer pacer_;
+    WindowTitle title_;
+    PlayControls controls_;
     std::vector<KeyText> arrived_;
+    std::vector<RunnerKey> runnerKeys_;
 };
 
 // The player's own keys on the page, from then on.

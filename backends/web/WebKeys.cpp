@@ -50,6 +50,17 @@ constexpr CodeKey kCodeKeys[] = {
     {"Numpad8", WindowKey::Keypad8},
     {"Numpad9", WindowKey::Keypad9},
     {"NumpadDecimal", WindowKey::KeypadPeriod},
+    {"Pause", WindowKey::Pause},
+    {"NumpadSubtract", WindowKey::Minus},
+    {"NumpadAdd", WindowKey::Equals},
+};
+
+// The runner's characters by what the layout puts on the key, as for letters.
+constexpr CodeKey kCharacterKeys[] = {
+    {".", WindowKey::Period},
+    {"-", WindowKey::Minus},
+    {"=", WindowKey::Equals},
+    {"+", WindowKey::Equals},
 };
 
 // The length of the UTF-8 sequence that starts with `lead`.
@@ -104,6 +115,9 @@ WindowEvent KeyDown(const PageKeyDown& press) {
     if (const char letter = LayoutLetter(press.key)) {
         down.key = WindowKey::Letter;
         down.letter = letter;
+    }
+    for (const CodeKey& entry : kCharacterKeys) {
+        if (entry.code == press.key) down.key = entry.key;
     }
     return down;
 }

@@ -27,6 +27,8 @@ var ZokladPage = (() => {
   const state = document.getElementById('state');
   const scaling = document.getElementById('scaling');
   const moves = [...document.querySelectorAll('#moves button')];
+  const pause = document.getElementById('pause');
+  const speed = document.getElementById('speed');
 
   let framePixels = 0;  // the address of the pixels to draw at the next frame, 0 with no frame asked for
   let frameArea = null;  // the part of them to draw: every part asked for since the last frame
@@ -99,24 +101,27 @@ var ZokladPage = (() => {
     }
   }
 
-  // Hands the game what `give` gives it, and lets it run on with that.
+  // Hands the game what `give` gives it, and lets it run on with that. What
+  // `give` returns, or nothing between games.
   function deliver(give) {
-    if (!running) return;
-    give();
+    if (!running) return undefined;
+    const given = give();
     // The game runs again once this handler is done, not inside it.
     if (wakeGame) {
       const wake = wakeGame;
       wakeGame = null;
       wake();
     }
+    return given;
   }
 
   // `how` says the modifiers held, whether it is a repeat, and whether it is one
   // of the on-screen keys, which type what they are labelled with whatever the
-  // key map says.
+  // key map says. True when the key was one of the runner's (take back, pause,
+  // speed ...).
   function sendKey(code, key, how) {
-    deliver(() => withStrings([code, key], (codeText, keyText) => _WebKeyDown(
-        codeText, keyText, how.ctrl, how.alt, how.altGraph, how.meta, how.repeat, how.onScreen)));
+    return deliver(() => withStrings([code, key], (codeText, keyText) => _WebKeyDown(
+        codeText, keyText, how.ctrl, how.alt, how.altGraph, how.meta, how.repeat, how.onScreen))) === 1;
   }
 
   // A control on the page keeps Enter and Space for itself, and a list or a
@@ -135,7 +140,7 @@ var ZokladPage = (() => {
     // Between games, and in the link's box, keys do what they always do; Tab
     // always moves the focus, so that the keyboard can leave the game.
     if (!running || event.target === link || event.isComposing || event.key === 'Tab' || forTheControl(event)) return;
-    sendKey(event.code, event.key, {
+    const runners = sendKey(event.code, event.key, {
       ctrl: event.ctrlKey,
       alt: event.altKey,
       altGraph: event.getModifierState('AltGraph'),
@@ -143,9 +148,10 @@ var ZokladPage = (() => {
       repeat: event.repeat,
       onScreen: false,
     });
-    // Shortcuts stay the browser's; every other key is the game's alone, so that
-    // the arrows and Space do not scroll the page.
-    if (!event.ctrlKey && !event.metaKey && !kBrowserKeys.has(event.code)) event.preventDefault();
+    // Shortcuts stay the browser's, but for the runner's own (Ctrl+Z, Ctrl+P,
+    // Ctrl+- ...); every other key is the game's alone, so that the arrows and
+    // Space do not scroll the page.
+    if (runners || (!event.ctrlKey && !event.metaKey && !kBrowserKeys.has(event.code))) event.preventDefault();
   }
 
   function holdable(button) {
@@ -344,8 +350,6 @@ var ZokladPage = (() => {
   // The page's speed control: its value kept, and given back when the page
   // loads again, unless the link names a speed of its own.
   function keepSpeed() {
-    const speed = document.getElementById('speed');
-    if (!speed) return;
     const saved = stored('speed');
     if (saved !== null && !parameters.has('speed')) {
       speed.value = saved;
@@ -397,6 +401,17 @@ var ZokladPage = (() => {
   showKeyMap();
   keepOffline();
   again.addEventListener('click', playAgain);
+  // The runner's buttons press its keys.
+  for (const [id, code, key, ctrl] of [['takeback', 'KeyZ', 'z', true], ['pause', 'Pause', 'Pause', false]]) {
+    document.getElementById(id).addEventListener('click', () => {
+      canvas.focus();
+      sendKey(code, key, {ctrl, alt: false, altGraph: false, meta: false, repeat: false, onScreen: true});
+    });
+  }
+  speed.addEventListener('change', () => {
+    canvas.focus();
+    if (running && speed.value) _WebSetSpeed(Number(speed.value));
+  });
   // A link to another run opened in this tab changes only the fragment.
   window.addEventListener('hashchange', () => location.reload());
   canvas.focus();
@@ -436,6 +451,30 @@ var ZokladPage = (() => {
       });
     },
     toggleFullScreen,
+    // The title shows the new speed a moment, then goes back to `lastingTitle`.
+    showControls(paused, speedNow, title, lastingTitle, ms) {
+      pause.setAttribute('aria-pressed', String(paused));
+      const value = String(speedNow);
+      if (![...speed.options].some((option) => option.value === value)) {
+        const option = new Option(`${value}\u00d7`, value);
+        const after = [...speed.options].find((other) => Number(other.value) > speedNow);
+        speed.add(option, after || null);
+      }
+      speed.value = value;
+      document.title = title;
+      if (title !== lastingTitle) {
+        setTimeout(() => {
+          if (document.title === title) document.title = lastingTitle;
+        }, ms);
+      }
+    },
+    // The speed control's value in the game's memory, there for the game to free.
+    speedControl() {
+      const size = lengthBytesUTF8(speed.value) + 1;
+      const bytes = _malloc(size);
+      stringToUTF8(speed.value, bytes, size);
+      return bytes;
+    },
     showState(json) {
       state.value = json;
     },

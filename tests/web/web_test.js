@@ -319,6 +319,45 @@ const kLinks = [
   ['keys=Space&speed=1e1', [], 'Space'],
 ];
 
+// Where the headless game leaves the screen after a key script, as a PNG file
+// that lives as long as the test run.
+function headlessScreenshot(script) {
+  const file = path.join(screenshotFolder, `${screenshots++}.png`);
+  execFileSync(kGame, ['--headless', '--keys', script, '--screenshot', file]);
+  return file;
+}
+const screenshotFolder = fs.mkdtempSync(path.join(os.tmpdir(), 'zoklad-web-shots-'));
+let screenshots = 0;
+
+async function expectShownAsHeadless(page, script) {
+  expectSameState(await pageState(page), headlessState(script), `the state after "${script}"`);
+  const differing = await pixelsDifferingFrom(page, headlessScreenshot(script));
+  if (differing !== 0) throw new Error(`after "${script}", ${differing} pixels of the canvas differ from headless`);
+}
+
+// A digest of the canvas as it stands, and how many of its pixels are the
+// blast's red.
+function canvasNow(page) {
+  return page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const data = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    let digest = 2166136261;
+    let red = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      digest = Math.imul(digest ^ (data[i] << 16 | data[i + 1] << 8 | data[i + 2]), 16777619) >>> 0;
+      if (data[i] === 170 && data[i + 1] === 0 && data[i + 2] === 0) ++red;
+    }
+    return {digest, red};
+  });
+}
+
+async function awaitTitle(page, title) {
+  await page.waitForFunction((want) => document.title === want, {timeout: kTimeoutMs}, title)
+      .catch(async () => {
+        throw new Error(`the title is "${await page.title()}", not "${title}"`);
+      });
+}
+
 async function shownLines(page) {
   const text = await page.$eval('#message', (message) => message.textContent);
   return text ? text.split('\n') : [];
@@ -383,18 +422,11 @@ function fakeGamepad() {
   Object.defineProperty(navigator, 'getGamepads', {value: () => [window.fakePad, null, null, null]});
 }
 
-// The page's speed control, or a stand-in where there is none yet: an input whose
-// changes are counted in window.speedChanges.
-function speedStandIn() {
+// The changes of the page's speed control, counted in window.speedChanges.
+function countSpeedChanges() {
   window.speedChanges = [];
   document.addEventListener('DOMContentLoaded', () => {
-    let speed = document.getElementById('speed');
-    if (!speed) {
-      speed = document.createElement('input');
-      speed.id = 'speed';
-      speed.setAttribute('aria-label', 'Speed');
-      document.getElementById('controls').append(speed);
-    }
+    const speed = document.getElementById('speed');
     speed.addEventListener('change', () => window.speedChanges.push(speed.value));
   });
 }
@@ -619,13 +651,14 @@ const tests = {
       const worker = path.join(site.folder, 'sw.js');
       fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/zoklad-[0-9a-f]+/, 'zoklad-0123456789abcdef'));
       const index = path.join(site.folder, 'index.html');
-      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Zok Lad</title>',
-                                                                        '<title>Zok Lad, built again</title>'));
+      // Its heading tells it apart: the game sets the page's title as it runs.
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Zok Lad</h1>', '<h1>Zok Lad, built again</h1>'));
       await page.reload();
       await page.waitForFunction(() => /new version/.test(document.getElementById('message').textContent),
                                  {timeout: kTimeoutMs});
       await page.reload();
-      expectEqual(await page.title(), 'Zok Lad, built again', 'the title after the new build');
+      expectEqual(await page.$eval('h1', (heading) => heading.textContent), 'Zok Lad, built again',
+                  'the heading after the new build');
       expectEqual(before.length, 1, 'the caches at first');
       expectEqual(await page.evaluate(() => caches.keys()), ['zoklad-0123456789abcdef'], 'the caches after');
       await expectPlays(page, 'the new build\'s state');
@@ -687,7 +720,7 @@ const tests = {
   async 'the key map, the speed and the scaling outlive a reload'() {
     const page = await browser.newPage();
     page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
-    await page.evaluateOnNewDocument(speedStandIn);
+    await page.evaluateOnNewDocument(countSpeedChanges);
     // Room for the screen at once and a half its size: filled, it would not be a whole multiple.
     await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: 1});
     await page.goto(kBase);
@@ -708,10 +741,10 @@ const tests = {
     await page.keyboard.press('ArrowUp');
     await page.select('#scaling', 'integer');
     expectEqual((await focused(page)).id, 'screen', 'the focus once the scaling is chosen');
-    const speed = await page.$eval('#speed', (element) => {
-      element.value = element.tagName === 'SELECT' ? element.options[element.options.length - 1].value : '2';
-      element.dispatchEvent(new Event('change', {bubbles: true}));
-      return element.value;
+    const speed = await page.$eval('#speed', (select) => {
+      select.value = select.options[select.options.length - 1].value;
+      select.dispatchEvent(new Event('change', {bubbles: true}));
+      return select.value;
     });
 
     await page.reload();
@@ -774,6 +807,92 @@ const tests = {
     await page.close();
   },
 
+  async 'Ctrl+Z and the Take back button take moves back, Ctrl+Y plays one again, as in the window'() {
+    const page = await openPage(linkTo(undefined, kTestSpeed));
+    await countWaits(page);
+    for (const key of ['Space', 'Enter', 'PageDown', 'ArrowRight', 'ArrowRight', 'ArrowUp']) {
+      await typeOne(page, key, () => page.keyboard.press(key));
+    }
+    await typeOne(page, 'Ctrl+Z', () => press(page, 'KeyZ', ['Control']));
+    await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
+    await typeOne(page, 'Take back', () => page.click('#takeback'));
+    await expectShownAsHeadless(page, 'Space Enter PgDn Right');
+    await typeOne(page, 'Ctrl+Y', () => press(page, 'KeyY', ['Control']));
+    await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
+    await typeOne(page, 'Ctrl+Z', () => press(page, 'KeyZ', ['Control']));
+    await typeOne(page, 'Left', () => page.keyboard.press('ArrowLeft'));
+    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+    const standing = 'Space Enter PgDn Right Left Esc';
+    expectSameState(await gameOver(page), headlessState(standing), 'the final state');
+    const script = keysOfLink(await shareLink(page));
+    expectEqual(script.split('\n')[0], '# assisted: 3 moves taken back', 'the share link\'s first line');
+    expectEqual(tokens(script.split('\n').slice(1).join('\n')), tokens(standing), 'the keys that stand');
+    await page.close();
+  },
+
+  async 'Pause stops the canvas mid-blast, Ctrl+. steps it, and the run ends as without them'() {
+    // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
+    const page = await openPage(linkTo(undefined, 0.1));
+    await countWaits(page);
+    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+    await page.keyboard.press('Space');
+    await sleep(800);
+    await page.keyboard.press('Pause');
+    await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
+    expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'true',
+                'the pause button pressed');
+    await sleep(kSettleMs);
+    const paused = await canvasNow(page);
+    if (!paused.red) throw new Error('the canvas shows no red ring: the pause came outside the blast');
+    await sleep(1000);
+    expectEqual(await canvasNow(page), paused, 'the canvas a second into the pause');
+    await press(page, 'Period', ['Control']);
+    await sleep(kSettleMs);
+    const stepped = await canvasNow(page);
+    if (stepped.digest === paused.digest) throw new Error('a step left the canvas as it was');
+    await sleep(500);
+    expectEqual(await canvasNow(page), stepped, 'the canvas after the step');
+    await typeOne(page, 'the Pause button', () => page.click('#pause'));
+    await awaitTitle(page, 'Zok Lad');
+    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+    const script = 'Space Enter PgDn Space Esc';
+    expectSameState(await gameOver(page), headlessState(script), 'the final state');
+    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+    await page.close();
+  },
+
+  async 'the speed control sets the speed, and Ctrl+- and Ctrl+= halve and double it, the browser\'s zoom untouched'() {
+    const page = await openPage(linkTo(undefined, 2));
+    await countWaits(page);
+    expectEqual(await page.$eval('#speed', (select) => select.value), '2', 'the control at the link\'s speed');
+    const ctrlKey = (code, key) => page.evaluate((c, k) => document.dispatchEvent(new KeyboardEvent(
+        'keydown', {code: c, key: k, ctrlKey: true, bubbles: true, cancelable: true})), code, key);
+    expectEqual(await ctrlKey('Equal', '='), false, 'Ctrl+= left to the browser');
+    await awaitTitle(page, 'Zok Lad - speed 4x');
+    expectEqual(await page.$eval('#speed', (select) => select.value), '4', 'the control after Ctrl+=');
+    expectEqual(await ctrlKey('Minus', '-'), false, 'Ctrl+- left to the browser');
+    await ctrlKey('Minus', '-');
+    await ctrlKey('Minus', '-');
+    await awaitTitle(page, 'Zok Lad - speed 0.5x');
+    await page.$eval('#speed', (select) => {
+      select.value = '0.25';
+      select.dispatchEvent(new Event('change'));
+    });
+    await awaitTitle(page, 'Zok Lad - speed 0.25x');
+    await awaitTitle(page, 'Zok Lad');
+    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+    // Five steps of 40 ms at speed 0.25.
+    const started = Date.now();
+    await typeOne(page, 'Right', () => page.keyboard.press('ArrowRight'));
+    const took = Date.now() - started;
+    if (took < 750) throw new Error(`a walk took ${took} ms at speed 0.25, not 800`);
+    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+    await gameOver(page);
+    await typeOne(page, 'Play again', () => page.click('#again'));
+    expectEqual(await page.$eval('#speed', (select) => select.value), '0.25', 'the control in the next game');
+    await page.close();
+  },
+
   async 'the page logs no errors'() {
     if (consoleErrors.length) throw new Error(consoleErrors.join('\n    '));
   },
@@ -807,6 +926,7 @@ async function main() {
     }
   } finally {
     await browser.close();
+    fs.rmSync(screenshotFolder, {recursive: true, force: true});
   }
   console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
   process.exitCode = failed ? 1 : 0;

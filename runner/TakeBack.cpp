@@ -1,0 +1,98 @@
+#include "runner/TakeBack.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+// The replay's backend until the game has read the keys that stand and wants
+// the next, then the live one. The last standing key's own pauses are the
+// replay's too: only a look for the next key hands over.
+class Resumed final : public Backend {
+public:
+    Resumed(Backend& replay, Backend& live, std::size_t standing)
+        : replay_(replay), live_(live), standing_(standing), replaying_(standing > 0) {}
+
+    void PumpEvents(KeyBuffer& keys) override { Now(true).PumpEvents(keys); }
+    void Pause(double iterations) override { Now(false).Pause(iterations); }
+    void AwaitInput(KeyBuffer& keys) override { Now(true).AwaitInput(keys); }
+    void LingerOnTextScreen() override { Now(false).LingerOnTextScreen(); }
+
+private:
+    Backend& Now(bool wantsKey) {
+        if (replaying_ && wantsKey && KeysRead().size() >= standing_) replaying_ = false;
+        return replaying_ ? replay_ : live_;
+    }
+
+    Backend& replay_;
+    Backend& live_;
+    const std::size_t standing_;
+    bool replaying_;
+};
+
+}  // namespace
+
+// The keys read may have left the line: the player went on with keys of his
+// own, and the keys taken back that came after are lost.
+void MoveLine::Follow(const std::vector<Key>& read) {
+    std::size_t same = standing_;
+    while (same < read.size() && same < line_.size() && read[same] == line_[same]) ++same;
+    if (same < read.size()) {
+        const auto from = static_cast<std::ptrdiff_t>(same);
+        line_.erase(line_.begin() + from, line_.end());
+        line_.insert(line_.end(), read.begin() + from, read.end());
+    }
+    standing_ = read.size();
+}
+
+bool MoveLine::TakeBack(const std::vector<Key>& read) {
+    Follow(read);
+    if (standing_ == 0) return false;
+    --standing_;
+    ++takenBack_;
+    return true;
+}
+
+bool MoveLine::Redo(const std::vector<Key>& read) {
+    Follow(read);
+    if (standing_ == line_.size()) return false;
+    ++standing_;
+    return true;
+}
+
+std::function<void(const std::vector<RunnerKey>&)> MovesAlong(MoveLine& line) {
+    return [&line](const std::vector<RunnerKey>& moves) {
+        std::vector<Key> read = KeysRead();
+        bool moved = false;
+        for (RunnerKey key : moves) {
+            if (key == RunnerKey::TakeBack ? line.TakeBack(read) : line.Redo(read)) moved = true;
+            read = line.Standing();
+        }
+        if (moved) throw StartAgain{};
+    };
+}
+
+std::string AssistedLine(int takenBack) {
+    if (takenBack == 0) return {};
+    return "# assisted: " + std::to_string(takenBack) + (takenBack == 1 ? " move" : " moves") + " taken back\n";
+}
+
+RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, const MoveLine& line,
+                          std::vector<Key> typedAhead) {
+    std::size_t standing = 0;
+    for (;;) {
+        ResetPlatform();
+        resetGame();
+        Resumed backend(replay, live, standing);
+        UseBackend(&backend);
+        TypeAhead(std::move(typedAhead));
+        try {
+            RunOutcome outcome = PlayUntilStopped(play);
+            UseBackend(nullptr);
+            return outcome;
+        } catch (const StartAgain&) {
+            typedAhead = line.Standing();
+            standing = typedAhead.size();
+        }
+    }
+}

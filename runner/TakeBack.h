@@ -1,0 +1,55 @@
+#pragma once
+// Taking back a move. The game is deterministic, so a position needs no saving:
+// a new game replays the keys that still stand, at once and unseen, and the
+// player goes on from where they end.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/Backend.h"
+#include "screen/Keyboard.h"
+#include "screen/Platform.h"
+#include "window/WindowKeys.h"
+
+// Thrown to start the game again from the keys that stand.
+struct StartAgain {};
+
+// The keys along the run: those that stand, then those taken back, which can
+// be played again until the game reads another key.
+class MoveLine {
+public:
+    // Ctrl+Z: the last key the game has read (of `read`, all it has read this
+    // game) no longer stands. False when it has read none.
+    bool TakeBack(const std::vector<Key>& read);
+    // Ctrl+Y: the next key taken back stands again. False when there is none.
+    bool Redo(const std::vector<Key>& read);
+
+    std::vector<Key> Standing() const {
+        return {line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(standing_)};
+    }
+    // Moves taken back in the whole run, played again or not.
+    int TakenBack() const { return takenBack_; }
+
+private:
+    void Follow(const std::vector<Key>& read);
+
+    std::vector<Key> line_;
+    std::size_t standing_ = 0;
+    int takenBack_ = 0;
+};
+
+// The window's callback for Ctrl+Z and Ctrl+Y: moves along `line` from the keys
+// the game has read so far, and starts the game again where that moved it.
+std::function<void(const std::vector<RunnerKey>&)> MovesAlong(MoveLine& line);
+
+// The recording's line that says a run was helped, "# assisted: 3 moves taken
+// back", a comment to key scripts; nothing for a run that never took one back.
+std::string AssistedLine(int takenBack);
+
+// A game from its start, `typedAhead` typed ahead, on `live`. Each time a move
+// is taken back or played again it starts anew: the keys that stand replay on
+// `replay` and the game goes on on `live` once it wants the next key.
+// `resetGame` puts the game's own state back as at the program's start.
+RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, const MoveLine& line,
+                          std::vector<Key> typedAhead);

@@ -1,0 +1,133 @@
+#!/bin/bash
+# Taking back, pausing and the speed in a real window. Keys typed, moves taken
+# back (held, Ctrl+Z repeats), one played again and another key: the window
+# shows each position exactly as the headless game leaves the keys that stand,
+# the run ends as the headless run of those keys, and its recording holds just
+# them and says it was assisted. A pause during a blast keeps the screen still
+# for a second, a step moves it on, and the run ends as it would have without
+# them; the title says the game is paused, and the speed a moment after a change.
+# Usage: window_play_controls_test.sh path/to/zoklad
+set -u
+
+game=$1
+who="play controls test"
+. "$(dirname "$0")/xvfb.sh"
+
+# Waits up to 5 s for the window to show what the headless game leaves on the
+# screen after the keys $1 (a key script).
+await_screen() {
+    "$game" --headless --keys "$1" --screenshot "$work/expected.png" || fail "the headless run of \"$1\" failed"
+    for _ in $(seq 25); do
+        timeout 2 import -window "$window" "$work/shown.png" 2>/dev/null &&
+            [ "$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)" = 0 ] && return
+        sleep 0.2
+    done
+    fail "the window never showed where \"$1\" leaves the game"
+}
+
+# Waits up to 3 s for the window's title to be $1.
+await_title() {
+    local title=
+    for _ in $(seq 30); do
+        title=$(xdotool getwindowname "$window")
+        [ "$title" = "$1" ] && return
+        sleep 0.1
+    done
+    fail "the title is \"$title\", not \"$1\""
+}
+
+# Holds the same as the headless run of the key script $1: the state in $2.
+expect_headless_end() {
+    "$game" --headless --keys "$1" --state "$work/headless.json" || fail "the headless run of \"$1\" failed"
+    cmp -s "$2" "$work/headless.json" ||
+        fail "the end state differs from the headless run of \"$1\": $(diff "$2" "$work/headless.json")"
+}
+
+start_xvfb
+
+# --- Taking back -------------------------------------------------------------
+"$game" --windowed --scale 1 --speed 4 --record "$work/record.keys" --state "$work/window.json" \
+    >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window=$(game_window) || exit 1
+await_screen ""
+typed=
+for key in space:Space Return:Enter Next:PgDn Right:Right Right:Right Up:Up; do
+    xdotool key "${key%%:*}"
+    typed="$typed ${key##*:}"
+    await_screen "$typed"
+done
+# Each back to where the game waited for the key taken back, the last first.
+xdotool key ctrl+z
+await_screen "Space Enter PgDn Right Right"
+xdotool key ctrl+z
+await_screen "Space Enter PgDn Right"
+xdotool key ctrl+y
+await_screen "Space Enter PgDn Right Right"
+# Held, it goes on back; at the title page there is nothing left to take back.
+xdotool keydown ctrl+z
+sleep 1.5
+xdotool keyup ctrl+z
+await_screen ""
+# Played again, then another key: the keys after it are no longer there to play again.
+xdotool key ctrl+y ctrl+y
+await_screen "Space Enter"
+xdotool key Left
+await_screen "Space Enter Left"
+xdotool key ctrl+y
+sleep 0.5
+await_screen "Space Enter Left"
+xdotool key Escape
+await_game_end 30 "Esc"
+standing="Space Enter Left Esc"
+expect_headless_end "$standing" "$work/window.json"
+# Two, then one held for each of the five keys that stood: seven in all.
+[ "$(head -n1 "$work/record.keys")" = "# assisted: 7 moves taken back" ] ||
+    fail "the recording does not begin with the assisted line: $(cat "$work/record.keys")"
+[ "$(grep -v '^#' "$work/record.keys" | tr -s ' \n' ' ' | sed 's/ $//')" = "$standing" ] ||
+    fail "the recording holds other keys than \"$standing\": $(cat "$work/record.keys")"
+echo "$who: each take back showed where the game stood, and the run ended and was recorded as its standing keys"
+
+# --- Pause, step and speed -----------------------------------------------------
+"$game" --windowed --scale 1 --speed 0.2 --record "$work/record.keys" --state "$work/window.json" \
+    >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window=$(game_window) || exit 1
+xdotool key space Return Next
+keys="Space Enter PgDn"
+await_screen "$keys"
+# At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
+xdotool key ctrl+equal
+await_title "Zok Lad - speed 0.4x"
+xdotool key ctrl+minus ctrl+minus
+await_title "Zok Lad - speed 0.1x"
+await_title "Zok Lad"
+xdotool key space
+sleep 0.8
+xdotool key Pause
+await_title "Zok Lad - paused (Pause goes on, Ctrl+. steps)"
+sleep 0.3
+import -window "$window" "$work/paused.png" || fail "cannot grab the window"
+sleep 1
+import -window "$window" "$work/second.png" || fail "cannot grab the window"
+left=$(compare -metric AE "$work/paused.png" "$work/second.png" null: 2>&1)
+[ "$left" = 0 ] || fail "$left pixels changed in the second the game was paused"
+convert "$work/paused.png" -format %c histogram:info:- | grep -q '(170,0,0)' ||
+    fail "the screen shows no red ring: the pause came outside the blast"
+xdotool key ctrl+period
+sleep 0.5
+import -window "$window" "$work/stepped.png" || fail "cannot grab the window"
+[ "$(compare -metric AE "$work/second.png" "$work/stepped.png" null: 2>&1)" != 0 ] ||
+    fail "a step left the screen as it was"
+import -window "$window" "$work/still.png" || fail "cannot grab the window"
+sleep 0.5
+[ "$(compare -metric AE "$work/still.png" "$work/stepped.png" null: 2>&1)" = 0 ] ||
+    fail "the game ran on after its step"
+xdotool key Pause
+await_title "Zok Lad"
+await_screen "$keys Space"
+xdotool key Escape
+await_game_end 30 "Esc"
+expect_headless_end "$keys Space Esc" "$work/window.json"
+grep -q '^# assisted' "$work/record.keys" && fail "a run that took nothing back is recorded as assisted"
+echo "$who: paused, the screen stood still for a second mid-blast, a step moved it on, and the run ended as without them"

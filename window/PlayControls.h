@@ -1,0 +1,33 @@
+#pragma once
+// The runner's keys as both backends take them: the pause, the step and the
+// speed act on the pacer, a take back or a redo goes to the runner; and the
+// title tells the player of the pause and of a new speed.
+#include <functional>
+#include <vector>
+
+#include "window/Pacer.h"
+#include "window/Window.h"
+#include "window/WindowKeys.h"
+#include "window/WindowTitle.h"
+
+class PlayControls {
+public:
+    // All three must outlive the controls.
+    PlayControls(Pacer& pacer, const WindowCallbacks& callbacks, WindowTitle& title)
+        : pacer_(pacer), callbacks_(callbacks), title_(title) {}
+
+    // The keys of one batch, in order. `startingAgain` drops what the backend
+    // holds of the game under way (the keys waiting, what it has shown) just
+    // before the take backs and redos go to the runner, which may start the
+    // game again from there by throwing.
+    void Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& startingAgain);
+    // A speed asked for by the page's control or by Ctrl+- and Ctrl+=.
+    void AskSpeed(double asked, Pacer::Time now);
+
+private:
+    void SetPaused(bool paused);
+
+    Pacer& pacer_;
+    const WindowCallbacks& callbacks_;
+    WindowTitle& title_;
+};
