@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,23 +66,28 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 class ScriptReader {
 public:
-    explicit ScriptReader(std::string_view source) : source_(source) {}
+    ScriptReader(std::string_view source, const std::function<void(const ScriptComment&)>& comment)
+        : source_(source), comment_(comment) {}
 
-    void ReadLine(std::string_view line, int lineNumber, std::vector<Key>& keys) const {
+    void ReadLine(std::string_view line, int lineNumber, std::vector<Key>& keys) {
         std::size_t start = 0;
         bool first = true;
         while (true) {
             while (start < line.size() && IsBlank(line[start])) ++start;
-            if (start == line.size()) return;
+            if (start == line.size()) break;
             std::size_t end = start;
             while (end < line.size() && !IsBlank(line[end])) ++end;
             const std::string_view token = line.substr(start, end - start);
             // Only a line that starts with '#' is a comment; further in, '#' is a key.
-            if (first && token.front() == '#') return;
+            if (first && token.front() == '#') {
+                if (comment_) comment_({line.substr(start), lineNumber, keys.size(), lastKeyLine_});
+                return;
+            }
             keys.push_back(KeyFor(token, lineNumber));
             first = false;
             start = end;
         }
+        if (!first) lastKeyLine_ = lineNumber;
     }
 
 private:
@@ -94,7 +100,7 @@ private:
         }
         // A NUL byte is not a key: as the first character it would mean "extended".
         if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
-        throw Error(lineNumber, "unknown key " + Quoted(token));
+        throw ScriptError(source_, lineNumber, "unknown key " + Quoted(token));
     }
 
     Key Numbered(const NumberedForm& form, std::string_view token, int lineNumber) const {
@@ -105,22 +111,21 @@ private:
         bool allDigits = !digits.empty();
         for (char c : digits) allDigits = allDigits && IsDigit(c);
         if (!allDigits) {
-            throw Error(lineNumber, "bad key " + Quoted(token) + ": " + std::string(form.prefix) +
-                                        " takes a decimal number " + range);
+            throw ScriptError(
+                source_, lineNumber,
+                "bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " + range);
         }
         int code = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
         if (error != std::errc() || code < form.lowest || code > kHighestCode) {
-            throw Error(lineNumber, Echo(token) + " is out of range " + range);
+            throw ScriptError(source_, lineNumber, Echo(token) + " is out of range " + range);
         }
         return MakeKey(form.extended, code);
     }
 
-    KeyScriptError Error(int lineNumber, const std::string& problem) const {
-        return KeyScriptError(Echo(source_) + ": line " + std::to_string(lineNumber) + ": " + problem);
-    }
-
     std::string_view source_;
+    const std::function<void(const ScriptComment&)>& comment_;
+    int lastKeyLine_ = 0;
 };
 
 std::string TokenFor(Key packed) {
@@ -139,8 +144,13 @@ std::string TokenFor(Key packed) {
 
 }  // namespace
 
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
-    const ScriptReader reader(source);
+KeyScriptError ScriptError(std::string_view source, int line, const std::string& problem) {
+    return KeyScriptError(Echo(source) + ": line " + std::to_string(line) + ": " + problem);
+}
+
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source,
+                                const std::function<void(const ScriptComment&)>& comment) {
+    ScriptReader reader(source, comment);
     std::vector<Key> keys;
     int lineNumber = 1;
     std::size_t start = 0;

@@ -16,45 +16,9 @@
 
 #include "runner/KeyScript.h"
 #include "runner/Messages.h"
+#include "runner/PngRun.h"
 
 namespace {
-
-// A key script longer than this is refused: it would be millions of keys, more
-// than anyone types, and reading a device such as /dev/zero would never end.
-constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
-constexpr const char* kMaxScriptText = "64 MiB";
-
-// Reads through a descriptor, so that a pipe or a device is bounded as a file is.
-std::string ReadKeyFile(std::string_view option, const std::string& path) {
-    if (path.empty()) throw OptionsError(std::string(option) + " needs a file name");
-    const auto fail = [&](int error) {
-        return OptionsError(std::string(option) + ": cannot read " + Quoted(path) + ": " + Reason(error));
-    };
-    const auto tooLong = [&] {
-        return OptionsError(std::string(option) + ": " + Quoted(path) + " is longer than " + kMaxScriptText +
-                            ", the most a key script may be");
-    };
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fail(errno);
-    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd,
-                                                                  [](const int* descriptor) { close(*descriptor); });
-    struct stat info {};
-    std::string contents;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes) throw tooLong();
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    char chunk[65536];
-    // A directory opens fine here; the read is what fails, with EISDIR.
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw fail(errno);
-        if (got == 0) return contents;
-        if (contents.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) throw tooLong();
-        contents.append(chunk, static_cast<std::size_t>(got));
-    }
-}
 
 int ParseScale(std::string_view option, const std::string& value) {
     constexpr int kLargest = 16;
@@ -89,21 +53,36 @@ Scaling ParseScaling(std::string_view option, const std::string& value) {
 }
 
 void AddKeys(Options& options, const std::string& script, const std::string& source) {
-    try {
-        std::vector<Key> keys = ParseKeyScript(script, source);
-        if (options.keys.empty()) {
-            options.keys = std::move(keys);
-        } else {
-            options.keys.insert(options.keys.end(), keys.begin(), keys.end());
-        }
-    } catch (const KeyScriptError& error) {
-        throw OptionsError(error.what());
+    Result<RunScript> run = ReadRun(script, source);
+    if (!run) throw OptionsError(run.error());
+    // A run's checks hold only for a game that starts with its keys.
+    if (options.keys.empty()) {
+        options.checks = std::move(run->checks);
+        options.checkedKeys = run->keys.size();
+        options.checkedSource = source;
+        options.keys = std::move(run->keys);
+    } else {
+        options.keys.insert(options.keys.end(), run->keys.begin(), run->keys.end());
     }
 }
 
 void AddKeyFile(Options& options, std::string_view option, const std::string& path) {
     AddKeys(options, ReadKeyFile(option, path), path);
     options.keyFiles.push_back(path);
+}
+
+void AddVerifyFile(Options& options, std::string_view option, const std::string& path) {
+    if (path.empty()) throw OptionsError(std::string(option) + " needs a file name");
+    options.verifyFiles.push_back(path);
+}
+
+// --verify replays its files, one by one, and nothing else.
+void CheckVerifyAlone(const Options& options) {
+    if (options.verifyFiles.empty()) return;
+    const bool others = options.windowed || options.fullScreen || options.scale != 0 || options.scaling ||
+                        options.speed != 1.0 || !options.keys.empty() || !options.keyFiles.empty() ||
+                        !OutputFiles(options).empty() || options.noKeep;
+    if (others) throw OptionsError("--verify replays its files as they are: it takes no other options but --headless");
 }
 
 std::string CheckedOutput(std::string_view option, const std::string& path) {
@@ -147,12 +126,18 @@ constexpr KnownOption kKnownOptions[] = {
      [](Options& o, std::string_view name, const std::string& v) { AddKeyFile(o, name, v); }},
     {"--headless", "", "run without a window, until the typed-ahead keys run out", false,
      [](Options& o, std::string_view, const std::string&) { o.headless = true; }},
-    {"--record", "FILE", "write every key the game read to FILE as a key script", true,
+    {"--record", "FILE", "write the run to FILE: every key the game read, and checks", true,
      [](Options& o, std::string_view name, const std::string& v) { o.recordPath = CheckedOutput(name, v); }},
     {"--screenshot", "FILE", "save the screen as a PNG image in FILE when the run ends", true,
      [](Options& o, std::string_view name, const std::string& v) { o.screenshotPath = CheckedOutput(name, v); }},
     {"--state", "FILE", "write the game's state to FILE as JSON when the run ends", true,
      [](Options& o, std::string_view name, const std::string& v) { o.statePath = CheckedOutput(name, v); }},
+    {"--gif", "FILE", "write the run as an animated GIF to FILE (with --headless)", true,
+     [](Options& o, std::string_view name, const std::string& v) { o.gifPath = CheckedOutput(name, v); }},
+    {"--verify", "FILE...", "replay each run or picture and say whether it still holds", false,
+     [](Options& o, std::string_view name, const std::string& v) { AddVerifyFile(o, name, v); }},
+    {"--no-keep", "", "keep no record of this game in the runs folder", false,
+     [](Options& o, std::string_view, const std::string&) { o.noKeep = true; }},
     {"--help", "", "show this help and exit (also -h)", false,
      [](Options& o, std::string_view, const std::string&) { o.help = true; }},
     {"--version", "", "show the version and exit", false,
@@ -192,12 +177,48 @@ void CheckFilesDistinct(const Options& options) {
 
 }  // namespace
 
+std::string ReadKeyFile(std::string_view option, const std::string& path) {
+    if (path.empty()) throw OptionsError(std::string(option) + " needs a file name");
+    const auto fail = [&](int error) {
+        return OptionsError(std::string(option) + ": cannot read " + Quoted(path) + ": " + Reason(error));
+    };
+    const auto tooLong = [&] {
+        return OptionsError(std::string(option) + ": " + Quoted(path) + " is longer than " + kMaxScriptText +
+                            ", the most a key script may be");
+    };
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fail(errno);
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&fd,
+                                                                  [](const int* descriptor) { close(*descriptor); });
+    struct stat info {};
+    std::string contents;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::uintmax_t>(info.st_size) > kMaxScriptBytes) throw tooLong();
+        contents.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    char chunk[65536];
+    // A directory opens fine here; the read is what fails, with EISDIR.
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw fail(errno);
+        if (got == 0) return contents;
+        if (contents.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) throw tooLong();
+        contents.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
 Options ParseOptions(const std::vector<std::string>& args) {
     Options options;
     std::set<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with("-")) throw OptionsError("unexpected argument " + Quoted(arg));
+        if (!arg.starts_with("-")) {
+            // --verify's files may follow it one after another.
+            if (options.verifyFiles.empty()) throw OptionsError("unexpected argument " + Quoted(arg));
+            AddVerifyFile(options, "--verify", arg);
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const KnownOption* known = FindOption(name);
@@ -220,6 +241,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
         known->apply(options, known->name, value);
     }
+    CheckVerifyAlone(options);
+    if (!options.gifPath.empty() && !options.headless) {
+        throw OptionsError("--gif plays the run without a window: add --headless");
+    }
     CheckFilesDistinct(options);
     return options;
 }
@@ -238,7 +263,9 @@ std::string UsageText() {
     }
     text +=
         "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
-        "may repeat; their keys are typed in command-line order.\n\n"
+        "may repeat; their keys are typed in command-line order. A key file may be a\n"
+        "picture the game saved: the run it carries is played. --verify takes any\n"
+        "number of files and exits with 0 when every one holds, 1 when one does not.\n\n"
         "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
         "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"
@@ -255,7 +282,7 @@ std::vector<NamedFile> OutputFiles(const Options& options) {
     std::vector<NamedFile> outputs;
     for (const auto& [option, path] :
          {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
-          std::pair{"--record", &options.recordPath}}) {
+          std::pair{"--record", &options.recordPath}, std::pair{"--gif", &options.gifPath}}) {
         if (!path->empty()) outputs.push_back({option, *path});
     }
     return outputs;

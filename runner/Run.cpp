@@ -3,18 +3,24 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runner/KeyScript.h"
+#include "runner/CheckWatch.h"
+#include "runner/Headless.h"
+#include "runner/KeptRuns.h"
 #include "runner/Messages.h"
 #include "runner/Options.h"
 #include "runner/Outputs.h"
+#include "runner/RunGif.h"
+#include "runner/RunRecorder.h"
 #include "runner/ScreenPng.h"
 #include "runner/SettingsFile.h"
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
+#include "runner/Verify.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -26,39 +32,41 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended) {
+std::vector<Output> OutputsOf(const Options& options, const Game& game, bool ended, const std::string& run,
+                              GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
     for (const NamedFile& file : OutputFiles(options)) {
         if (file.option == "--screenshot") {
-            outputs.push_back({file, ScreenPng(screen)});
+            outputs.push_back({file, ScreenPng(screen, run)});
         } else if (file.option == "--state") {
             outputs.push_back({file, StateJson({game.state(), ended, DelayTotal()}, screen)});
+        } else if (file.option == "--gif") {
+            outputs.push_back({file, gif->Finish()});
         } else {
-            outputs.push_back({file, FormatKeyScript(KeysRead())});
+            outputs.push_back({file, run});
         }
     }
     return outputs;
 }
 
-WindowSettings WindowAsked(const Options& options) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, SettingsFilePath()};
+WindowSettings WindowAsked(const Options& options, const RunRecorder& recorder) {
+    WindowSettings asked{std::nullopt,  options.scale,      options.scaling,
+                         options.speed, SettingsFilePath(), [&recorder] { return recorder.Run(false); }};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
     return asked;
 }
 
-// No window and no waits; a stop signal ends the run between two of the game's steps.
-class Headless final : public Backend {
-public:
-    void PumpEvents(KeyBuffer&) override { StopIfAsked(); }
-    void Pause(double) override { StopIfAsked(); }
-    void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-
-private:
-    static void StopIfAsked() {
-        if (StopRequested()) throw RunStop{false};
+// A game played in a window is kept, unless this run or the settings say not to.
+void KeepIfWanted(const Options& options, const std::string& run) {
+    const std::string settings = SettingsFilePath();
+    if (options.noKeep || (!settings.empty() && LoadRunSettings(settings).keep == false)) return;
+    try {
+        KeepRun(run);
+    } catch (const std::exception& e) {
+        Report(std::string("the game is not kept: ") + e.what());
     }
-};
+}
 
 }  // namespace
 
@@ -78,40 +86,64 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::printf("zoklad %s\n", ZOKLAD_VERSION);
         return kExitGame;
     }
+    if (!options.verifyFiles.empty()) return VerifyRuns(options.verifyFiles, game);
 
+    RunRecorder recorder(game.state);
     std::unique_ptr<Backend> window;
     Headless headless;
+    std::optional<GifRecorder> gif;
     if (options.headless) {
         CatchStopSignals();
+        if (!options.gifPath.empty()) gif.emplace(headless, ActiveScreen(), options.speed);
     } else {
         if (!openWindow) {
             Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
         std::string error;
-        window = openWindow(WindowAsked(options), ActiveScreen(), error);
+        window = openWindow(WindowAsked(options, recorder), ActiveScreen(), error);
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
         HangUpAsTerminate();
     }
-    UseBackend(window ? window.get() : &headless);
+    Backend& backend = window ? *window : gif ? static_cast<Backend&>(*gif) : headless;
+    UseBackend(&backend);
     TypeAhead(std::move(options.keys));
 
+    // A replay that goes apart from its run says so at once, and plays on.
+    Backend* playing = &backend;
+    CheckWatch watch(std::move(options.checks), options.checkedKeys, game.state,
+                     [&playing, &options](const RunDifference& difference) {
+                         const std::string note = "the run no longer matches " + Quoted(options.checkedSource) + " " +
+                                                  WhereText(difference) + ": " + difference.what;
+                         Report(note + (playing ? "; it plays on" : ""));
+                         if (playing) playing->ShowNote(note);
+                     });
+    ObserveKeyReads([&recorder, &watch](bool textScreen) {
+        recorder.AtKeyRead(textScreen);
+        watch.AtKeyRead();
+    });
+
     const RunOutcome outcome = PlayUntilStopped(game.play);
+    playing = nullptr;
+    ObserveKeyReads(nullptr);
     UseBackend(nullptr);
     window.reset();  // back to the terminal before anything is reported
     if (!outcome.fault.empty()) {
         Report(outcome.fault);
         return kExitFault;
     }
+    watch.AtEnd(outcome.ended);
 
+    const std::string run = recorder.Run(outcome.ended);
     try {
-        WriteOutputs(OutputsOf(options, game, outcome.ended));
+        WriteOutputs(OutputsOf(options, game, outcome.ended, run, gif ? &*gif : nullptr));
     } catch (const std::exception& e) {
         Report(e.what());
         return kExitBadInput;
     }
+    if (!options.headless) KeepIfWanted(options, run);
     return kExitGame;
 }

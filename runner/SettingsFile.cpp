@@ -51,6 +51,12 @@ StoredSettings LoadSettings(const std::string& path) {
     return parsed.settings;
 }
 
+RunSettings LoadRunSettings(const std::string& path) {
+    std::string text;
+    if (!ReadAll(path, text)) return {};
+    return ParseSettings(text).runs;
+}
+
 void SaveSettings(const std::string& path, const StoredSettings& settings) {
     const std::filesystem::path target(path);
     std::error_code error;
@@ -59,7 +65,7 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     // Written as the run's outputs are: whole or not at all, and a settings file
     // kept as a link to elsewhere (as dotfiles often are) stays a link.
     try {
-        WriteOutputs({{{"settings", path}, FormatSettings(settings)}});
+        WriteOutputs({{{"settings", path}, FormatSettings(settings, LoadRunSettings(path))}});
     } catch (const OutputError& e) {
         Report(std::string(e.what()) + "; the settings cannot be saved");
     }

@@ -13,6 +13,11 @@ std::string SettingsFilePath();
 // remembers nothing.
 StoredSettings LoadSettings(const std::string& path);
 
+// The [runs] section, read without a word: a damaged file has been warned about
+// as the window opened, and keeps the games as a sound file would by default.
+RunSettings LoadRunSettings(const std::string& path);
+
 // Through a temporary file of a unique name renamed over the old one, so a run
-// ending beside another never leaves half a file. Warns when it cannot.
+// ending beside another never leaves half a file; the [runs] section stays as
+// it was. Warns when it cannot.
 void SaveSettings(const std::string& path, const StoredSettings& settings);

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "runner/KeyScript.h"
+
 extern char** environ;
 
 namespace {
@@ -37,6 +39,9 @@ void Write(const fs::path& path, const std::string& contents) { std::ofstream(pa
 bool IsState(const std::string& text) { return text.starts_with("{\"stage\": ") && text.ends_with("]}\n"); }
 
 bool IsPng(const std::string& text) { return text.starts_with("\x89PNG\r\n\x1a\n"); }
+
+// A recorded run's keys alone, as a plain script: its checks are comments.
+std::string KeysOf(const std::string& run) { return FormatKeyScript(ParseKeyScript(run, "the recording")); }
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -202,7 +207,7 @@ TEST_F(OutputKinds, EachEndsWithTheFilesAsTheyShouldBe) {
          0,
          [](OutputFiles& t, const Result&) {
              EXPECT_EQ(fs::read_symlink(t.Out("d.keys")), "sub/n.keys");
-             EXPECT_EQ(Contents(t.Out("sub/n.keys")), "Up Esc\n");
+             EXPECT_EQ(KeysOf(Contents(t.Out("sub/n.keys"))), "Up Esc\n");
              EXPECT_EQ(t.Listing(t.Out("sub")), Set{"n.keys"});
          }},
         {"/dev/null: written through, still the device",
@@ -314,7 +319,9 @@ TEST_F(OutputFiles, StandardOutputKeepsTheShellsRedirection) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string log = Contents(Out("log"));
     EXPECT_TRUE(log.starts_with("line 1\n{\"stage\": ")) << log;
-    EXPECT_TRUE(log.ends_with("]}\nUp\n")) << log;
+    const std::size_t run = log.find("]}\n# zoklad run ");
+    ASSERT_NE(run, std::string::npos) << log;
+    EXPECT_EQ(KeysOf(log.substr(run + 3)), "Up\n") << log;
     EXPECT_EQ(Listing(), std::set<std::string>{"log"});
 }
 
@@ -397,8 +404,8 @@ TEST_F(OutputFiles, AHangUpStopsAHeadlessRunWithItsOutputsWritten) {
     EXPECT_TRUE(IsState(state)) << state;
     EXPECT_NE(state.find("\"ended\": false"), std::string::npos) << state;
     const std::string record = Contents(Out("r.keys"));
-    EXPECT_TRUE(record.starts_with("Space Enter Left Right")) << record.substr(0, 80);
-    EXPECT_LT(record.size(), script.size());  // stopped part of the way through
+    EXPECT_TRUE(KeysOf(record).starts_with("Space Enter Left Right")) << record.substr(0, 200);
+    EXPECT_LT(KeysOf(record).size(), script.size());  // stopped part of the way through
 }
 
 TEST_F(OutputFiles, MessagesAreOneLineWithWhatTheyEchoEscapedAndCut) {

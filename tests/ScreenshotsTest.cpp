@@ -13,6 +13,7 @@
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
+#include "runner/StampedFiles.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string Bytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(ScreenshotFileName, TheTimeThenANumberForNamesTaken) {
+TEST(StampedFileName, TheTimeThenANumberForNamesTaken) {
     std::tm time{};
     time.tm_year = 2026 - 1900;
     time.tm_mon = 0;
@@ -31,9 +32,9 @@ TEST(ScreenshotFileName, TheTimeThenANumberForNamesTaken) {
     time.tm_hour = 3;
     time.tm_min = 4;
     time.tm_sec = 5;
-    EXPECT_EQ(ScreenshotFileName(time, 1), "zoklad-20260102-030405.png");
-    EXPECT_EQ(ScreenshotFileName(time, 2), "zoklad-20260102-030405-2.png");
-    EXPECT_EQ(ScreenshotFileName(time, 13), "zoklad-20260102-030405-13.png");
+    EXPECT_EQ(StampedFileName(time, 1, "png"), "zoklad-20260102-030405.png");
+    EXPECT_EQ(StampedFileName(time, 2, "png"), "zoklad-20260102-030405-2.png");
+    EXPECT_EQ(StampedFileName(time, 13, "png"), "zoklad-20260102-030405-13.png");
 }
 
 class SaveScreenshotTest : public ::testing::Test {
@@ -62,13 +63,14 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
     screen.SetScreenMode();
     screen.PrintLine("Snap");
     screen.DrawLine(0, 479, 639, 0, 12);
+    const std::string run = "# zoklad run 1, Zok Lad 1.0.0\nSpace\n";
     const std::string reference = (data_ / "reference.png").string();
     fs::create_directories(data_);
-    WriteOutputs({{{"--screenshot", reference}, ScreenPng(screen)}});
+    WriteOutputs({{{"--screenshot", reference}, ScreenPng(screen, run)}});
 
     std::set<std::string> paths;
     for (int i = 0; i < 3; ++i) {
-        const std::string path = SaveScreenshot(screen);
+        const std::string path = SaveScreenshot(screen, run);
         EXPECT_EQ(fs::path(path).parent_path(), data_ / "zoklad" / "screenshots") << path;
         EXPECT_EQ(Bytes(path), Bytes(reference)) << path;
         paths.insert(path);
@@ -78,7 +80,7 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
 
 TEST_F(SaveScreenshotTest, AFolderThatCannotBeMadeIsReported) {
     std::ofstream(data_.string()) << "a file where the folder should be";
-    EXPECT_THROW(SaveScreenshot(Screen()), std::runtime_error);
+    EXPECT_THROW(SaveScreenshot(Screen(), ""), std::runtime_error);
 }
 
 }  // namespace

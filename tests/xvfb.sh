@@ -2,10 +2,11 @@
 # of its own, and a game's window on it. The caller sets `who` (for messages)
 # and keeps the game's process id in game_pid; whatever is left running is
 # killed on exit, and the scratch folder $work removed. The game's remembered
-# settings and screenshots go into $work too, never into the user's own folders.
+# settings, screenshots and kept runs go into $work too, never into the user's own
+# folders.
 
 work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 xvfb_pid=
 game_pid=
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the runner asks of a window, whichever library draws it. The program's
 // main hands the runner a way to open one; a build without a window hands none.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ struct WindowSettings {
     std::optional<Scaling> scaling;  // default: kDefaultScaling
     double speed = 1.0;              // the game runs this many times as fast
     std::string settingsFile;        // where settings are remembered; empty: nowhere
+    // The run so far, which the pictures the window saves carry; none: no run.
+    std::function<std::string()> runSoFar;
 };
 
 // Opens a window showing `screen`. Returns null and sets `error` to one clear line

@@ -88,6 +88,10 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
     return true;
 }
 
+void SdlDisplay::SetTitleNote(const std::string& note) {
+    SDL_SetWindowTitle(window_.get(), note.empty() ? kTitle : (std::string(kTitle) + " \u2014 " + note).c_str());
+}
+
 // Always as a window first: full screen is entered the same way whether at the
 // start or by Alt+Enter.
 bool SdlDisplay::CreateWindowAndRenderer() {

@@ -24,6 +24,8 @@ public:
 
     void Show(const Screen& screen);
     void ToggleFullScreen();
+    // The window's title: the game's name, and `note` after it unless it is empty.
+    void SetTitleNote(const std::string& note);
     // One refresh of the display the window is on.
     std::chrono::nanoseconds FrameTime() const;
     // What the next run should start as.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,7 @@ public:
           screen_(screen),
           speed_(settings.speed),
           settingsFile_(settings.settingsFile),
+          runSoFar_(settings.runSoFar),
           frameTime_(display_->FrameTime()) {}
     // Closing what is gone, or asking it its size for the settings, would only
     // make requests of a window or a connection that are no more.
@@ -65,6 +67,7 @@ public:
     void Pause(double iterations) override;
     void AwaitInput(KeyBuffer& keys) override;
     void LingerOnTextScreen() override;
+    void ShowNote(const std::string& note) override { display_->SetTitleNote(note); }
 
 private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
@@ -82,6 +85,7 @@ private:
     const Screen& screen_;
     const double speed_;
     const std::string settingsFile_;
+    const std::function<std::string()> runSoFar_;
     const Clock::duration frameTime_;
     std::optional<std::uint64_t> shownVersion_;  // none: the window needs drawing whatever changed
     Clock::time_point nextFrame_{};
@@ -191,7 +195,7 @@ void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
 void SdlWindow::SaveScreenshots(int count) const {
     for (int i = 0; i < count; ++i) {
         try {
-            std::printf("%s\n", SaveScreenshot(screen_).c_str());
+            std::printf("%s\n", SaveScreenshot(screen_, runSoFar_ ? runSoFar_() : std::string()).c_str());
             std::fflush(stdout);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "zoklad: no screenshot: %s\n", e.what());

@@ -1,0 +1,42 @@
+#pragma once
+// Runs as files: what --record writes and the runs folder keeps. A run is a key
+// script that every key-script reader plays as it is: its first line names the
+// run format and the game, and comment lines carry checks of the game, each
+// taken where the game was about to read the key after it:
+//
+//   # zoklad run 1, Zok Lad 1.0.0
+//   # check 5f3e9a0c1d2b4e6f stage=1 briefed=0 heroX=0 heroY=0 ...
+//   Space
+//   # check 0a1b2c3d4e5f6071 stage=1 briefed=1 heroX=0 heroY=0 ...
+//   Enter PgDn Right Right Space ...
+//
+// A script without the first line is a plain one: its comments are only comments.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/GameCheck.h"
+#include "runner/Result.h"
+#include "screen/Keyboard.h"
+
+struct RunCheck {
+    std::size_t keysBefore = 0;  // the keys the game had read when it was taken
+    GameCheck check;
+    // Where it was read from: its own line, and the line of the key before it
+    // (0 when none). Unused in a run being recorded.
+    int line = 0;
+    int keyLine = 0;
+};
+
+struct RunScript {
+    std::vector<Key> keys;
+    std::vector<RunCheck> checks;  // by keysBefore, at most one for each
+};
+
+// The same keys and checks give the same bytes: no time, no place.
+std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>& checks);
+
+// A run, or a plain key script. `source` names it in messages, as for a key
+// script; a bad key or a damaged check line fails with the line it is on.
+Result<RunScript> ParseRun(std::string_view text, std::string_view source);
