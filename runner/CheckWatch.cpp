@@ -31,7 +31,8 @@ void CheckWatch::AtKeyRead() {
 }
 
 void CheckWatch::AtEnd(bool ended) {
-    if (difference_ || !ended) return;
+    // A plain script may go on past the game's end; a recorded run never does.
+    if (difference_ || !ended || checks_.empty()) return;
     const std::size_t read = KeysRead().size();
     if (read < keys_) {
         Differ({read, 0, "the game ended there, " + Counted(keys_ - read) + " keys before the run did"});

@@ -30,8 +30,8 @@ public:
     // At each moment the game is about to read a key.
     void AtKeyRead();
     // Once the replay has stopped: a game that ended itself is compared with the
-    // check after its last key, and one that ended before the run's last key
-    // differs there.
+    // check after its last key, and one that ended before a recorded run's last
+    // key differs there.
     void AtEnd(bool ended);
 
     const std::optional<RunDifference>& Difference() const { return difference_; }

@@ -17,10 +17,18 @@ mkdir -p "$out" "$objects"
 # The game and the pure screen as they are, the runner parts the page needs, and
 # the page's backend. Exceptions must work across the game's sleeps (RunStop).
 sources=(screen/*.cpp pictures/*.cpp actions/*.cpp game/*.cpp
-         runner/KeyScript.cpp runner/Messages.cpp runner/StateJson.cpp window/WindowKeys.cpp
+         runner/CheckWatch.cpp runner/GameCheck.cpp runner/KeyScript.cpp runner/Messages.cpp runner/RunFile.cpp
+         runner/RunRecorder.cpp runner/StateJson.cpp window/WindowKeys.cpp
          backends/web/*.cpp app/WebMain.cpp app/WebRun.cpp)
+# The XXH3 header, header-only, through a folder that holds nothing else: the
+# host's other headers must not reach em++.
+mkdir -p "$objects/include"
+ln -sf /usr/include/xxhash.h "$objects/include/xxhash.h"
+# The version a run's first line names, as CMake has it.
+version=$(sed -n 's/^project(zoklad VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # The project's warnings; Clang reads -Wconversion more widely than GCC does.
-export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I.
+export ZOKLAD_WEB_CXXFLAGS="-std=c++20 -O2 -fexceptions -ffp-contract=off -I. -isystem $objects/include
+    -DZOKLAD_VERSION=\"$version\"
     -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wold-style-cast -Wdouble-promotion"
 rm -f "$objects"/*.o "$objects"/*.json
 printf '%s\n' "${sources[@]}" |
@@ -33,7 +41,7 @@ printf '%s\n' "${sources[@]}" |
 em++ -O2 -fexceptions "$objects"/*.o -o "$out/zoklad.js" \
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 \
     -sENVIRONMENT=web \
-    -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShareScript \
+    -sEXPORTED_FUNCTIONS=_main,_malloc,_WebKeyDown,_WebShare,_WebRunSoFar \
     --pre-js backends/web/page.js
 cp backends/web/index.html "$out/index.html"
 ls -l "$out"

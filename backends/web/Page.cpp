@@ -16,8 +16,12 @@ EM_JS(void, page_run_ended, (const char* json), { ZokladPage.runEnded(UTF8ToStri
 EM_JS(void, page_run_failed, (const char* reason), { ZokladPage.runFailed(UTF8ToString(reason)); });
 EM_ASYNC_JS(void, page_await_new_game, (), { await ZokladPage.newGame(); });
 EM_JS(char*, page_link_keys, (), { return allocateUTF8(ZokladPage.linkKeys()); });
+EM_JS(char*, page_link_check, (), { return allocateUTF8(ZokladPage.linkCheck()); });
 EM_JS(double, page_link_speed, (), { return ZokladPage.linkSpeed(); });
 EM_JS(void, page_say, (const char* message), { ZokladPage.say(UTF8ToString(message)); });
+EM_JS(void, page_verdict, (const char* line), { ZokladPage.verdict(UTF8ToString(line)); });
+EM_JS(void, page_share_ready, (const char* run, const char* check),
+      { ZokladPage.shareReady(UTF8ToString(run), UTF8ToString(check)); });
 
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB bytes");
 
@@ -30,10 +34,20 @@ void PageRunEnded(const std::string& json) { page_run_ended(json.c_str()); }
 void PageRunFailed(const std::string& reason) { page_run_failed(reason.c_str()); }
 void PageAwaitNewGame() { page_await_new_game(); }
 
-std::string PageLinkKeys() {
-    const std::unique_ptr<char, void (*)(void*)> text(page_link_keys(), std::free);
-    return text.get();
+namespace {
+
+// A string the page allocated for the game.
+std::string Taken(char* text) {
+    const std::unique_ptr<char, void (*)(void*)> owned(text, std::free);
+    return owned.get();
 }
+
+}  // namespace
+
+std::string PageLinkKeys() { return Taken(page_link_keys()); }
+std::string PageLinkCheck() { return Taken(page_link_check()); }
 
 double PageLinkSpeed() { return page_link_speed(); }
 void PageSay(const std::string& message) { page_say(message.c_str()); }
+void PageVerdict(const std::string& line) { page_verdict(line.c_str()); }
+void PageShareReady(const std::string& run, const std::string& check) { page_share_ready(run.c_str(), check.c_str()); }

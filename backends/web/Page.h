@@ -28,7 +28,13 @@ void PageAwaitNewGame();
 
 // The key script in the address's #keys=, "" without one.
 std::string PageLinkKeys();
+// The check in the address's check=, "" without one.
+std::string PageLinkCheck();
 // The speed in the address's speed=, 1 without one.
 double PageLinkSpeed();
 // One line about the address that the page shows the player.
 void PageSay(const std::string& message);
+// Whether a linked run holds to its recording (✓ / ✗), in one line of its own.
+void PageVerdict(const std::string& line);
+// The link to the run asked for: its run, and the check it ends with.
+void PageShareReady(const std::string& run, const std::string& check);
