@@ -60,11 +60,11 @@ std::string KeepRun(const std::string& run) {
     if (state.empty()) throw std::runtime_error("no folder to keep runs in (HOME is not set)");
     const std::string folder = state + "/runs";
     std::string path = SaveStamped(folder, kExtension, run, "the runs folder");
-    // Removing the old ones is tidying: what cannot be removed stays.
+    // Removing the old ones is tidying: what cannot be listed or removed stays.
     std::error_code error;
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        names.push_back(entry.path().filename().string());
+    for (std::filesystem::directory_iterator at(folder, error), end; !error && at != end; at.increment(error)) {
+        names.push_back(at->path().filename().string());
     }
     for (const std::string& name : RunsToRemove(names, kKeptRuns)) {
         std::filesystem::remove(std::filesystem::path(folder) / name, error);

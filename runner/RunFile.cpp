@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 constexpr std::string_view kHeader = "# zoklad run ";
-constexpr std::string_view kCheck = "# check ";
+constexpr std::string_view kCheckWord = "check";
 
 std::string CheckLine(const GameCheck& check) {
-    std::string line = std::string(kCheck) + HashText(check.hash);
+    std::string line = "# " + std::string(kCheckWord) + " " + HashText(check.hash);
     for (const auto& [name, value] : check.fields) line += " " + name + "=" + ShortestFloat(value);
     return line + "\n";
 }
@@ -59,8 +59,8 @@ public:
 
     void Comment(const ScriptComment& comment) {
         if (comment.line == 1 && comment.text.starts_with(kHeader)) return Header(comment);
-        if (!isRun_ || !comment.text.starts_with(kCheck)) return;
-        std::string_view rest = comment.text.substr(kCheck.size());
+        std::string_view rest = comment.text.substr(1);
+        if (!isRun_ || NextWord(rest) != kCheckWord) return;
         RunCheck check{comment.keysBefore, {}, comment.line, comment.lastKeyLine};
         const std::string_view hash = NextWord(rest);
         const std::optional<std::uint64_t> parsed = ParseHashText(hash);

@@ -63,22 +63,40 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
-HeadlessRun RunHeadless(const std::vector<std::string>& args) {
+ProgramRun RunZoklad(const std::vector<std::string>& args) {
     const auto dir =
         std::filesystem::temp_directory_path() / (std::string("zoklad-test-") + std::to_string(::getpid()) + "-" +
                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
-    const std::string state = (dir / "state.json").string(), err = (dir / "stderr.txt").string();
-    std::string command = Quote(ZOKLAD_EXE) + " --headless --state " + Quote(state);
+    const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+    std::string command = Quote(ZOKLAD_EXE);
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
     for (const std::string& a : args) (command += ' ') += Quote(a);
+    (command += " >") += Quote(out);
     (command += " 2>") += Quote(err);
     command += " </dev/null";
-    HeadlessRun run;
+    ProgramRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+HeadlessRun RunHeadless(const std::vector<std::string>& args) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     (std::string("zoklad-state-") + std::to_string(::getpid()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    const std::string state = (dir / "state.json").string();
+    std::vector<std::string> all = {"--headless", "--state", state};
+    all.insert(all.end(), args.begin(), args.end());
+    const ProgramRun ran = RunZoklad(all);
+    HeadlessRun run;
+    run.status = ran.status;
     run.stateFile = ReadFile(state);
-    run.stderrText = ReadFile(err);
+    run.stderrText = ran.err;
     std::filesystem::remove_all(dir);
     if (!run.stateFile.empty()) {
         try {

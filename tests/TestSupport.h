@@ -83,6 +83,16 @@ public:
     UsingBackend& operator=(const UsingBackend&) = delete;
 };
 
+// The result of one run of the real program.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs zoklad with exactly these arguments, its input /dev/null.
+ProgramRun RunZoklad(const std::vector<std::string>& args);
+
 // The result of one headless run of the real program.
 struct HeadlessRun {
     int status = -1;
