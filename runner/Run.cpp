@@ -116,10 +116,10 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     Backend* playing = &backend;
     CheckWatch watch(std::move(options.checks), options.checkedKeys, game.state,
                      [&playing, &options](const RunDifference& difference) {
-                         const std::string note = "the run no longer matches " + Quoted(options.checkedSource) + " " +
-                                                  WhereText(difference) + ": " + difference.what;
-                         Report(note + (playing ? "; it plays on" : ""));
-                         if (playing) playing->ShowNote(note);
+                         const std::string where = WhereText(difference);
+                         Report("the run no longer matches " + Quoted(options.checkedSource) + " " + where + ": " +
+                                difference.what + (playing ? "; it plays on" : ""));
+                         if (playing) playing->ShowNote("no longer as recorded " + where);
                      });
     ObserveKeyReads([&recorder, &watch](bool textScreen) {
         recorder.AtKeyRead(textScreen);

@@ -26,8 +26,8 @@ public:
     // watched, until a key comes from the keyboard. The keys and their order stay
     // the same. May throw RunStop.
     virtual void LingerOnTextScreen() {}
-    // One line about the run for the player to see while the game plays on; a
-    // window shows it in its title.
+    // A few words about the run, in ASCII, for the player to see while the game
+    // plays on; a window shows them in its title.
     virtual void ShowNote(const std::string& /*note*/) {}
 };
 

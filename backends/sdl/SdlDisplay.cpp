@@ -89,7 +89,7 @@ bool SdlDisplay::Create(const WindowSettings& settings) {
 }
 
 void SdlDisplay::SetTitleNote(const std::string& note) {
-    SDL_SetWindowTitle(window_.get(), note.empty() ? kTitle : (std::string(kTitle) + " \u2014 " + note).c_str());
+    SDL_SetWindowTitle(window_.get(), note.empty() ? kTitle : (std::string(kTitle) + " - " + note).c_str());
 }
 
 // Always as a window first: full screen is entered the same way whether at the
