@@ -31,12 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParsedSettings parsed = ParseSettings(text);
     if (!parsed.problem.empty()) {
         CheckProblem(parsed.problem);
-        if (parsed.settings != StoredSettings{}) Fail("a damaged file gave settings", text);
+        if (parsed.settings != StoredSettings{} || parsed.runs != RunSettings{}) Fail("a damaged file gave settings", text);
         return 0;
     }
-    const std::string formatted = FormatSettings(parsed.settings);
+    const std::string formatted = FormatSettings(parsed.settings, parsed.runs);
     const ParsedSettings again = ParseSettings(formatted);
     if (!again.problem.empty()) Fail("a formatted file is damaged", again.problem);
-    if (again.settings != parsed.settings) Fail("a formatted file reads back as other settings", formatted);
+    if (again.settings != parsed.settings || again.runs != parsed.runs) {
+        Fail("a formatted file reads back as other settings", formatted);
+    }
     return 0;
 }
