@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/KeyScript.h"
 #include "runner/Options.h"
 
@@ -40,10 +39,7 @@ Listing& Before() {
     return listing;
 }
 
-[[noreturn]] void Fail(const char* what, std::string_view detail = {}) {
-    std::fprintf(stderr, "fuzz_options: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail = {}) { Finding("fuzz_options", what, detail); }
 
 Listing List() {
     Listing listing;
@@ -102,10 +98,7 @@ bool LeavesFolder(const std::vector<std::string>& args) {
 // it as it is: no control bytes.
 void CheckMessage(std::string_view message) {
     if (message.empty()) Fail("an empty message");
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the message:", message);
-    }
+    if (!Printable(message)) Fail("control byte in the message", message);
 }
 
 void CheckOptions(const Options& options) {
@@ -158,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const OptionsError& error) {
         CheckMessage(error.what());
     }
-    if (List() != Before()) Fail("the scratch folder changed:", Folder().string());
+    if (List() != Before()) Fail("the scratch folder changed", Folder().string());
     return 0;
 }

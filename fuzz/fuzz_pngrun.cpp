@@ -9,11 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/KeyScript.h"
 #include "runner/PngRun.h"
 
@@ -22,17 +21,11 @@ namespace {
 constexpr std::string_view kSource = "fuzz.png";
 constexpr std::size_t kSignatureBytes = 8;
 
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "fuzz_pngrun: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_pngrun", what, detail); }
 
 void CheckMessage(std::string_view message) {
     if (!message.starts_with(std::string(kSource) + ": ")) Fail("message without the picture's name", message);
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the message", message);
-    }
+    if (!Printable(message)) Fail("control byte in the message", message);
 }
 
 std::uint32_t Word(const std::string& bytes, std::size_t at) {

@@ -3,28 +3,21 @@
 // reads back as the same keys and checks, and writes the same again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/RunFile.h"
 
 namespace {
 
 constexpr std::string_view kSource = "fuzz.keys";
 
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "fuzz_run: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_run", what, detail); }
 
 void CheckMessage(std::string_view message) {
     if (!message.starts_with(std::string(kSource) + ": line ")) Fail("message without its source and line", message);
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the message", message);
-    }
+    if (!Printable(message)) Fail("control byte in the message", message);
 }
 
 bool SameChecks(const RunScript& a, const RunScript& b) {

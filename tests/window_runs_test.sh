@@ -12,33 +12,14 @@ who="runs test"
 runs="$XDG_STATE_HOME/zoklad/runs"
 settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
-# Starts the game with the arguments given and waits for its window, whose id
-# it leaves in $window.
-start_game() {
-    "$game" --windowed --scale 1 "$@" >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    window=$(game_window) || exit 1
-}
-
-await_end() {
-    for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
-}
-
 # The title page's key, the briefing's, two steps and Esc.
 play_game() {
-    start_game "$@"
+    start_game --windowed --scale 1 "$@"
     for key in space x Right Right Escape; do
         xdotool key "$key"
         sleep 0.3
     done
-    await_end
+    await_game_end
 }
 
 kept() { find "$runs" -name 'zoklad-*.keys' 2>/dev/null | wc -l; }
@@ -68,14 +49,14 @@ echo "runs test: --no-keep and keep = no keep nothing, and the window keeps the 
 awk '/^# check/ && ++n == 2 { $3 = "0000000000000000" } { print }' "$run" >"$work/edited.keys"
 "$game" --headless --keys-file "$work/edited.keys" --state "$work/headless.json" 2>/dev/null ||
     fail "the headless replay failed"
-start_game --keys-file "$work/edited.keys" --state "$work/window.json"
+start_game --windowed --scale 1 --keys-file "$work/edited.keys" --state "$work/window.json"
 title=
 for _ in $(seq 50); do
     title=$(xdotool getwindowname "$window" 2>/dev/null)
     case $title in *"no longer as recorded"*) break ;; esac
     sleep 0.05
 done
-await_end
+await_game_end
 case $title in
 "Zok Lad - no longer as recorded after key 1 (line 3)") ;;
 *) fail "the window's title was \"$title\"" ;;

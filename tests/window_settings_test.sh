@@ -11,28 +11,13 @@ who="settings test"
 . "$(dirname "$0")/xvfb.sh"
 settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
-# Starts the game with the arguments given and waits for its window, whose id
-# it leaves in $window.
-start_game() {
-    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    window=$(game_window) || exit 1
-}
-
 # Esc leaves the title page, then the briefing, then quits; the game must end with status 0.
 quit_game() {
     for _ in 1 2 3; do
         xdotool key Escape
         sleep 0.3
     done
-    for _ in $(seq 30); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    wait "$game_pid"
-    local status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+    await_game_end
 }
 
 window_size() {

@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the game in a real window: a virtual X display
 # of its own, and a game's window on it. The caller sets `who` (for messages)
-# and keeps the game's process id in game_pid; whatever is left running is
+# and `game` (the program, for start_game) and keeps the game's process id in
+# game_pid; whatever is left running is
 # killed on exit, and the scratch folder $work removed. The game's remembered
 # settings, screenshots and kept runs go into $work too, never into the user's own
 # folders.
@@ -49,6 +50,26 @@ game_window() {
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
         fail "cannot focus the game's window"
     echo "$window"
+}
+
+# Starts the game with the arguments given, its output in $work/game.out and
+# $work/game.err, and waits for its window, whose id it leaves in $window.
+start_game() {
+    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window=$(game_window) || exit 1
+}
+
+# Waits up to 3 s for the game to end, which must be with status 0.
+await_game_end() {
+    for _ in $(seq 30); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wait "$game_pid"
+    local status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
 }
 
 stop_xvfb() {
