@@ -180,6 +180,10 @@ void GifRecorder::Hold(double microseconds) {
 
 // The screen as it is now shows from the clock's time on.
 void GifRecorder::Film() {
+    // Most pauses follow a change, but some follow none, and a change may leave
+    // the pixels as they were.
+    if (filming_ && screen_.Version() == filmedVersion_) return;
+    filmedVersion_ = screen_.Version();
     const auto& now = screen_.Pixels();
     if (filming_ && std::equal(now.begin(), now.end(), filmed_.begin())) return;
     const long at = Delays(clock_);
@@ -203,15 +207,34 @@ void GifRecorder::Emit(long until) {
         return;
     }
     const bool first = frames_.empty();
-    int left = Screen::kWidth, top = Screen::kHeight, right = -1, bottom = -1;
-    for (int y = 0; y < Screen::kHeight; ++y) {
-        for (int x = 0; x < Screen::kWidth; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * Screen::kWidth + x;
-            if (!first && filmed_[i] == shown_[i]) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
+    // The rows that changed, found a row at a time, then the columns within them.
+    constexpr auto kRow = static_cast<std::size_t>(Screen::kWidth);
+    const auto rowChanged = [&](int y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kRow;
+        return first || !std::equal(filmed_.begin() + static_cast<std::ptrdiff_t>(at),
+                                    filmed_.begin() + static_cast<std::ptrdiff_t>(at + kRow),
+                                    shown_.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    int top = 0, bottom = Screen::kHeight - 1;
+    while (!rowChanged(top)) ++top;
+    while (!rowChanged(bottom)) --bottom;
+    int left = Screen::kWidth, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * kRow;
+        const auto changed = [&](int x) {
+            return first || filmed_[row + static_cast<std::size_t>(x)] != shown_[row + static_cast<std::size_t>(x)];
+        };
+        for (int x = 0; x < left; ++x) {
+            if (changed(x)) {
+                left = x;
+                break;
+            }
+        }
+        for (int x = Screen::kWidth - 1; x > right; --x) {
+            if (changed(x)) {
+                right = x;
+                break;
+            }
         }
     }
     GifFrame frame{left, top, right - left + 1, bottom - top + 1, {}, delay};

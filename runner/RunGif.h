@@ -63,5 +63,6 @@ private:
     // The frame still being filmed: what it shows, and when it started showing.
     bool filming_ = false;
     Pixels filmed_;
+    std::uint64_t filmedVersion_ = 0;
     long filmedSince_ = 0;
 };
