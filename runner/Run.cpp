@@ -113,6 +113,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     TypeAhead(std::move(options.keys));
 
     // A replay that goes apart from its run says so at once, and plays on.
+    const bool watching = !options.checks.empty();
     Backend* playing = &backend;
     CheckWatch watch(std::move(options.checks), options.checkedKeys, game.state,
                      [&playing, &options](const RunDifference& difference) {
@@ -121,10 +122,15 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
                                 difference.what + (playing ? "; it plays on" : ""));
                          if (playing) playing->ShowNote("no longer as recorded " + where);
                      });
-    ObserveKeyReads([&recorder, &watch](bool textScreen) {
-        recorder.AtKeyRead(textScreen);
-        watch.AtKeyRead();
-    });
+    // The run is written down only where it is to be kept; the checks cost a
+    // headless replay that keeps nothing a tenth of its time.
+    const bool recording = !options.headless || !options.recordPath.empty() || !options.screenshotPath.empty();
+    if (recording || watching) {
+        ObserveKeyReads([&recorder, &watch, recording](bool textScreen) {
+            if (recording) recorder.AtKeyRead(textScreen);
+            watch.AtKeyRead();
+        });
+    }
 
     const RunOutcome outcome = PlayUntilStopped(game.play);
     playing = nullptr;
