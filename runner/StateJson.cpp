@@ -56,7 +56,7 @@ std::string StateJson(const RunSummary& summary, const Screen& screen) {
     for (const auto& [name, value] : summary.fields) json += JsonString(name) + ": " + JsonFloat(value) + ", ";
     json += "\"ended\": " + std::string(summary.ended ? "true" : "false");
     json += ", \"delayTotal\": " + std::to_string(summary.delayTotal);
-    json += ", \"check\": \"" + HashText(CheckOf(summary.fields, screen).hash) + "\"";
+    json += ", \"check\": " + JsonString(HashText(CheckOf(summary.fields, screen).hash));
     json += ", \"text\": [";
     bool first = true;
     for (std::string row : screen.TextRows()) {

@@ -107,7 +107,9 @@ TEST(ParseOptions, GoodCommandLines) {
              o.verifyFiles = {"a.keys", "b.png", "c d"};
              o.headless = true;
          })},
-        {{"--verify=a.keys", "--verify", "b"}, With([](Options& o) { o.verifyFiles = {"a.keys", "b"}; })},
+        {{"--verify=a.keys", "--verify", "b"}, With([](Options& o) {
+             o.verifyFiles = {"a.keys", "b"};
+         })},
         {{"--headless", "--gif", "/dev/null"}, With([](Options& o) {
              o.headless = true;
              o.gifPath = "/dev/null";

@@ -83,9 +83,8 @@ std::vector<Key> Keys(const char* script) { return ParseKeyScript(script, "test"
 TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     std::vector<Key> keys = Keys("Space Enter");
     for (int i = 0; i < 20; ++i) keys.push_back(ExtendedKey(keycode::kRight));
-    const std::vector<RunCheck> checks = {{0, {0x0123456789abcdefULL, kFields}},
-                                          {1, {0xfedcba9876543210ULL, {{"heroX", -0.5f}}}},
-                                          {22, {42, {}}}};
+    const std::vector<RunCheck> checks = {
+        {0, {0x0123456789abcdefULL, kFields}}, {1, {0xfedcba9876543210ULL, {{"heroX", -0.5f}}}}, {22, {42, {}}}};
     const std::string text = FormatRun(keys, checks);
     EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef stage=1 "
                                  "briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\nSpace\n"
@@ -229,12 +228,17 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
 
 TEST(KeptRuns, TheOldestGoAndOnlyTheGamesOwnNamesCount) {
     const std::vector<std::string> names = {
-        "zoklad-20260102-030405-2.keys", "zoklad-20260102-030405.keys", "zoklad-20260101-235959.keys",
-        "zoklad-20260102-030405-10.keys", "notes.txt", "zoklad-2026-01-01.keys", "zoklad-20260101-000000-1.keys",
+        "zoklad-20260102-030405-2.keys",
+        "zoklad-20260102-030405.keys",
+        "zoklad-20260101-235959.keys",
+        "zoklad-20260102-030405-10.keys",
+        "notes.txt",
+        "zoklad-2026-01-01.keys",
+        "zoklad-20260101-000000-1.keys",
         "zoklad-20260101-000000.png",
     };
-    EXPECT_EQ(RunsToRemove(names, 2), (std::vector<std::string>{"zoklad-20260101-235959.keys",
-                                                                "zoklad-20260102-030405.keys"}));
+    EXPECT_EQ(RunsToRemove(names, 2),
+              (std::vector<std::string>{"zoklad-20260101-235959.keys", "zoklad-20260102-030405.keys"}));
     EXPECT_TRUE(RunsToRemove(names, 4).empty());
 }
 

@@ -187,9 +187,8 @@ TEST_F(Runs, VerifyTakesManyFilesAndSaysOneLineEachInTheirOrder) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, "zoklad: " + Path("bad.keys") + ": line 1: unknown key \"Lefty\"\n");
-    for (const std::vector<std::string>& wrong :
-         {std::vector<std::string>{"--verify", good, "--state", Path("s.json")},
-          std::vector<std::string>{"--verify", good, "--keys", "Esc"}}) {
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--verify", good, "--state", Path("s.json")},
+                                                  std::vector<std::string>{"--verify", good, "--keys", "Esc"}}) {
         const ProgramRun refused = RunZoklad(wrong);
         EXPECT_EQ(refused.status, 2);
         EXPECT_NE(refused.err.find("--verify replays its files as they are"), std::string::npos) << refused.err;
@@ -215,8 +214,8 @@ TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
     // The chunk's compressed data, its CRC made right again by hand below, is garbled.
     const std::size_t zTXt = garbage.find("zTXt");
     ASSERT_NE(zTXt, std::string::npos);
-    const std::size_t length = (static_cast<unsigned char>(garbage[zTXt - 2]) << 8) |
-                               static_cast<unsigned char>(garbage[zTXt - 1]);
+    const std::size_t length =
+        (static_cast<unsigned char>(garbage[zTXt - 2]) << 8) | static_cast<unsigned char>(garbage[zTXt - 1]);
     const std::size_t data = zTXt + 4 + std::string("zoklad-run").size() + 2;
     for (std::size_t i = data; i < zTXt + 4 + length; ++i) garbage[i] = 'x';
     const std::uint32_t crc = static_cast<std::uint32_t>(
@@ -323,15 +322,15 @@ std::vector<Rgb> DecodePng(const std::string& path) {
 TEST_F(Runs, AGifIsTheRunInTheGamesColoursPacedAsAWindowPacesIt) {
     struct Case {
         std::string speed;
-        int holds;         // the text screens held, the last one included
+        int holds;        // the text screens held, the last one included
         bool stepByStep;  // a walk's 40 ms steps each a frame of their own, not merged
     };
     // examples/win.keys: the title page, the briefing, the win screen and stage
     // 2's briefing are held, and the end.
     for (const Case& c : {Case{"1", 5, true}, Case{"4", 5, false}}) {
         SCOPED_TRACE("speed " + c.speed);
-        const HeadlessRun run = RunHeadless({"--keys-file", kExample, "--speed", c.speed, "--gif", Path("win.gif"),
-                                             "--screenshot", Path("win.png")});
+        const HeadlessRun run = RunHeadless(
+            {"--keys-file", kExample, "--speed", c.speed, "--gif", Path("win.gif"), "--screenshot", Path("win.png")});
         ASSERT_EQ(run.status, 0) << run.stderrText;
         const DecodedGif gif = DecodeGif(Path("win.gif"));
         ASSERT_FALSE(gif.pictures.empty());

@@ -85,9 +85,9 @@ ProgramRun RunZoklad(const std::vector<std::string>& args) {
 }
 
 HeadlessRun RunHeadless(const std::vector<std::string>& args) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     (std::string("zoklad-state-") + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const auto dir =
+        std::filesystem::temp_directory_path() / (std::string("zoklad-state-") + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     const std::string state = (dir / "state.json").string();
     std::vector<std::string> all = {"--headless", "--state", state};
