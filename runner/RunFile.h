@@ -2,15 +2,9 @@
 // Runs as files: what --record writes and the runs folder keeps. A run is a key
 // script that every key-script reader plays as it is: its first line names the
 // run format and the game, and comment lines carry checks of the game, each
-// taken where the game was about to read the key after it:
-//
-//   # zoklad run 1, Zok Lad 1.0.0
-//   # check 5f3e9a0c1d2b4e6f stage=1 briefed=0 heroX=0 heroY=0 ...
-//   Space
-//   # check 0a1b2c3d4e5f6071 stage=1 briefed=1 heroX=0 heroY=0 ...
-//   Enter PgDn Right Right Space ...
-//
-// A script without the first line is a plain one: its comments are only comments.
+// taken where the game was about to read the key after it (docs/runs.md has
+// the format). A script without that first line is a plain one: its comments
+// are only comments.
 #include <cstddef>
 #include <string>
 #include <string_view>
