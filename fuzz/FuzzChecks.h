@@ -4,6 +4,7 @@
 // it is.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 // Ends the run as libFuzzer counts a finding.
@@ -20,4 +21,11 @@ inline bool Printable(std::string_view text) {
         if (byte < 32 || byte == 127) return false;
     }
     return true;
+}
+
+// A refused input's message: one printable line that starts with `start`, such
+// as the input's name and line.
+inline void CheckMessage(std::string_view fuzzer, std::string_view message, std::string_view start) {
+    if (!message.starts_with(start)) Finding(fuzzer, "a message not starting with " + std::string(start), message);
+    if (!Printable(message)) Finding(fuzzer, "control byte in the message", message);
 }

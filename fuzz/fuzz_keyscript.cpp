@@ -16,10 +16,6 @@ constexpr std::string_view kSource = "fuzz.keys";
 [[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_keyscript", what, detail); }
 
 // The message names the source and the line, and its control bytes are escaped.
-void CheckMessage(std::string_view message) {
-    if (!message.starts_with(std::string(kSource) + ": line ")) Fail("message without its source and line", message);
-    if (!Printable(message)) Fail("control byte in the message", message);
-}
 
 }  // namespace
 
@@ -29,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         keys = ParseKeyScript(script, kSource);
     } catch (const KeyScriptError& error) {
-        CheckMessage(error.what());
+        CheckMessage("fuzz_keyscript", error.what(), std::string(kSource) + ": line ");
         return 0;
     }
     const std::string formatted = FormatKeyScript(keys);

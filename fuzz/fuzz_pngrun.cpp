@@ -23,11 +23,6 @@ constexpr std::size_t kSignatureBytes = 8;
 
 [[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_pngrun", what, detail); }
 
-void CheckMessage(std::string_view message) {
-    if (!message.starts_with(std::string(kSource) + ": ")) Fail("message without the picture's name", message);
-    if (!Printable(message)) Fail("control byte in the message", message);
-}
-
 std::uint32_t Word(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
@@ -52,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 1) != 0) FixCrcs(png);
     const Result<std::string> run = RunInPng(png, kSource);
     if (!run) {
-        CheckMessage(run.error());
+        CheckMessage("fuzz_pngrun", run.error(), std::string(kSource) + ": ");
         return 0;
     }
     if (run->size() > kMaxScriptBytes) Fail("a run longer than a key script may be", kSource);
     const Result<RunScript> read = ReadRun(png, kSource);
-    if (!read) CheckMessage(read.error());
+    if (!read) CheckMessage("fuzz_pngrun", read.error(), std::string(kSource) + ": ");
     return 0;
 }

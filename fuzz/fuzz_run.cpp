@@ -15,11 +15,6 @@ constexpr std::string_view kSource = "fuzz.keys";
 
 [[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_run", what, detail); }
 
-void CheckMessage(std::string_view message) {
-    if (!message.starts_with(std::string(kSource) + ": line ")) Fail("message without its source and line", message);
-    if (!Printable(message)) Fail("control byte in the message", message);
-}
-
 bool SameChecks(const RunScript& a, const RunScript& b) {
     if (a.checks.size() != b.checks.size()) return false;
     for (std::size_t i = 0; i < a.checks.size(); ++i) {
@@ -34,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Result<RunScript> run = ParseRun(text, kSource);
     if (!run) {
-        CheckMessage(run.error());
+        CheckMessage("fuzz_run", run.error(), std::string(kSource) + ": line ");
         return 0;
     }
     for (const RunCheck& check : run->checks) {
