@@ -3,25 +3,18 @@
 // same.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/Settings.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "fuzz_settings: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_settings", what, detail); }
 
 void CheckProblem(std::string_view problem) {
-    for (const char c : problem) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the warning", problem);
-    }
+    if (!Printable(problem)) Fail("control byte in the warning", problem);
 }
 
 }  // namespace
@@ -31,12 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParsedSettings parsed = ParseSettings(text);
     if (!parsed.problem.empty()) {
         CheckProblem(parsed.problem);
-        if (parsed.settings != StoredSettings{}) Fail("a damaged file gave settings", text);
+        if (parsed.settings != StoredSettings{} || parsed.runs != RunSettings{})
+            Fail("a damaged file gave settings", text);
         return 0;
     }
-    const std::string formatted = FormatSettings(parsed.settings);
+    const std::string formatted = FormatSettings(parsed.settings, parsed.runs);
     const ParsedSettings again = ParseSettings(formatted);
     if (!again.problem.empty()) Fail("a formatted file is damaged", again.problem);
-    if (again.settings != parsed.settings) Fail("a formatted file reads back as other settings", formatted);
+    if (again.settings != parsed.settings || again.runs != parsed.runs) {
+        Fail("a formatted file reads back as other settings", formatted);
+    }
     return 0;
 }

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/Messages.h"
@@ -63,10 +65,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-KeyScriptError ErrorAt(std::string_view source, int lineNumber, const std::string& problem) {
-    return KeyScriptError(Echo(source) + ": line " + std::to_string(lineNumber) + ": " + problem);
-}
-
 Key Numbered(const NumberedForm& form, std::string_view token, std::string_view source, int lineNumber) {
     const std::string_view digits = token.substr(form.prefix.size());
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
@@ -75,14 +73,14 @@ Key Numbered(const NumberedForm& form, std::string_view token, std::string_view 
     bool allDigits = !digits.empty();
     for (char c : digits) allDigits = allDigits && IsDigit(c);
     if (!allDigits) {
-        throw ErrorAt(
+        throw ScriptError(
             source, lineNumber,
             "bad key " + Quoted(token) + ": " + std::string(form.prefix) + " takes a decimal number " + range);
     }
     int code = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
     if (error != std::errc() || code < form.lowest || code > kHighestCode) {
-        throw ErrorAt(source, lineNumber, Echo(token) + " is out of range " + range);
+        throw ScriptError(source, lineNumber, Echo(token) + " is out of range " + range);
     }
     return MakeKey(form.extended, code);
 }
@@ -96,7 +94,7 @@ Key KeyFor(std::string_view token, std::string_view source, int lineNumber) {
     }
     // A NUL byte is not a key: as the first character it would mean "extended".
     if (token.size() == 1 && token[0] != '\0') return OrdinaryKey(static_cast<unsigned char>(token[0]));
-    throw ErrorAt(source, lineNumber, "unknown key " + Quoted(token));
+    throw ScriptError(source, lineNumber, "unknown key " + Quoted(token));
 }
 
 std::string TokenFor(Key packed) {
@@ -115,34 +113,57 @@ std::string TokenFor(Key packed) {
 
 }  // namespace
 
-KeyScriptStream::KeyScriptStream(std::string_view source) : source_(source) {}
+KeyScriptError ScriptError(std::string_view source, int line, const std::string& problem) {
+    return KeyScriptError(Echo(source) + ": line " + std::to_string(line) + ": " + problem);
+}
+
+KeyScriptStream::KeyScriptStream(std::string_view source, CommentReader comment)
+    : source_(source), comment_(std::move(comment)) {}
 
 void KeyScriptStream::Read(std::string_view piece, std::vector<Key>& keys) {
     for (const char c : piece) {
         if (inComment_) {
-            if (c == '\n') NextLine();
+            if (c == '\n') {
+                EndComment(keys);
+                NextLine();
+            } else if (comment_ && commentText_.size() <= kLongestComment) {
+                commentText_ += c;
+            }
         } else if (c == '\n' || IsBlank(c)) {
             EndToken(keys);
             if (c == '\n') NextLine();
         } else if (token_.empty() && lineStart_ && c == '#') {
             // Only a line that starts with '#' is a comment; further in, '#' is a key.
             inComment_ = true;
+            if (comment_) commentText_.assign(1, c);
         } else {
             token_ += c;
             // No key is spelled this long: a file of one endless token (a device,
             // say) is refused here rather than kept whole.
-            if (token_.size() > kLongestToken) throw ErrorAt(source_, line_, "unknown key " + Quoted(token_));
+            if (token_.size() > kLongestToken) throw ScriptError(source_, line_, "unknown key " + Quoted(token_));
         }
     }
 }
 
-void KeyScriptStream::Finish(std::vector<Key>& keys) { EndToken(keys); }
+void KeyScriptStream::Finish(std::vector<Key>& keys) {
+    EndToken(keys);
+    if (inComment_) EndComment(keys);
+}
 
 void KeyScriptStream::EndToken(std::vector<Key>& keys) {
     if (token_.empty()) return;
     keys.push_back(KeyFor(token_, source_, line_));
     token_.clear();
     lineStart_ = false;
+    lastKeyLine_ = line_;
+}
+
+void KeyScriptStream::EndComment(const std::vector<Key>& keys) {
+    if (!comment_) return;
+    const bool whole = commentText_.size() <= kLongestComment;
+    if (!whole) commentText_.resize(kLongestComment);
+    comment_({commentText_, line_, keys.size(), lastKeyLine_, whole});
+    commentText_.clear();
 }
 
 void KeyScriptStream::NextLine() {
@@ -151,8 +172,8 @@ void KeyScriptStream::NextLine() {
     inComment_ = false;
 }
 
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
-    KeyScriptStream stream(source);
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment) {
+    KeyScriptStream stream(source, std::move(comment));
     std::vector<Key> keys;
     stream.Read(script, keys);
     stream.Finish(keys);

@@ -1,23 +1,29 @@
 #include "runner/Run.h"
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runner/KeyScript.h"
+#include "runner/CheckWatch.h"
+#include "runner/Headless.h"
+#include "runner/KeptRuns.h"
 #include "runner/Messages.h"
 #include "runner/Options.h"
 #include "runner/Outputs.h"
 #include "runner/RunFiles.h"
+#include "runner/RunGif.h"
+#include "runner/RunRecorder.h"
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
 #include "runner/StandardDescriptors.h"
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
+#include "runner/Verify.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -29,14 +35,16 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended) {
+std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended, const std::string& run,
+                              GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
     for (OutputFile& file : files) {
         const std::string& option = file.file().option;
-        std::string contents = option == "--screenshot" ? ScreenPng(screen)
+        std::string contents = option == "--screenshot" ? ScreenPng(screen, run)
                                : option == "--state"    ? StateJson({game.state(), ended, DelayTotal()}, screen)
-                                                        : FormatKeyScript(KeysRead());
+                               : option == "--gif"      ? gif->Finish()
+                                                        : run;
         outputs.push_back({std::move(file), std::move(contents)});
     }
     return outputs;
@@ -51,13 +59,24 @@ WindowSettings WindowAsked(const Options& options, const std::string& settingsFi
     return asked;
 }
 
-// Print Screen: saved at once, and where it went said on standard output.
-void SaveScreenshotNow(const Screen& screen) {
+// Print Screen: saved at once with the run so far, and where it went said on
+// standard output.
+void SaveScreenshotNow(const Screen& screen, const RunRecorder& recorder) {
     try {
-        std::printf("%s\n", SaveScreenshot(screen).c_str());
+        std::printf("%s\n", SaveScreenshot(screen, recorder.Run(false)).c_str());
         std::fflush(stdout);
     } catch (const std::exception& e) {
         Report(std::string("no screenshot: ") + e.what());
+    }
+}
+
+// A game played in a window is kept, unless this run or the settings say not to.
+void KeepIfWanted(const Options& options, const std::string& settingsFile, const std::string& run) {
+    if (options.noKeep || (!settingsFile.empty() && LoadRunSettings(settingsFile).keep == false)) return;
+    try {
+        KeepRun(run);
+    } catch (const std::exception& e) {
+        Report(std::string("the game is not kept: ") + e.what());
     }
 }
 
@@ -69,19 +88,6 @@ void CloseWindow(std::unique_ptr<Window>& window, const std::string& settingsFil
     window.reset();
     if (remembered && !settingsFile.empty()) SaveSettings(settingsFile, *remembered);
 }
-
-// No window and no waits; a stop signal ends the run between two of the game's steps.
-class Headless final : public Backend {
-public:
-    void PumpEvents(KeyBuffer&) override { StopIfAsked(); }
-    void Pause(double) override { StopIfAsked(); }
-    void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-
-private:
-    static void StopIfAsked() {
-        if (StopRequested()) throw RunStop{false};
-    }
-};
 
 }  // namespace
 
@@ -104,6 +110,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::printf("zoklad %s\n", ZOKLAD_VERSION);
         return kExitGame;
     }
+    if (!options.verifyFiles.empty()) return VerifyRuns(options.verifyFiles, game);
     Result<RunFiles> files = OpenRunFiles(options, SettingsFilePath());
     if (!files) {
         Report(files.error());
@@ -112,9 +119,12 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     CatchStopSignals();
 
+    RunRecorder recorder(game.state);
     std::unique_ptr<Window> window;
     std::string settingsFile;
     Headless headless;
+    std::optional<GifRecorder> gif;
+    if (!options.gifPath.empty()) gif.emplace(headless, ActiveScreen(), options.speed);
     // A stop that came before the window opened ends the run on the title page, headless.
     if (!options.headless && !StopRequested()) {
         if (!openWindow) {
@@ -123,20 +133,46 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
         settingsFile = SettingsFilePath();
         std::string error;
+        const WindowCallbacks callbacks{Report,
+                                        [&recorder](const Screen& screen) { SaveScreenshotNow(screen, recorder); }};
         {
             const StopSignalsLentToWindow lent;
-            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(), {Report, SaveScreenshotNow}, error);
+            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(), callbacks, error);
         }
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
     }
-    UseBackend(window ? static_cast<Backend*>(window.get()) : &headless);
+    Backend& backend = window ? static_cast<Backend&>(*window) : gif ? static_cast<Backend&>(*gif) : headless;
+    UseBackend(&backend);
     TypeAhead(std::move(files->keys));
 
+    // A replay that goes apart from its run says so at once, and plays on.
+    const bool watching = !files->checks.empty();
+    Backend* playing = &backend;
+    CheckWatch watch(std::move(files->checks), files->checkedKeys, game.state,
+                     [&playing, &source = files->checkedSource](const RunDifference& difference) {
+                         const std::string where = WhereText(difference);
+                         Report("the run no longer matches " + Quoted(source) + " " + where + ": " + difference.what +
+                                (playing ? "; it plays on" : ""));
+                         if (playing) playing->ShowNote("no longer as recorded " + where);
+                     });
+    // The run is written down only where it is to be kept; the checks cost a
+    // headless replay that keeps nothing a tenth of its time.
+    const bool recording = window || !options.recordPath.empty() || !options.screenshotPath.empty();
+    if (recording || watching) {
+        ObserveKeyReads([&recorder, &watch, recording](bool textScreen) {
+            if (recording) recorder.AtKeyRead(textScreen);
+            watch.AtKeyRead();
+        });
+    }
+
     const RunOutcome outcome = PlayUntilStopped(game.play);
+    playing = nullptr;
+    ObserveKeyReads(nullptr);
     UseBackend(nullptr);
+    const bool kept = window != nullptr;
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);
@@ -145,10 +181,15 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         Report(outcome.fault);
         return kExitFault;
     }
+    watch.AtEnd(outcome.ended);
 
-    if (const Status written = WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended)); !written) {
+    const std::string run = recorder.Run(outcome.ended);
+    if (const Status written =
+            WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr));
+        !written) {
         Report(written.error());
         return kExitBadInput;
     }
+    if (kept) KeepIfWanted(options, settingsFile, run);
     return kExitGame;
 }

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view kSection = "[window]";
+constexpr std::string_view kRunsSection = "[runs]";
 constexpr int kLargestSide = 16384;
 
 std::string_view Trimmed(std::string_view text) {
@@ -36,7 +37,16 @@ struct Fields {
     std::optional<bool> fullScreen;
     std::optional<int> width, height;
     std::optional<Scaling> scaling;
+    std::optional<bool> keepRuns;
 };
+
+std::string ApplyRuns(std::string_view key, std::string_view value, Fields& fields) {
+    if (key == "keep") {
+        fields.keepRuns = ParseYesNo(value);
+        return fields.keepRuns ? "" : "keep must be yes or no";
+    }
+    return "unknown setting " + Quoted(key);
+}
 
 // Empty when the setting was understood; else what was wrong with it.
 std::string Apply(std::string_view key, std::string_view value, Fields& fields) {
@@ -64,7 +74,7 @@ std::string OnLine(int line, const std::string& problem) { return "line " + std:
 
 ParsedSettings ParseSettings(std::string_view text) {
     Fields fields;
-    bool inSection = false;
+    std::string_view section;
     int number = 0;
     while (!text.empty()) {
         const std::size_t newline = text.find('\n');
@@ -73,23 +83,27 @@ ParsedSettings ParseSettings(std::string_view text) {
         ++number;
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
         if (line[0] == '[') {
-            if (line != kSection) return {{}, OnLine(number, "unknown section " + Quoted(line))};
-            inSection = true;
+            if (line != kSection && line != kRunsSection) {
+                return {{}, {}, OnLine(number, "unknown section " + Quoted(line))};
+            }
+            section = line == kSection ? kSection : kRunsSection;
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) return {{}, OnLine(number, "not a setting")};
-        if (!inSection) return {{}, OnLine(number, "a setting outside " + std::string(kSection))};
-        const std::string problem = Apply(Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)), fields);
-        if (!problem.empty()) return {{}, OnLine(number, problem)};
+        if (equals == std::string_view::npos) return {{}, {}, OnLine(number, "not a setting")};
+        if (section.empty()) return {{}, {}, OnLine(number, "a setting outside " + std::string(kSection))};
+        const std::string_view key = Trimmed(line.substr(0, equals));
+        const std::string_view value = Trimmed(line.substr(equals + 1));
+        const std::string problem = section == kSection ? Apply(key, value, fields) : ApplyRuns(key, value, fields);
+        if (!problem.empty()) return {{}, {}, OnLine(number, problem)};
     }
-    if (fields.width.has_value() != fields.height.has_value()) return {{}, "width and height come together"};
+    if (fields.width.has_value() != fields.height.has_value()) return {{}, {}, "width and height come together"};
     StoredSettings settings{fields.fullScreen, std::nullopt, fields.scaling};
     if (fields.width) settings.windowSize = WindowSize{*fields.width, *fields.height};
-    return {settings, {}};
+    return {settings, {fields.keepRuns}, {}};
 }
 
-std::string FormatSettings(const StoredSettings& settings) {
+std::string FormatSettings(const StoredSettings& settings, const RunSettings& runs) {
     std::string text = "# Zok Lad's window as it was when the game last ended.\n" + std::string(kSection) + "\n";
     if (settings.fullScreen) text += std::string("fullscreen = ") + (*settings.fullScreen ? "yes" : "no") + "\n";
     if (settings.windowSize) {
@@ -97,5 +111,9 @@ std::string FormatSettings(const StoredSettings& settings) {
         text += "height = " + std::to_string(settings.windowSize->height) + "\n";
     }
     if (settings.scaling) text += "scaling = " + std::string(ScalingName(*settings.scaling)) + "\n";
+    if (runs.keep) {
+        text += "\n# no: the games played in a window are not kept in the runs folder.\n" + std::string(kRunsSection) +
+                "\nkeep = " + (*runs.keep ? "yes" : "no") + "\n";
+    }
     return text;
 }

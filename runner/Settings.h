@@ -7,15 +7,25 @@
 //   height = 960
 //   scaling = sharp
 //
-// Parsing and formatting are pure; runner/SettingsFile.h reads and writes the file.
+//   [runs]
+//   keep = no
+//
+// The [runs] section is the player's own: no = no game played in a window is
+// kept in the runs folder. Parsing and formatting are pure; runner/SettingsFile.h reads and writes the file.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "window/WindowPlan.h"
 
+struct RunSettings {
+    std::optional<bool> keep;  // default: every game played in a window is kept
+    bool operator==(const RunSettings&) const = default;
+};
+
 struct ParsedSettings {
     StoredSettings settings;
+    RunSettings runs;
     std::string problem;  // empty for a sound file; else the first fault, and no settings
 };
 
@@ -23,4 +33,4 @@ struct ParsedSettings {
 // else out of place is damaged as a whole: half a file is not what was saved.
 ParsedSettings ParseSettings(std::string_view text);
 
-std::string FormatSettings(const StoredSettings& settings);
+std::string FormatSettings(const StoredSettings& settings, const RunSettings& runs = {});

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "runner/Messages.h"
@@ -46,53 +48,59 @@ std::string SettingsFilePath() {
     return folder.empty() ? std::string() : folder + "/settings.ini";
 }
 
-StoredSettings LoadSettings(const std::string& path) {
+namespace {
+
+// The file's text, read by the rules LoadSettings gives; none when there is no
+// usable file, which `warn` says, unless it is missing or `warn` is false.
+std::optional<std::string> ReadSettingsText(const std::string& path, bool warn) {
+    const auto refuse = [&](const std::string& problem) {
+        if (warn) Refuse(path, problem);
+        return std::nullopt;
+    };
+    const auto tooLarge = [&] {
+        if (warn) Warn(path, std::string("is larger than ") + kMaxSettingsText + kDefaults);
+        return std::nullopt;
+    };
     // Looked at before it is opened, so a pipe or a device is never opened at all.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) Refuse(path, "cannot be read (" + Reason(errno) + ")");
-        return {};
+        if (errno != ENOENT) return refuse("cannot be read (" + Reason(errno) + ")");
+        return std::nullopt;
     }
-    if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) {
-        Refuse(path, kind);
-        return {};
-    }
-    const auto tooLarge = [&] { Warn(path, std::string("is larger than ") + kMaxSettingsText + kDefaults); };
-    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) {
-        tooLarge();
-        return {};
-    }
+    if (const std::string kind = NotRegular(info.st_mode); !kind.empty()) return refuse(kind);
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxSettingsBytes) return tooLarge();
     // Should it have been swapped for a pipe since, the open does not wait for a writer.
     const UniqueFd file(open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!file) {
-        Refuse(path, "cannot be read (" + Reason(errno) + ")");
-        return {};
-    }
-    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        Refuse(path, "is not a regular file");
-        return {};
-    }
+    if (!file) return refuse("cannot be read (" + Reason(errno) + ")");
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return refuse("is not a regular file");
     // One byte more than the bound tells a file that grew since.
     std::string text(kMaxSettingsBytes + 1, '\0');
     std::size_t got = 0;
     while (got < text.size()) {
         const ssize_t part = read(file.get(), text.data() + got, text.size() - got);
         if (part < 0 && errno == EINTR) continue;
-        if (part < 0) {
-            Refuse(path, "cannot be read (" + Reason(errno) + ")");
-            return {};
-        }
+        if (part < 0) return refuse("cannot be read (" + Reason(errno) + ")");
         if (part == 0) break;
         got += static_cast<std::size_t>(part);
     }
-    if (got > kMaxSettingsBytes) {
-        tooLarge();
-        return {};
-    }
+    if (got > kMaxSettingsBytes) return tooLarge();
     text.resize(got);
-    const ParsedSettings parsed = ParseSettings(text);
+    return text;
+}
+
+}  // namespace
+
+StoredSettings LoadSettings(const std::string& path) {
+    const std::optional<std::string> text = ReadSettingsText(path, true);
+    if (!text) return {};
+    const ParsedSettings parsed = ParseSettings(*text);
     if (!parsed.problem.empty()) Warn(path, parsed.problem + kDefaults);
     return parsed.settings;
+}
+
+RunSettings LoadRunSettings(const std::string& path) {
+    const std::optional<std::string> text = ReadSettingsText(path, false);
+    return text ? ParseSettings(*text).runs : RunSettings{};
 }
 
 void SaveSettings(const std::string& path, const StoredSettings& settings) {
@@ -112,7 +120,7 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     if (error) return Warn(path, "cannot be saved: " + error.message());
     // Written as the run's outputs are: whole or not at all, and a settings file
     // kept as a link to elsewhere (as dotfiles often are) stays a link.
-    if (const Status saved = WriteOutput({"settings", path}, FormatSettings(settings)); !saved) {
+    if (const Status saved = WriteOutput({"settings", path}, FormatSettings(settings, LoadRunSettings(path))); !saved) {
         Report(saved.error() + "; the settings cannot be saved");
     }
 }

@@ -19,7 +19,13 @@ std::string SettingsFilePath();
 // or larger file warns and is replaced when they are saved.
 StoredSettings LoadSettings(const std::string& path);
 
+// The [runs] section, read as LoadSettings reads the file but without a word: a
+// file that cannot be used has been warned about as the window opened, and
+// keeps the games as a sound file would by default.
+RunSettings LoadRunSettings(const std::string& path);
+
 // Through a temporary file of a unique name renamed over the old one, so a run
-// ending beside another never leaves half a file. Only a regular file, a link to
-// one, or a name that is free is saved to; anything else, or a failure, warns.
+// ending beside another never leaves half a file; the [runs] section stays as
+// it was. Only a regular file, a link to one, or a name that is free is saved
+// to; anything else, or a failure, warns.
 void SaveSettings(const std::string& path, const StoredSettings& settings);

@@ -81,6 +81,29 @@ TEST(ParseSettings, DamageIsRefusedWholeWithItsLine) {
     EXPECT_EQ(junk.problem, "line 1: not a setting");
 }
 
+TEST(ParseSettings, TheRunsSectionSaysWhetherGamesAreKept) {
+    for (const RunSettings& runs : {RunSettings{false}, RunSettings{true}, RunSettings{}}) {
+        const std::string text = FormatSettings(kEverything, runs);
+        const ParsedSettings parsed = ParseSettings(text);
+        EXPECT_EQ(parsed.problem, "") << text;
+        EXPECT_EQ(parsed.settings, kEverything) << text;
+        EXPECT_EQ(parsed.runs, runs) << text;
+    }
+    const ParsedSettings alone = ParseSettings("[runs]\nkeep = no\n");
+    EXPECT_EQ(alone.runs.keep, false);
+    EXPECT_EQ(alone.settings, StoredSettings{});
+    const std::pair<const char*, const char*> damaged[] = {
+        {"[runs]\nkeep = maybe\n", "line 2: keep must be yes or no"},
+        {"[runs]\nfullscreen = yes\n", "line 2: unknown setting \"fullscreen\""},
+        {"[window]\nkeep = no\n", "line 2: unknown setting \"keep\""},
+    };
+    for (const auto& [text, problem] : damaged) {
+        const ParsedSettings parsed = ParseSettings(text);
+        EXPECT_EQ(parsed.problem, problem) << text;
+        EXPECT_EQ(parsed.runs, RunSettings{}) << text;
+    }
+}
+
 TEST(PlanWindow, TheCommandLineWinsThenWhatWasRememberedThenTheDefaults) {
     const WindowSize fullHd{1920, 1040};  // the usable part of a 1920 x 1080 desktop
     // What the command line asked: full screen or not, --scale, --scaling.
@@ -184,6 +207,15 @@ TEST_F(SettingsFile, MissingIsQuietDamagedWarnsOnce) {
     Write("[window]\nfullscreen = maybe\n");
     EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_), StoredSettings{}); }),
               "zoklad: " + path_ + ": line 2: fullscreen must be yes or no; using the default settings\n");
+}
+
+// The window saves what it remembers; the player's [runs] section stays as it was.
+TEST_F(SettingsFile, SavingTheWindowKeepsTheRunsSection) {
+    Write("[runs]\nkeep = no\n");
+    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
+    EXPECT_EQ(LoadSettings(path_), kEverything);
+    EXPECT_EQ(LoadRunSettings(path_).keep, false);
+    EXPECT_EQ(LoadRunSettings((folder_ / "none.ini").string()), RunSettings{});
 }
 
 // Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.

@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Zok Lad";
 constexpr int kAssumedRefreshHz = 60;
 
 // Left to itself SDL falls back on drivers that show nothing; a player with no
@@ -90,10 +89,12 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
     return true;
 }
 
+void SdlDisplay::SetTitle(const TitleNotes& notes) { SDL_SetWindowTitle(window_.get(), WindowTitle(notes).c_str()); }
+
 // Always as a window first: full screen is entered the same way whether at the
 // start or by Alt+Enter.
 bool SdlDisplay::CreateWindowAndRenderer() {
-    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
+    window_.reset(SDL_CreateWindow(WindowTitle({}).c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_), windowed_.width, windowed_.height,
                                    SDL_WINDOW_RESIZABLE));
     if (!window_) return false;

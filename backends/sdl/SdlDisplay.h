@@ -15,6 +15,7 @@
 #include "screen/Screen.h"
 #include "window/Window.h"
 #include "window/WindowPlan.h"
+#include "window/WindowTitle.h"
 
 class SdlDisplay {
 public:
@@ -30,6 +31,7 @@ public:
     // What changed since the screen was at `shownVersion`, or all of it without one.
     void Show(const Screen& screen, std::optional<std::uint64_t> shownVersion);
     void ToggleFullScreen();
+    void SetTitle(const TitleNotes& notes);
     // The render device was reset, and every texture on it lost.
     void DeviceReset();
     // One refresh of the display the window is on.

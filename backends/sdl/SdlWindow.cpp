@@ -20,6 +20,7 @@
 #include "screen/Screen.h"
 #include "window/Pacer.h"
 #include "window/WindowKeys.h"
+#include "window/WindowTitle.h"
 
 namespace {
 
@@ -74,6 +75,11 @@ public:
         pacer_.Hold([this] { return !arrived_.empty(); });
     }
 
+    void ShowNote(const std::string& note) override {
+        titleNotes_.run = note;
+        display_->SetTitle(titleNotes_);
+    }
+
 private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
     void Show();
@@ -97,6 +103,7 @@ private:
     Pacer pacer_;
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
+    TitleNotes titleNotes_;
 };
 
 void SdlWindow::AwaitInput(KeyBuffer& keys) {
