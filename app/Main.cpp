@@ -1,10 +1,22 @@
 // Zok Lad: the game, run by the runner in a window or headless.
+#include "app/HeroIcon.h"
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "runner/Run.h"
 #include "runner/StopSignals.h"
 #ifdef ZOKLAD_WINDOW
 #include "runner/WindowModule.h"
 #endif
+
+namespace {
+
+// The window's icon, at one of the sizes the desktop's are drawn at.
+WindowIcon WindowPicture() {
+    constexpr int kSide = 64;
+    return {kSide, HeroIcon(kSide)};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     EndOnStopSignals();
@@ -13,5 +25,5 @@ int main(int argc, char** argv) {
 #else
     constexpr WindowOpener kWindow = nullptr;  // built without a window: headless only
 #endif
-    return RunGame(argc, argv, {PlayGame, GameVariables}, kWindow);
+    return RunGame(argc, argv, {PlayGame, GameVariables, ResetGameState, WindowPicture}, kWindow);
 }

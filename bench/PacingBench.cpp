@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     screen.SetScreenMode();
     screen.PrintLine("Pacing bench: press a key");
     std::string error;
-    std::unique_ptr<Window> window = OpenSdlWindow({false, 0, std::nullopt, speed, {}}, screen, {}, error);
+    std::unique_ptr<Window> window = OpenSdlWindow({false, 0, std::nullopt, speed, {}, {}}, screen, {}, error);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -97,7 +97,7 @@ constexpr KnownOption kKnownOptions[] = {
          o.fullScreen = true;
          return Ok();
      }},
-    {"--scale", "N", "window N times 640 x 480, 1-16 (default: 2 if it fits)", true,
+    {"--scale", "N", "window N times 640 x 480, 1-16 (default: as large as fits)", true,
      [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScale(name, v), o.scale); }},
     {"--scaling", "MODE", "how the picture fills it: sharp (default), integer, nearest", true,
      [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScaling(name, v), o.scaling); }},
@@ -231,7 +231,7 @@ std::string UsageText() {
         "  In play: Left/Right walk, Up jumps, Down changes stance, Space blasts, Esc\n"
         "  quits. A gamepad's d-pad and left stick are the arrows, A is Space, B Up,\n"
         "  X and Y Down, Start Enter, Back Esc. Alt+Enter toggles full screen; Print\n"
-        "  Screen saves a screenshot.\n";
+        "  Screen or Ctrl+S saves a screenshot.\n";
     return text;
 }
 

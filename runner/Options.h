@@ -27,7 +27,7 @@ constexpr std::size_t kMostKeysTypedAhead = std::size_t{1} << 25;
 struct Options {
     bool windowed = false;
     bool fullScreen = false;  // neither: as the last run left it
-    int scale = 0;            // 0: as the last run left it, or the largest of 1 and 2 that fits the desktop
+    int scale = 0;            // 0: as the last run left it, or the largest that fits the desktop
     std::optional<Scaling> scaling;
     double speed = 1.0;
     bool headless = false;

@@ -1,5 +1,6 @@
 #include "runner/Run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
 #include "runner/Verify.h"
+#include "runner/WindowPlay.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -52,21 +54,25 @@ std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, b
 
 // What the command line asks of the window, and what it leaves open as the
 // settings file remembers it.
-WindowSettings WindowAsked(const Options& options, const std::string& settingsFile) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}};
+WindowSettings WindowAsked(const Options& options, const std::string& settingsFile, WindowIcon icon) {
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon)};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
     if (!settingsFile.empty()) asked.remembered = LoadSettings(settingsFile);
     return asked;
 }
 
-// Print Screen: saved at once with the run so far, and where it went said on
-// standard output.
-void SaveScreenshotNow(const Screen& screen, const RunRecorder& recorder) {
+// Print Screen or Ctrl+S: saved at once with the run so far, and where it went
+// said on standard output and in the window's title.
+std::string SaveScreenshotNow(const Screen& screen, const RunRecorder& recorder) {
     try {
-        std::printf("%s\n", SaveScreenshot(screen, recorder.Run(false)).c_str());
+        const std::string path = SaveScreenshot(screen, recorder.Run(false));
+        std::printf("%s\n", path.c_str());
         std::fflush(stdout);
+        return "saved " + path;
     } catch (const std::exception& e) {
-        Report(std::string("no screenshot: ") + e.what());
+        std::string problem = std::string("no screenshot: ") + e.what();
+        Report(problem);
+        return problem;
     }
 }
 
@@ -78,6 +84,15 @@ void KeepIfWanted(const Options& options, const std::string& settingsFile, const
     } catch (const std::exception& e) {
         Report(std::string("the game is not kept: ") + e.what());
     }
+}
+
+// Only a game played from the keyboard alone, with nothing to write at its end,
+// is followed by another in the same window.
+bool PlaysAgain(const Options& options) {
+    const bool typedAhead = std::any_of(options.keys.begin(), options.keys.end(), [](const KeySource& source) {
+        return !source.keys.empty() || !source.file.empty();
+    });
+    return !typedAhead && OutputFiles(options).empty();
 }
 
 // Back to the terminal before anything is reported, and the window as it was
@@ -132,25 +147,27 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             return kExitNoDisplay;
         }
         settingsFile = SettingsFilePath();
+        const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
         std::string error;
         const WindowCallbacks callbacks{Report,
-                                        [&recorder](const Screen& screen) { SaveScreenshotNow(screen, recorder); }};
+                                        [&recorder](const Screen& screen) { return SaveScreenshotNow(screen, recorder); }};
         {
             const StopSignalsLentToWindow lent;
-            window = openWindow(WindowAsked(options, settingsFile), ActiveScreen(), callbacks, error);
+            window = openWindow(asked, ActiveScreen(), callbacks, error);
         }
         if (!window) {
             Report(error);
             return kExitNoDisplay;
         }
     }
-    Backend& backend = window ? static_cast<Backend&>(*window) : gif ? static_cast<Backend&>(*gif) : headless;
-    UseBackend(&backend);
+    const bool again = PlaysAgain(options);
     TypeAhead(std::move(files->keys));
+    // A window's game puts the window in its place.
+    UseBackend(gif ? static_cast<Backend*>(&*gif) : &headless);
 
     // A replay that goes apart from its run says so at once, and plays on.
     const bool watching = !files->checks.empty();
-    Backend* playing = &backend;
+    Backend* playing = window ? static_cast<Backend*>(window.get()) : gif ? static_cast<Backend*>(&*gif) : &headless;
     CheckWatch watch(std::move(files->checks), files->checkedKeys, game.state,
                      [&playing, &source = files->checkedSource](const RunDifference& difference) {
                          const std::string where = WhereText(difference);
@@ -161,18 +178,28 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     // The run is written down only where it is to be kept; the checks cost a
     // headless replay that keeps nothing a tenth of its time.
     const bool recording = window || !options.recordPath.empty() || !options.screenshotPath.empty();
-    if (recording || watching) {
+    const auto observeKeyReads = [&] {
+        if (!recording && !watching) return;
         ObserveKeyReads([&recorder, &watch, recording](bool textScreen) {
             if (recording) recorder.AtKeyRead(textScreen);
             watch.AtKeyRead();
         });
-    }
-
-    const RunOutcome outcome = PlayUntilStopped(game.play);
+    };
+    observeKeyReads();
+    // Each game in a window is kept as it ends; a game after it is a run of its own.
+    const WindowGames games{
+        [&](const RunOutcome& ended) {
+            if (ended.fault.empty()) KeepIfWanted(options, settingsFile, recorder.Run(ended.ended));
+        },
+        [&] {
+            recorder = RunRecorder(game.state);
+            observeKeyReads();
+        },
+    };
+    const RunOutcome outcome = window ? PlayInWindow(*window, game, again, games) : PlayUntilStopped(game.play);
     playing = nullptr;
     ObserveKeyReads(nullptr);
     UseBackend(nullptr);
-    const bool kept = window != nullptr;
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);
@@ -190,6 +217,5 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         Report(written.error());
         return kExitBadInput;
     }
-    if (kept) KeepIfWanted(options, settingsFile, run);
     return kExitGame;
 }

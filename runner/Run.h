@@ -7,6 +7,8 @@
 struct Game {
     void (*play)();          // runs until the program ends
     StateFields (*state)();  // the game's variables at the end
+    void (*reset)();         // back to the state of a fresh start
+    WindowIcon (*icon)();    // drawn only for a window
 };
 
 // The program's exit status: 0 at every end of the game (a stop signal during

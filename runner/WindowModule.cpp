@@ -26,12 +26,23 @@ std::vector<std::filesystem::path> ModuleCandidates() {
     return {folder / kModuleName, folder / ZOKLAD_MODULE_DIR / kModuleName};
 }
 
+// "zoklad-sdl.so is in none of A, B": the module's name and where it was looked for.
+std::string NotFound(const std::vector<std::filesystem::path>& candidates) {
+    std::string folders;
+    for (const std::filesystem::path& candidate : candidates) {
+        const std::filesystem::path folder = candidate.parent_path().lexically_normal();
+        folders += (folders.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder.string());
+    }
+    return std::string(kModuleName) + " is in none of " + folders;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> OpenWindowModule(const WindowSettings& settings, const Screen& screen,
                                          WindowCallbacks callbacks, std::string& error) {
-    std::string reason = "not found";
-    for (const std::filesystem::path& candidate : ModuleCandidates()) {
+    const std::vector<std::filesystem::path> candidates = ModuleCandidates();
+    std::string reason = NotFound(candidates);
+    for (const std::filesystem::path& candidate : candidates) {
         if (!std::filesystem::exists(candidate)) continue;
         // Never closed: the window's code has to outlive the window.
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);

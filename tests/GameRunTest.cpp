@@ -1,5 +1,9 @@
 // The whole program, run headless: title page, briefings, a won game, stage 2.
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "game/StageLoop.h"
@@ -129,6 +133,22 @@ TEST(GameRun, WithoutADisplayItSaysSoAndSuggestsHeadless) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(output.find("--headless --keys-file FILE"), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+}
+
+// Copied away from its window, the program says what it looked for, and where.
+TEST(GameRun, WithoutItsWindowItNamesTheFileAndTheFoldersTried) {
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = std::filesystem::canonical(scratch.Path());
+    std::filesystem::create_directory(folder / "bin");
+    std::filesystem::copy_file(ZOKLAD_EXE, folder / "bin" / "zoklad");
+    const std::string command = (folder / "bin" / "zoklad").string() + " --windowed 2>" + (folder / "err").string();
+    const int status = std::system(command.c_str());
+    const std::string said = ReadFile(folder / "err");
+    if (said.find("this build has no window") != std::string::npos) GTEST_SKIP() << said;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(said, "zoklad: cannot load the window (zoklad-sdl.so is in none of " + (folder / "bin").string() + ", " +
+                        (folder / "lib/games/zoklad").string() +
+                        "); run with --headless --keys-file FILE to play without one\n");
 }
 
 class TitleAndStages : public GameTest {};

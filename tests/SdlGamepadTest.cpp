@@ -20,7 +20,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
         std::string error;
-        window_ = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}}, screen_, {}, error);
+        window_ = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}, {}}, screen_, {}, error);
         ASSERT_TRUE(window_) << error;
         Attach();
     }

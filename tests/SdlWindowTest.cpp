@@ -74,7 +74,7 @@ TEST(SdlWindow, DrawsTheWholePictureAgainAfterARenderReset) {
         Screen screen;
         screen.Fill(0, 0, kRed);
         std::string error;
-        std::unique_ptr<Window> window = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}}, screen, {}, error);
+        std::unique_ptr<Window> window = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}, {}}, screen, {}, error);
         ASSERT_TRUE(window) << error;
         SDL_Window* shown = TheWindow();
         ASSERT_NE(shown, nullptr);

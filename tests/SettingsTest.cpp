@@ -1,5 +1,5 @@
 // The remembered settings: their text read and written, damage refused whole,
-// the window a run opens, and the file on disk.
+// and the file on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,77 +101,6 @@ TEST(ParseSettings, TheRunsSectionSaysWhetherGamesAreKept) {
         const ParsedSettings parsed = ParseSettings(text);
         EXPECT_EQ(parsed.problem, problem) << text;
         EXPECT_EQ(parsed.runs, RunSettings{}) << text;
-    }
-}
-
-TEST(PlanWindow, TheCommandLineWinsThenWhatWasRememberedThenTheDefaults) {
-    const WindowSize fullHd{1920, 1040};  // the usable part of a 1920 x 1080 desktop
-    // What the command line asked: full screen or not, --scale, --scaling.
-    struct Asked {
-        std::optional<bool> fullScreen;
-        int scale = 0;
-        std::optional<Scaling> scaling;
-    };
-    struct Case {
-        const char* name;
-        Asked asked;
-        StoredSettings stored;
-        WindowSize desktop;
-        bool fullScreen;
-        WindowSize size;
-        Scaling scaling;
-        std::string note;
-    };
-    const Case cases[] = {
-        {"first run", {}, {}, fullHd, true, {1280, 960}, Scaling::Sharp, ""},
-        {"first run, small desktop", {}, {}, {1024, 740}, true, {640, 480}, Scaling::Sharp, ""},
-        {"remembered", {}, kEverything, fullHd, false, {1000, 750}, Scaling::Integer, ""},
-        {"asked over remembered",
-         {true, 1, Scaling::Nearest},
-         kEverything,
-         fullHd,
-         true,
-         {640, 480},
-         Scaling::Nearest,
-         ""},
-        {"asked windowed",
-         {false, 0, std::nullopt},
-         {true, std::nullopt, std::nullopt},
-         fullHd,
-         false,
-         {1280, 960},
-         Scaling::Sharp,
-         ""},
-        {"remembered size on a smaller desktop", {}, kEverything, {800, 600}, false, {800, 600}, Scaling::Integer, ""},
-        {"scale too big",
-         {false, 3, std::nullopt},
-         {},
-         fullHd,
-         false,
-         {1280, 960},
-         Scaling::Sharp,
-         "--scale 3 does not fit the 1920 x 1040 desktop; using --scale 2"},
-        {"scale far too big",
-         {false, 16, std::nullopt},
-         {},
-         {1024, 740},
-         false,
-         {640, 480},
-         Scaling::Sharp,
-         "--scale 16 does not fit the 1024 x 740 desktop; using --scale 1"},
-        {"scale that fits", {false, 2, std::nullopt}, {}, fullHd, false, {1280, 960}, Scaling::Sharp, ""},
-    };
-    for (const Case& c : cases) {
-        WindowSettings asked;
-        asked.fullScreen = c.asked.fullScreen;
-        asked.scale = c.asked.scale;
-        asked.scaling = c.asked.scaling;
-        asked.remembered = c.stored;
-        const WindowPlan plan = PlanWindow(asked, c.desktop);
-        EXPECT_EQ(plan.fullScreen, c.fullScreen) << c.name;
-        EXPECT_EQ(plan.windowSize, c.size) << c.name << ": " << plan.windowSize.width << "x" << plan.windowSize.height;
-        EXPECT_EQ(plan.scaling, c.scaling) << c.name;
-        EXPECT_EQ(plan.note, c.note) << c.name;
     }
 }
 

@@ -69,7 +69,7 @@ const SignalCase kSignals[] = {
 
 class StopSignal : public Process, public ::testing::WithParamInterface<SignalCase> {
 protected:
-    ProgramSetUp SetUp() const {
+    ProgramSetUp SignalsAtStart() const {
         ProgramSetUp setUp;
         if (GetParam().ignored) setUp.ignored.push_back(GetParam().signal);
         return setUp;
@@ -81,7 +81,7 @@ TEST_P(StopSignal, WhileTheKeyFilesAreReadEndsTheRunAtOnce) {
     const std::string keys = Fifo("keys.fifo");
     StartedProgram game({"--headless", "--keys-file", keys, "--state", In("state.json"), "--record", In("record.keys"),
                          "--screenshot", In("shot.png")},
-                        SetUp());
+                        SignalsAtStart());
     UniqueFd writer(OpenFifoForWriting(keys));  // the game is reading it now
     ASSERT_TRUE(writer);
     kill(game.Pid(), GetParam().signal);
@@ -112,7 +112,7 @@ TEST_P(StopSignal, DuringTheFinalWriteEndsNothingEarly) {
     const UniqueFd reader(open(shot.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     ASSERT_TRUE(reader);
     ASSERT_EQ(fcntl(reader.get(), F_SETPIPE_SZ, kSmallPipe), kSmallPipe);
-    StartedProgram game({"--headless", "--screenshot", shot, "--state", In("state.json")}, SetUp());
+    StartedProgram game({"--headless", "--screenshot", shot, "--state", In("state.json")}, SignalsAtStart());
     std::string got;
     char chunk[65536];
     // Until the game opens its end, the FIFO reads as empty.

@@ -208,10 +208,16 @@ TEST(WindowKeysTest, AltEnterTogglesFullScreenInsteadOfTyping) {
     EXPECT_TRUE(input.toggleFullScreen);
 }
 
-TEST(WindowKeysTest, PrintScreenTakesAScreenshotAndTypesNothing) {
-    WindowInput input = MapWindowEvents({Down(WindowKey::PrintScreen)});
-    EXPECT_TRUE(input.keys.empty());
-    EXPECT_EQ(input.screenshots, 1);
+TEST(WindowKeysTest, PrintScreenAndCtrlSTakeAScreenshotAndTypeNothing) {
+    for (const WindowEvent& key : {Down(WindowKey::PrintScreen), Ctrl(Letter('s'))}) {
+        const WindowInput input = MapWindowEvents({key, Repeated(key)});
+        EXPECT_TRUE(input.keys.empty());
+        EXPECT_EQ(input.screenshots, 1);
+    }
+    // AltGr+S types what the layout puts there; S alone and other Ctrl keys are the game's.
+    WindowInput input = MapWindowEvents({Alt(Ctrl(Letter('s'))), Letter('s'), Text("s"), Ctrl(Letter('a'))});
+    EXPECT_EQ(input.keys, (Keys{OrdinaryKey('s'), OrdinaryKey(1)}));
+    EXPECT_EQ(input.screenshots, 0);
 
     // Held, it takes one; pressed twice, two; the keys around it still count.
     input = MapWindowEvents({Down(WindowKey::PrintScreen), Repeated(Down(WindowKey::PrintScreen)), Down(WindowKey::Up),

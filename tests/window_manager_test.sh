@@ -1,9 +1,13 @@
 #!/bin/bash
-# Alt+Enter under a window manager (Openbox), which frames the window and has its
-# own say in full screen: the whole title page shows full screen and back in the
-# window, and the window comes back to the place and size it had, however often
-# it goes full screen, and is remembered at that size. A run started full screen
-# goes by Alt+Enter to the window planned for the desktop.
+# Under a window manager (Openbox, with its default key bindings), which frames
+# the window and has its own say in full screen. Alt+Enter: the whole title page
+# shows full screen and back in the window, and the window comes back to the
+# place and size it had, however often it goes full screen, and is remembered at
+# that size. The default window is the largest whole multiple of the screen
+# that fits the desktop's usable area with its frame, and lies wholly inside it,
+# at 1280 x 1024 and at 3840 x 2160; a run started full screen goes to it by
+# Alt+Enter. Ctrl+S, which Openbox leaves to the window as it does not Print
+# Screen, saves a screenshot and says where in the window's title.
 # Usage: window_manager_test.sh path/to/zoklad
 set -u
 
@@ -34,6 +38,29 @@ geometry() {
     xwininfo -id "$window" |
         awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} /Width:/ {w = $2} /Height:/ {h = $2}
              END {print x "," y " " w "x" h}'
+}
+
+# "x y w h" of the desktop's usable area, and "left right top bottom" of the
+# window's frame, as the window manager tells them.
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4; }
+frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
+
+# Waits up to 5 s for the window to be the default one, with its frame inside
+# the usable area; leaves its multiple of the screen in $multiple.
+expect_default_window() {
+    local what=$1 ax ay aw ah left right top bottom x y w h
+    read -r ax ay aw ah < <(work_area)
+    for _ in $(seq 50); do
+        read -r left right top bottom < <(frame_extents)
+        multiple=$(((aw - left - right) / 640))
+        (((ah - top - bottom) / 480 < multiple)) && multiple=$(((ah - top - bottom) / 480))
+        read -r x y w h < <(geometry | tr ',x' '  ')
+        ((w == 640 * multiple && h == 480 * multiple && x - left >= ax && y - top >= ay &&
+            x + w + right <= ax + aw && y + h + bottom <= ay + ah)) && return
+        sleep 0.1
+    done
+    fail "$what: $w x $h at $x,$y with a frame of $left $right $top $bottom, not $((640 * multiple)) x \
+$((480 * multiple)) inside the usable $aw x $ah at $ax,$ay"
 }
 
 # Waits up to 5 s for the window manager to have the window full screen ($1 yes)
@@ -69,11 +96,37 @@ start_framed_game --fullscreen
 expect_state yes "0,0 $screen" "--fullscreen"
 expect_title sharp root "$width" "$height" "started full screen"
 xdotool key alt+Return
-for _ in $(seq 50); do
-    [ "$(geometry | cut -d' ' -f2)" = 1280x960 ] && break
+expect_default_window "Alt+Enter from --fullscreen"
+expect_title sharp "$window" $((640 * multiple)) $((480 * multiple)) "in the window after starting full screen"
+quit_game
+
+rm -rf "$XDG_CONFIG_HOME"
+start_game --windowed
+expect_default_window "the default window at $screen"
+default=$(geometry)
+xdotool key ctrl+s
+for _ in $(seq 30); do
+    [ -s "$work/game.out" ] && break
     sleep 0.1
 done
-[ "$(geometry | cut -d' ' -f2)" = 1280x960 ] || fail "Alt+Enter from --fullscreen made a $(geometry) window"
-expect_title sharp "$window" 1280 960 "in the window after starting full screen"
+saved=$(cat "$work/game.out")
+case "$saved" in
+"$XDG_DATA_HOME"/zoklad/screenshots/zoklad-[0-9]*-[0-9]*.png) ;;
+*) fail "Ctrl+S printed \"$saved\"; stderr: $(cat "$work/game.err")" ;;
+esac
+cmp -s "$saved" "$work/title.png" || fail "Ctrl+S on the title page saved another picture than --screenshot"
+xprop -id "$window" _NET_WM_NAME | grep -qF "saved $saved" ||
+    fail "the window's title does not say where: $(xprop -id "$window" _NET_WM_NAME)"
 quit_game
-echo "window manager test: full screen and back three times to $windowed, remembered; from --fullscreen to a 1280x960 window"
+
+stop_xvfb
+rm -rf "$XDG_CONFIG_HOME"
+start_xvfb 3840x2160
+start_window_manager
+start_game --windowed
+expect_default_window "the default window at 3840x2160"
+((multiple >= 3)) || fail "the default window at 3840x2160 is only $multiple times the screen"
+large=$(geometry)
+quit_game
+echo "window manager test: full screen and back three times to $windowed, remembered; the default window" \
+    "$default at $screen and $large at 3840x2160, wholly inside; Ctrl+S saved $(basename "$saved")"

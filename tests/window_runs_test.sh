@@ -12,14 +12,15 @@ who="runs test"
 runs="$XDG_STATE_HOME/zoklad/runs"
 settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
-# The title page's key, the briefing's, two steps and Esc.
+# The title page's key, the briefing's, two steps and Esc, then Esc again to
+# turn down the next game the window offers.
 play_game() {
     start_game --windowed --scale 1 "$@"
-    for key in space x Right Right Escape; do
+    for key in space x Right Right Escape Escape; do
         xdotool key "$key"
         sleep 0.3
     done
-    await_game_end
+    await_game_end 30 "Esc"
 }
 
 kept() { find "$runs" -name 'zoklad-*.keys' 2>/dev/null | wc -l; }
@@ -56,7 +57,7 @@ for _ in $(seq 50); do
     case $title in *"no longer as recorded"*) break ;; esac
     sleep 0.05
 done
-await_game_end
+await_game_end 30 "the end of the edited run"
 case $title in
 "Zok Lad - no longer as recorded after key 1 (line 3)") ;;
 *) fail "the window's title was \"$title\"" ;;

@@ -15,10 +15,20 @@ window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
 }
 
+# The window's size once it is $2: it is mapped at its window size first and
+# made full-screen a moment later.
+size_becomes() {
+    for _ in $(seq 30); do
+        [ "$(window_size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start_xvfb 1920x1080
 
 start_game
-[ "$(window_size "$window")" = 1920x1080 ] || fail "the first run is not full-screen: $(window_size "$window")"
+size_becomes "$window" 1920x1080 || fail "the first run is not full-screen: $(window_size "$window")"
 xdotool key alt+Return
 sleep 0.5
 quit_game
@@ -30,7 +40,7 @@ start_game
 quit_game
 
 start_game --fullscreen --scaling integer
-[ "$(window_size "$window")" = 1920x1080 ] || fail "--fullscreen did not win: $(window_size "$window")"
+size_becomes "$window" 1920x1080 || fail "--fullscreen did not win: $(window_size "$window")"
 quit_game
 grep -qx 'scaling = integer' "$settings" || fail "the scaling was not remembered: $(cat "$settings")"
 

@@ -1,10 +1,12 @@
 #!/bin/bash
-# Plays the game in a real window on a virtual X display: the title page must
-# show its colours, and typed keys must carry the game through to its end.
-# Usage: window_test.sh path/to/zoklad
+# Plays the game in a real window on a virtual X display: the window's icon is
+# the one the build drew for the desktop at its size, the title page must show
+# its colours, and typed keys must carry the game through to its end.
+# Usage: window_test.sh path/to/zoklad path/to/icon.png
 set -u
 
 game=$1
+icon=$2
 who="window test"
 . "$(dirname "$0")/xvfb.sh"
 
@@ -24,6 +26,14 @@ start_xvfb
 game_pid=$!
 window=$(game_window) || exit 1
 
+# The icon's width, height and pixels as 0xAARRGGBB numbers, as X holds it.
+side=$(identify -format %w "$icon")
+expected=$(convert "$icon" -depth 8 rgb:- | od -An -v -tu1 |
+    awk -v side="$side" 'BEGIN {printf "%d, %d", side, side}
+        {for (i = 1; i <= NF; i++) {c[n++ % 3] = $i; if (n % 3 == 0) printf ", %.0f", 4278190080 + c[0] * 65536 + c[1] * 256 + c[2]}}')
+shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+[ "$shown" = "$expected" ] || fail "the window's icon is not $icon: $(head -c 200 <<<"$shown")"
+
 # The title page is drawn before the game first waits for a key; give it a moment to show.
 title_colours=
 for _ in $(seq 20); do
@@ -36,8 +46,9 @@ for colour in '(0,0,0)' '(0,170,170)' '(170,0,0)'; do
     grep -q "$colour" <<<"$title_colours" || fail "title page lacks colour $colour; it shows: $title_colours"
 done
 
-# Any key leaves the title page, any key ends the briefing, Esc ends the game.
-for key in space x Escape; do
+# Any key leaves the title page, any key ends the briefing, Esc ends the game,
+# and Esc again turns down the next.
+for key in space x Escape Escape; do
     xdotool key "$key"
     sleep 0.4
 done
@@ -57,4 +68,4 @@ await_exit "$game_pid" 10 "the game was still running 1 s after Ctrl+C"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game exited with status $status after Ctrl+C: $(cat "$work/game.log")"
-echo "window test: title page shown, game ended by Esc and by Ctrl+C with status 0"
+echo "window test: the icon set, title page shown, game ended by Esc and by Ctrl+C with status 0"

@@ -83,27 +83,29 @@ start_game() {
     window=$(game_window) || exit 1
 }
 
-# Esc leaves the title page, then the briefing, then quits; the game must end
-# with status 0.
+# Esc leaves the title page, then the briefing, then quits, and a fourth turns
+# down the next game a live game offers; the game must end with status 0. What
+# it said on stderr is shown from $work/game.err, where the caller sends it.
 quit_game() {
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4; do
         xdotool key Escape
         sleep 0.3
     done
-    await_game_end
+    await_game_end 30 "Esc"
 }
 
-# Waits up to 3 s for the game to end, which must be with status 0. What it
-# said on stderr is shown from $work/game.err, where the caller sends it.
+# Waits up to $1 tenths of a second for the game to end after $2, which must be
+# with status 0.
 await_game_end() {
-    for _ in $(seq 30); do
+    for _ in $(seq "$1"); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $(($1 / 10)) s after $2"
     wait "$game_pid"
     local status=$?
     game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+    [ "$status" -eq 0 ] || fail "the game exited after $2 with status $status: $(cat "$work/game.err")"
 }
 
 stop_xvfb() {

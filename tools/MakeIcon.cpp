@@ -1,67 +1,29 @@
-// Draws the game's icon: the hero standing, facing right with his cigarette,
-// drawn by the game's own pose code and blown up by whole pixels, centred on a
-// black square like the game's screen. Writes it as a PNG.
+// Draws the game's icon (app/HeroIcon.h) at one size and writes it as a PNG.
 // Usage: zoklad_make_icon SIZE FILE
 #include <png.h>
 
-#include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "pictures/HeroImages.h"
+#include "app/HeroIcon.h"
 #include "screen/Palette.h"
-#include "screen/Platform.h"
-#include "screen/Services.h"
 
 namespace {
 
-// The poses' rectangle: columns x − 5 to x + 5, rows y − 5 to y + 20 of a stamp at (x, y).
-constexpr std::size_t kHeroWidth = 11;
-constexpr std::size_t kHeroHeight = 26;
-constexpr float kHeroMargin = 5;
-// By the time the game draws the poses it has set light cyan, which the
-// cigarette takes.
-constexpr int kTextColourByThen = 11;
-constexpr std::size_t kSmallestIcon = kHeroHeight;
 constexpr std::size_t kLargestIcon = 1024;
 
-using Picture = std::array<std::array<int, kHeroWidth>, kHeroHeight>;  // colour indices, row by row
-
-Picture DrawHero() {
-    ResetPlatform();
-    SetTextColour(kTextColourByThen);
-    ImageArray strideLeft, strideRight, blank, tumble, standLeft, standRight, blast;
-    BuildImages(strideLeft, strideRight, blank, tumble, standLeft, standRight, blast);
-    StampHero(kHeroMargin, kHeroMargin, standRight, StampAction::Xor);
-    Picture hero{};
-    for (std::size_t y = 0; y < kHeroHeight; ++y) {
-        for (std::size_t x = 0; x < kHeroWidth; ++x) {
-            hero[y][x] = ActiveScreen().Pixel(static_cast<int>(x), static_cast<int>(y));
-        }
-    }
-    return hero;
-}
-
-// Each hero pixel becomes a block of the largest whole size that fits, so the
-// icon stays as crisp as the screen; the rest of the square is black.
-std::vector<png_byte> IconRgb(const Picture& hero, std::size_t size) {
-    const std::size_t block = size / kHeroHeight;
-    const std::size_t left = (size - kHeroWidth * block) / 2;
-    const std::size_t top = (size - kHeroHeight * block) / 2;
-    std::vector<png_byte> rgb(size * size * 3, 0);
-    for (std::size_t y = 0; y < kHeroHeight * block; ++y) {
-        for (std::size_t x = 0; x < kHeroWidth * block; ++x) {
-            const Rgb& c = kPalette[static_cast<std::size_t>(hero[y / block][x / block])];
-            const std::size_t at = ((top + y) * size + left + x) * 3;
-            rgb[at] = c.r;
-            rgb[at + 1] = c.g;
-            rgb[at + 2] = c.b;
-        }
+std::vector<png_byte> IconRgb(std::size_t size) {
+    std::vector<png_byte> rgb;
+    rgb.reserve(size * size * 3);
+    for (std::uint8_t index : HeroIcon(size)) {
+        const Rgb& c = kPalette[index];
+        rgb.insert(rgb.end(), {c.r, c.g, c.b});
     }
     return rgb;
 }
@@ -111,7 +73,7 @@ int main(int argc, char** argv) {
     }
     try {
         const std::size_t size = ParseSize(argv[1]);
-        std::vector<png_byte> rgb = IconRgb(DrawHero(), size);
+        std::vector<png_byte> rgb = IconRgb(size);
         WritePng(argv[2], size, rgb);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zoklad_make_icon: %s\n", e.what());

@@ -4,11 +4,13 @@
 // hands none. The window is mechanism only: what it has for the player, and the
 // screenshots asked for, it hands to the runner, which decides what becomes of
 // them.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/Backend.h"
 #include "screen/Screen.h"
@@ -27,21 +29,31 @@ struct StoredSettings {
     bool operator==(const StoredSettings&) const = default;
 };
 
+// The picture the desktop shows for the window: `side` x `side` pixels in the
+// screen's colours, row by row. None where `side` is 0.
+struct WindowIcon {
+    int side = 0;
+    std::vector<std::uint8_t> colours;
+};
+
 // What the command line asked for; what it leaves open comes from what the last
 // run left, or the defaults.
 struct WindowSettings {
     std::optional<bool> fullScreen;  // default: full screen on the whole desktop
-    int scale = 0;                   // window size factor; 0: remembered, or the largest of 1 and 2 that fits
+    int scale = 0;                   // window size factor; 0: remembered, or the largest that fits
     std::optional<Scaling> scaling;  // default: kDefaultScaling
     double speed = 1.0;              // the game runs this many times as fast
     StoredSettings remembered;       // as the last run left the window
+    WindowIcon icon;
 };
 
 // What the window hands the runner as it happens. Either may be left empty, and
 // what it would have been given is dropped.
 struct WindowCallbacks {
-    std::function<void(std::string_view message)> say;     // one line for the player
-    std::function<void(const Screen& screen)> screenshot;  // Print Screen: the screen as it stands
+    std::function<void(std::string_view message)> say;  // one line for the player
+    // Print Screen or Ctrl+S: the screen as it stands. Returns a line for the
+    // window's title, which it shows for a few seconds.
+    std::function<std::string(const Screen& screen)> screenshot;
 };
 
 class Window : public Backend {
@@ -49,6 +61,14 @@ public:
     // What the next run should start as, asked just before the window closes;
     // nothing when the window is gone and cannot tell.
     virtual std::optional<StoredSettings> Remembered() const = 0;
+    // Shown in the window's title after the game's name until set again, such
+    // as the keys that matter now; empty for none.
+    virtual void SetHint(std::string_view hint) = 0;
+    // The game has ended. The window stays on its last screen, with `offer` as
+    // its hint, until the player presses Enter (true: a new game is to start,
+    // and the window shows it from its first picture on) or Esc, or closes the
+    // window (false). Keys pressed before the call are no answer.
+    virtual bool AwaitNewGame(std::string_view offer) = 0;
 };
 
 // Opens a window showing `screen`. Returns null and sets `error` to one clear line

@@ -71,6 +71,11 @@ bool IsText(const std::vector<WindowEvent>& batch, std::size_t index) {
 // Ctrl+Alt is AltGr on some systems, and what that types comes as text.
 bool IsCtrlLetter(const WindowEvent& event) { return event.key == WindowKey::Letter && event.ctrl && !event.alt; }
 
+// Ctrl+S as well as Print Screen, which many desktops keep for themselves.
+bool IsScreenshotKey(const WindowEvent& event) {
+    return event.key == WindowKey::PrintScreen || (IsCtrlLetter(event) && event.letter == 's');
+}
+
 // Printable keys are left to their text event, which knows the layout, Shift and
 // Caps Lock; reading them here as well would give each press twice.
 void AddKeyDown(const WindowEvent& event, WindowInput& input) {
@@ -79,7 +84,7 @@ void AddKeyDown(const WindowEvent& event, WindowInput& input) {
         if (!event.repeat) input.toggleFullScreen = !input.toggleFullScreen;
         return;
     }
-    if (event.key == WindowKey::PrintScreen) {
+    if (IsScreenshotKey(event)) {
         if (!event.repeat) ++input.screenshots;
         return;
     }

@@ -10,7 +10,7 @@
 // The keys that matter to the game by where they are, whatever they type.
 enum class WindowKey {
     Other,   // a key that types text, or one the game has no use for
-    Letter,  // A to Z under the current layout; only Ctrl+letter reads it
+    Letter,  // A to Z under the current layout; only Ctrl+letter reads it (Ctrl+S is the window's own)
     Up, Down, Left, Right, PageUp, PageDown, Home, End, Insert, Delete,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     Escape, Enter, Backspace, Tab,
@@ -36,7 +36,7 @@ struct WindowEvent {
 struct WindowInput {
     std::vector<KeyText> keys;
     bool toggleFullScreen = false;  // Alt+Enter was pressed an odd number of times
-    int screenshots = 0;            // Print Screen presses
+    int screenshots = 0;            // Print Screen and Ctrl+S presses
 };
 
 // One batch is everything the window had waiting at once: a keypad key sends its

@@ -1,9 +1,45 @@
 #include "window/WindowTitle.h"
 
-std::string WindowTitle(const TitleNotes& notes) {
-    std::string title = "Zok Lad";
-    for (const std::string* note : {&notes.run}) {
-        if (!note->empty()) title += " - " + *note;
+#include <utility>
+
+namespace {
+
+// Plain ASCII: SDL hands the title to X in the program's locale too, which is
+// "C", where a dash of any other kind comes out garbled.
+constexpr const char* kBetweenParts = " - ";
+
+}  // namespace
+
+void WindowTitle::SetRunNote(std::string note) {
+    runNote_ = std::move(note);
+    partsChanged_ = true;
+}
+
+void WindowTitle::SetHint(std::string hint) {
+    hint_ = std::move(hint);
+    partsChanged_ = true;
+}
+
+void WindowTitle::SetNotice(std::string notice, Time now) {
+    notice_ = std::move(notice);
+    noticeEnds_ = now + kNoticeTime;
+    partsChanged_ = true;
+}
+
+std::optional<std::string> WindowTitle::Changed(Time now) {
+    if (!partsChanged_ && !(noticeShown_ && now >= noticeEnds_)) return std::nullopt;
+    partsChanged_ = false;
+    noticeShown_ = now < noticeEnds_ && !notice_.empty();
+    std::string text = Text(now);
+    if (text == last_) return std::nullopt;
+    last_ = text;
+    return text;
+}
+
+std::string WindowTitle::Text(Time now) const {
+    std::string text = kGameName;
+    for (const std::string* part : {&runNote_, now < noticeEnds_ ? &notice_ : nullptr, &hint_}) {
+        if (part && !part->empty()) text += kBetweenParts + *part;
     }
-    return title;
+    return text;
 }

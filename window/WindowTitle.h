@@ -1,11 +1,42 @@
 #pragma once
-// The window's title: the game's name, then whatever the run has to say about
-// itself while it plays, each note after a dash.
+// The window's title: the game's name, then what the player is to know just
+// now, each part after a dash. The window may ask for it as often as it likes:
+// it is only put together again when a part has come or gone.
+#include <chrono>
+#include <optional>
 #include <string>
 
-struct TitleNotes {
-    std::string run;  // how a replay holds to its run: "no longer as recorded after key 12"
-    bool operator==(const TitleNotes&) const = default;
-};
+// The title's first part, and all of it while nothing else is to be said.
+inline constexpr const char* kGameName = "Zok Lad";
 
-std::string WindowTitle(const TitleNotes& notes);
+class WindowTitle {
+public:
+    // The time from any fixed start, as the pacer counts it.
+    using Time = std::chrono::nanoseconds;
+    // How long a notice stays in the title.
+    static constexpr Time kNoticeTime = std::chrono::seconds(5);
+
+    // How the run holds to the run it replays, such as where it went apart:
+    // first after the name, and it stays until set again. Empty for none.
+    void SetRunNote(std::string note);
+    // What the player can do now, such as the keys; it stays until set again.
+    // Empty for none.
+    void SetHint(std::string hint);
+    // Something just done, such as where a screenshot went: shown from `now` for
+    // kNoticeTime, before the hint. Empty for none.
+    void SetNotice(std::string notice, Time now);
+    // The title as of `now`, where it differs from the one last handed out
+    // (kGameName, at first).
+    std::optional<std::string> Changed(Time now);
+
+private:
+    std::string Text(Time now) const;
+
+    std::string runNote_;
+    std::string hint_;
+    std::string notice_;
+    Time noticeEnds_{};
+    bool partsChanged_ = false;
+    bool noticeShown_ = false;  // the last title handed out has the notice in it
+    std::string last_ = Text(Time{});
+};

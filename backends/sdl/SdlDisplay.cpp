@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
+
+#include "window/WindowTitle.h"
 
 namespace {
 
@@ -34,8 +37,6 @@ bool StartVideo() {
 
 // The smallest the player can make the window; the picture shrinks with it.
 constexpr int kSmallestWidth = 160, kSmallestHeight = 120;
-// What a desktop that cannot be measured is taken to be: nothing shrinks.
-constexpr WindowSize kUnknownDesktop{1 << 14, 1 << 14};
 
 // The display the player is at, as the pointer tells; the first where it tells nothing.
 int PointerDisplay() {
@@ -44,18 +45,23 @@ int PointerDisplay() {
     return std::max(0, SDL_GetPointDisplayIndex(&pointer));
 }
 
-WindowSize Desktop(int display) {
+std::optional<DesktopArea> Desktop(int display) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return kUnknownDesktop;
-    return {usable.w, usable.h};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return std::nullopt;
+    return DesktopArea{usable.x, usable.y, usable.w, usable.h};
 }
 
-// The left and top of the window manager's frame around the window as SDL knows
-// them: none without a window manager.
-SDL_Point FrameBorders(SDL_Window* window) {
-    int top = 0, left = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) return {0, 0};
-    return {left, top};
+std::optional<WindowSize> SizeOf(const std::optional<DesktopArea>& desktop) {
+    if (!desktop) return std::nullopt;
+    return WindowSize{desktop->width, desktop->height};
+}
+
+// The window manager's frame around the window as SDL knows it: none without a
+// window manager, and none before it has framed the window.
+WindowFrame Frame(SDL_Window* window) {
+    WindowFrame frame;
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return {};
+    return frame;
 }
 
 }  // namespace
@@ -77,26 +83,34 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
     // Without gamepads the keyboard still plays.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-    // Opened on the display the player is at, and planned against that one.
+    // Opened on the display the player is at, and planned against that one; the
+    // frame comes later.
     display_ = PointerDisplay();
-    const WindowPlan plan = PlanWindow(settings, Desktop(display_));
-    if (!plan.note.empty() && say) say(plan.note);
-    scaling_ = plan.scaling;
-    windowed_ = plan.windowSize;
+    asked_ = settings;
+    desktop_ = Desktop(display_);
+    firstPlan_ = PlanWindow(settings, SizeOf(desktop_), {});
+    if (!firstPlan_.note.empty() && say) say(firstPlan_.note);
+    scaling_ = firstPlan_.scaling;
+    windowed_ = firstPlan_.windowSize;
     if (!CreateWindowAndRenderer()) return false;
-    if (plan.fullScreen) StartFullScreen();
+    SetIcon(settings.icon);
+    DrawFirstPicture();
+    FitFrame(say);
+    if (firstPlan_.fullScreen) EnterFullScreen();
     SDL_StartTextInput();
     return true;
 }
 
-void SdlDisplay::SetTitle(const TitleNotes& notes) { SDL_SetWindowTitle(window_.get(), WindowTitle(notes).c_str()); }
-
 // Always as a window first: full screen is entered the same way whether at the
 // start or by Alt+Enter.
 bool SdlDisplay::CreateWindowAndRenderer() {
-    window_.reset(SDL_CreateWindow(WindowTitle({}).c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display_),
-                                   SDL_WINDOWPOS_CENTERED_DISPLAY(display_), windowed_.width, windowed_.height,
-                                   SDL_WINDOW_RESIZABLE));
+    SDL_Point at{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display_)),
+                 static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display_))};
+    if (desktop_) {
+        const WindowPlace place = PlaceWindow(windowed_, *desktop_, {});
+        at = {place.x, place.y};
+    }
+    window_.reset(SDL_CreateWindow(kGameName, at.x, at.y, windowed_.width, windowed_.height, SDL_WINDOW_RESIZABLE));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
     picture_ = SdlPicture::For(window_.get());
@@ -111,13 +125,44 @@ void SdlDisplay::DeviceReset() {
     picture_ = SdlPicture::For(window_.get());
 }
 
-// Drawn into once at its first size, the renderer follows the resize like any
-// later one; resized before it ever drew, Mesa's X drawable kept the old size
-// and the picture came out cut off.
-void SdlDisplay::StartFullScreen() {
+// The game's picture in the desktop's task bar and window switcher.
+void SdlDisplay::SetIcon(const WindowIcon& icon) {
+    const auto side = static_cast<std::size_t>(icon.side);
+    if (side == 0 || icon.colours.size() != side * side) return;
+    std::vector<std::uint32_t> argb(icon.colours.size());
+    std::transform(icon.colours.begin(), icon.colours.end(), argb.begin(),
+                   [](std::uint8_t index) { return ArgbPalette()[index & 15]; });
+    const std::unique_ptr<SDL_Surface, Destroy> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        argb.data(), icon.side, icon.side, 32, icon.side * static_cast<int>(sizeof(std::uint32_t)),
+        SDL_PIXELFORMAT_ARGB8888));
+    if (surface) SDL_SetWindowIcon(window_.get(), surface.get());
+}
+
+// Drawn into once at its first size, the renderer follows any later resize,
+// the frame's or full screen's; resized before it ever drew, Mesa's X drawable
+// kept the old size and the picture came out cut off. The events that follow
+// tell the frame, where there is a window manager quick enough.
+void SdlDisplay::DrawFirstPicture() {
     picture_->Blank();
     SDL_PumpEvents();
-    EnterFullScreen();
+}
+
+void SdlDisplay::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+
+void SdlDisplay::FitFrame(const std::function<void(std::string_view)>& say) {
+    if (framed_ || !desktop_ || FullScreen()) return;
+    const WindowFrame frame = Frame(window_.get());
+    if (frame == WindowFrame{}) return;
+    framed_ = true;
+    WindowSize size;
+    SDL_GetWindowSize(window_.get(), &size.width, &size.height);
+    if (size != firstPlan_.windowSize) return;  // the player's own size now
+    const WindowPlan plan = PlanWindow(asked_, SizeOf(desktop_), frame);
+    if (!plan.note.empty() && plan.note != firstPlan_.note && say) say(plan.note);
+    windowed_ = plan.windowSize;
+    SDL_SetWindowSize(window_.get(), windowed_.width, windowed_.height);
+    const WindowPlace place = PlaceWindow(windowed_, *desktop_, frame);
+    SDL_SetWindowPosition(window_.get(), place.x, place.y);
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -149,9 +194,9 @@ void SdlDisplay::ToggleFullScreen() {
 // the display. With one, the window manager has the last word.
 void SdlDisplay::EnterFullScreen() {
     SDL_GetWindowSize(window_.get(), &windowed_.width, &windowed_.height);
-    const SDL_Point frame = FrameBorders(window_.get());
+    const WindowFrame frame = Frame(window_.get());
     SDL_GetWindowPosition(window_.get(), &frameAt_.x, &frameAt_.y);
-    frameAt_ = {frameAt_.x - frame.x, frameAt_.y - frame.y};
+    frameAt_ = {frameAt_.x - frame.left, frameAt_.y - frame.top};
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_.get())), &bounds) == 0) {
         SDL_SetWindowPosition(window_.get(), bounds.x, bounds.y);
@@ -167,8 +212,8 @@ void SdlDisplay::LeaveFullScreen() {
     // SDL moves the frame by the borders it knows now, which just after full
     // screen may still be none: asked with the difference, the frame goes back
     // where it was, and the window inside it too.
-    const SDL_Point frame = FrameBorders(window_.get());
-    SDL_SetWindowPosition(window_.get(), frameAt_.x + frame.x, frameAt_.y + frame.y);
+    const WindowFrame frame = Frame(window_.get());
+    SDL_SetWindowPosition(window_.get(), frameAt_.x + frame.left, frameAt_.y + frame.top);
     SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -15,7 +15,6 @@
 #include "screen/Screen.h"
 #include "window/Window.h"
 #include "window/WindowPlan.h"
-#include "window/WindowTitle.h"
 
 class SdlDisplay {
 public:
@@ -30,8 +29,13 @@ public:
 
     // What changed since the screen was at `shownVersion`, or all of it without one.
     void Show(const Screen& screen, std::optional<std::uint64_t> shownVersion);
+    void SetTitle(const std::string& title);
+    // A window manager's frame is known only once it has framed the window, which
+    // may be after it opened. The window first planned without one is then
+    // planned and placed again with it, once, unless it is no longer at its first
+    // size; `say` takes the line for the player when it had to shrink.
+    void FitFrame(const std::function<void(std::string_view)>& say);
     void ToggleFullScreen();
-    void SetTitle(const TitleNotes& notes);
     // The render device was reset, and every texture on it lost.
     void DeviceReset();
     // One refresh of the display the window is on.
@@ -43,16 +47,23 @@ private:
     SdlDisplay() = default;
     bool Create(const WindowSettings& settings, const std::function<void(std::string_view)>& say);
     bool CreateWindowAndRenderer();
-    void StartFullScreen();
+    void SetIcon(const WindowIcon& icon);
+    void DrawFirstPicture();
     bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();
 
     struct Destroy {
         void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+        void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
     };
     bool videoStarted_ = false;
     int display_ = 0;  // the display the window opens on
+    // What the window was planned from, for planning it again with its frame.
+    WindowSettings asked_;
+    std::optional<DesktopArea> desktop_;  // none where it cannot be measured
+    WindowPlan firstPlan_;
+    bool framed_ = false;
     Scaling scaling_ = kDefaultScaling;
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;

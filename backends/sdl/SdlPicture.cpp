@@ -218,6 +218,8 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
+const PixelPalette& ArgbPalette() { return kArgb; }
+
 // A renderer the player chose (SDL_RENDER_DRIVER) is used as it is; "software"
 // is the surface.
 std::unique_ptr<SdlPicture> SdlPicture::For(SDL_Window* window) {

@@ -8,8 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "backends/sdl/PictureScaler.h"
 #include "screen/Screen.h"
 #include "window/Scaling.h"
+
+// The game's 16 colours as the window's pixels.
+const PixelPalette& ArgbPalette();
 
 class SdlPicture {
 public:

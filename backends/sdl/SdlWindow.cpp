@@ -17,6 +17,7 @@
 #include "backends/sdl/SdlEvents.h"
 #include "backends/sdl/SdlGamepads.h"
 #include "backends/sdl/XlibWatch.h"
+#include "screen/KeyCodes.h"
 #include "screen/Screen.h"
 #include "window/Pacer.h"
 #include "window/WindowKeys.h"
@@ -67,6 +68,13 @@ public:
 
     void AwaitInput(KeyBuffer& keys) override;
 
+    void SetHint(std::string_view hint) override {
+        title_.SetHint(std::string(hint));
+        ShowTitle();
+    }
+
+    bool AwaitNewGame(std::string_view offer) override;
+
     // Live keys are never held back: this is only asked for when the next key the
     // game reads is a typed-ahead one, and a key from the keyboard ends it.
     void LingerOnTextScreen() override {
@@ -76,8 +84,8 @@ public:
     }
 
     void ShowNote(const std::string& note) override {
-        titleNotes_.run = note;
-        display_->SetTitle(titleNotes_);
+        title_.SetRunNote(note);
+        ShowTitle();
     }
 
 private:
@@ -86,7 +94,12 @@ private:
     void Tick() {
         HandleEvents(nullptr);
         ShowIfDue();
+        ShowTitle();
     }
+    void ShowTitle() {
+        if (auto text = title_.Changed(Now())) display_->SetTitle(*text);
+    }
+    void WaitForInput();
     void ShowIfDue();
     void Sleep(Pacer::Time wake);
     void HandleEvents(const SDL_Event* first);
@@ -103,10 +116,16 @@ private:
     Pacer pacer_;
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
-    TitleNotes titleNotes_;
+    WindowTitle title_;
 };
 
 void SdlWindow::AwaitInput(KeyBuffer& keys) {
+    WaitForInput();
+    MoveKeys(keys);
+}
+
+// Until something has happened, with the screen shown as it stands.
+void SdlWindow::WaitForInput() {
     if (Stale()) Show();
     // Time spent waiting for the player is not the game running late.
     pacer_.Restart();
@@ -114,10 +133,35 @@ void SdlWindow::AwaitInput(KeyBuffer& keys) {
         SDL_Event event;
         while (!SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) {
             if (WindowLost()) break;
+            ShowTitle();
         }
         HandleEvents(WindowLost() ? nullptr : &event);
     }
-    MoveKeys(keys);
+}
+
+bool SdlWindow::AwaitNewGame(std::string_view offer) {
+    const KeyText enter = OrdinaryKey(keycode::kEnter);
+    const KeyText esc = OrdinaryKey(keycode::kEsc);
+    SetHint(offer);
+    try {
+        // Whatever was pressed while the game ended was meant for the game.
+        HandleEvents(nullptr);
+        arrived_.clear();
+        for (;;) {
+            WaitForInput();
+            for (const KeyText& key : arrived_) {
+                if (key == esc) return false;
+                if (key != enter) continue;
+                arrived_.clear();
+                shownVersion_.reset();
+                SetHint({});
+                return true;
+            }
+            arrived_.clear();
+        }
+    } catch (const RunStop&) {
+        return false;
+    }
 }
 
 void SdlWindow::Show() {
@@ -165,7 +209,7 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
     }
     // The screen as the game has drawn it so far, whether or not it is shown yet.
     if (callbacks_.screenshot) {
-        for (int i = 0; i < input.screenshots; ++i) callbacks_.screenshot(screen_);
+        for (int i = 0; i < input.screenshots; ++i) title_.SetNotice(callbacks_.screenshot(screen_), Now());
     }
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
@@ -181,6 +225,7 @@ void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
         SurviveCutConnection(event.window.windowID);
         watchingConnection_ = true;
     }
+    if (event.type == SDL_WINDOWEVENT) display_->FitFrame(callbacks_.say);
     if (event.type == SDL_RENDER_DEVICE_RESET) {
         display_->DeviceReset();
         shownVersion_.reset();
