@@ -149,8 +149,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         settingsFile = SettingsFilePath();
         const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
         std::string error;
-        const WindowCallbacks callbacks{Report,
-                                        [&recorder](const Screen& screen) { return SaveScreenshotNow(screen, recorder); }};
+        const WindowCallbacks callbacks{
+            Report, [&recorder](const Screen& screen) { return SaveScreenshotNow(screen, recorder); }};
         {
             const StopSignalsLentToWindow lent;
             window = openWindow(asked, ActiveScreen(), callbacks, error);
