@@ -222,7 +222,8 @@ std::string UsageText() {
         "A run takes ";
     text += std::to_string(kMostKeysTypedAhead);
     text +=
-        "\nkeys at most (2 bytes each, 64 MiB); a key script may be of any length.\n\n"
+        " keys at most (2 bytes each, 64 MiB); a key script may be\n"
+        "of any length.\n\n"
         "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
         "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"
