@@ -9,8 +9,12 @@
 
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
+#include "runner/CheckWatch.h"
+#include "runner/GameCheck.h"
 #include "runner/KeyMapLines.h"
-#include "runner/KeyScript.h"
+#include "runner/Messages.h"
+#include "runner/RunFile.h"
+#include "runner/RunRecorder.h"
 #include "runner/Speed.h"
 #include "runner/TakeBack.h"
 #include "screen/Palette.h"
@@ -18,15 +22,27 @@
 
 namespace {
 
-// The keys of a shared link, typed ahead as --keys types them. A link that does not
-// read as a key script is said so, and the game starts without it.
-std::vector<Key> LinkKeys() {
-    try {
-        return ParseKeyScript(PageLinkParameter("keys").value_or(""), "the link's keys");
-    } catch (const KeyScriptError& e) {
-        PageSay(e.what());
-        return {};
+// The run of a shared link (or of a picture dropped on the page), typed ahead as
+// --keys types it, with the check it ended with. A link that does not read as a
+// run is said so, and the game starts without it.
+struct LinkRun {
+    RunScript run;
+    std::optional<std::uint64_t> end;
+};
+
+LinkRun FromLink() {
+    LinkRun link;
+    Result<RunScript> run = ParseRun(PageLinkParameter("keys").value_or(""), "the link's keys");
+    if (run) {
+        link.run = std::move(*run);
+    } else {
+        PageSay(run.error());
     }
+    const std::optional<std::string> check = PageLinkParameter("check");
+    if (!check) return link;
+    link.end = ParseHashText(*check);
+    if (!link.end) PageSay("The link's check " + Quoted(*check) + " is not 16 hex digits (0-9, a-f); it is left out.");
+    return link;
 }
 
 constexpr double kUsualSpeed = 1;
@@ -56,9 +72,68 @@ std::string State(const PageGame& game, bool ended) {
     return StateJson({game.state(), ended, DelayTotal()}, ActiveScreen());
 }
 
+// What the page's links and pictures take: the run being played, or the last
+// one played once it is over.
+const RunRecorder* playing = nullptr;
+std::string lastRun;
+std::string lastCheck;
+bool shareWanted = false;
+
+// The run being played so far, with the moves it took back.
+std::string RunSoFar() { return playing ? WithAssistedLine(playing->Run(false), moves.TakenBack()) : lastRun; }
+
+// The link is made where the game is at rest, so that it ends with a check: at
+// once if it is, else when the move under way has ended.
+void ShareIfAtRest() {
+    if (!shareWanted || (playing && !playing->AtRest(false))) return;
+    shareWanted = false;
+    if (playing) {
+        PageShareReady(RunSoFar(), HashText(playing->CheckNow().hash));
+    } else {
+        PageShareReady(lastRun, lastCheck);
+    }
+}
+
+// Whether a linked run ended as recorded, said once its keys are all read.
+class Verdict {
+public:
+    Verdict(const LinkRun& link, const CheckWatch& watch) : link_(link), watch_(watch) {}
+
+    void AtKeyRead(const RunRecorder& recorder) {
+        if (!told_ && KeysRead().size() == link_.run.keys.size()) Tell(recorder);
+    }
+
+    void AtEnd(const RunRecorder& recorder) {
+        if (!told_) Tell(recorder);
+    }
+
+private:
+    void Tell(const RunRecorder& recorder) {
+        told_ = true;
+        if (const auto& difference = watch_.Difference()) {
+            return PageVerdict("\u2717 The run went apart from its recording " + WhereText(*difference) + ".");
+        }
+        if (!link_.end) {
+            if (!link_.run.checks.empty()) PageVerdict("\u2713 The run held to its recording's checks.");
+            return;
+        }
+        const std::size_t read = KeysRead().size();
+        const GameCheck now = recorder.CheckNow();
+        if (read == link_.run.keys.size() && now.hash == *link_.end) {
+            return PageVerdict("\u2713 The run ended as recorded.");
+        }
+        PageVerdict("\u2717 The run did not end as recorded: after key " + Counted(read) + " the check is " +
+                    HashText(now.hash) + ", not " + HashText(*link_.end) + ".");
+    }
+
+    const LinkRun& link_;
+    const CheckWatch& watch_;
+    bool told_ = false;
+};
+
 // One game from the title page to its end, however often it starts again from
 // the keys that stand.
-void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
+void PlayOnce(const PageGame& game, const LinkRun& link, double speed) {
     moves = MoveLine();
     // The state is shown while the game waits, and only then: it is stale as soon
     // as the game runs on.
@@ -66,8 +141,35 @@ void PlayOnce(const PageGame& game, std::vector<Key> keys, double speed) {
                        [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); },
                        {nullptr, nullptr, MovesAlong(moves), ClampedSpeed});
     HeadlessBackend replay;
-    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, backend, moves, std::move(keys));
+    RunRecorder recorder(game.state);
+    playing = &recorder;
+    // A replay that goes apart from its run says so at once, and plays on.
+    CheckWatch watch(link.run.checks, link.run.keys.size(), game.state, [](const RunDifference& difference) {
+        PageVerdict("\u2717 The run no longer matches its recording " + WhereText(difference) + ": " + difference.what +
+                    "; it plays on.");
+    });
+    const bool linked = !link.run.keys.empty() || link.end;
+    Verdict verdict(link, watch);
+    // A replay of the keys that stand after a take back is a fresh start, with a
+    // run of its own.
+    const auto started = [&] {
+        recorder = RunRecorder(game.state);
+        ObserveKeyReads([&](bool textScreen) {
+            recorder.AtKeyRead(textScreen);
+            watch.AtKeyRead();
+            if (linked) verdict.AtKeyRead(recorder);
+            ShareIfAtRest();
+        });
+    };
+    const RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, backend, moves, link.run.keys, started);
+    ObserveKeyReads(nullptr);
     backend.ShowScreen();
+    watch.AtEnd(outcome.ended);
+    if (linked) verdict.AtEnd(recorder);
+    lastRun = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
+    lastCheck = HashText(recorder.CheckNow().hash);
+    playing = nullptr;
+    ShareIfAtRest();
     if (outcome.fault.empty()) {
         PageRunEnded(State(game, outcome.ended));
     } else {
@@ -80,9 +182,15 @@ std::string handedBack;
 
 }  // namespace
 
-// The key script of the run so far, for the page's share link.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* WebShareScript() {
-    handedBack = AssistedLine(moves.TakenBack()) + FormatKeyScript(KeysRead());
+// The page asks for a link to the run; PageShareReady brings it.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebShare() {
+    shareWanted = true;
+    ShareIfAtRest();
+}
+
+// The run so far for a picture saved from the page.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebRunSoFar() {
+    handedBack = RunSoFar();
     return handedBack.c_str();
 }
 
@@ -108,7 +216,7 @@ void RunInPage(const PageGame& game) {
     const std::optional<double> linkSpeed = LinkSpeed();
     // Only the first game replays the link; a new game is the player's own, at
     // the speed the control shows.
-    PlayOnce(game, LinkKeys(), linkSpeed.value_or(ControlSpeed()));
+    PlayOnce(game, FromLink(), linkSpeed.value_or(ControlSpeed()));
     for (;;) {
         PageAwaitNewGame();
         PlayOnce(game, {}, ControlSpeed());

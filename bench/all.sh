@@ -38,6 +38,8 @@ for _ in 1 2 3; do
     /usr/bin/time -f '%e' "$game" --headless --keys-file "$out/walk.keys" 2>>"$out/walk"
 done
 /usr/bin/time -f '%M' "$game" --headless --keys-file "$out/big.keys" 2>"$out/big"
+note "the GIF of a run"
+bench/gif.sh "$game" >"$out/gif"
 note "the browser bench"
 bench/web_bench.sh >"$out/web" 2>&1 || {
     cat "$out/web" >&2
@@ -99,6 +101,12 @@ fi
 row "drawing: a small / large blast, a hero step, the box's fill" \
     "$(draw_us SmallBlast/0) µs / $(draw_us LargeBlast/0) µs / $(draw_us HeroStep/0) µs / $(draw_us BoxFill) µs" \
     '`build/bench/bench/zoklad_draw_bench`'
+read -r ours theirs ratio frames < <(sed -n 's/^win.gif size *zoklad \([0-9]*\) B  gifsicle -O3 \([0-9]*\) B  ratio \([0-9.]*\)  (\([0-9]*\) frames)/\1 \2 \3 \4/p' "$out/gif")
+row "GIF of \`examples/win.keys\`: size" "$ours B, $frames frames (\`gifsicle -O3\` of it: $theirs B; ratio $ratio)" \
+    '`bench/gif.sh build/bench/zoklad`'
+read -r made alone optimised < <(sed -n 's/^win.gif time *zoklad --gif \([0-9.]*\) ms  without --gif \([0-9.]*\) ms  gifsicle -O3 alone \([0-9.]*\) ms/\1 \2 \3/p' "$out/gif")
+row "GIF of \`examples/win.keys\`: time to make" \
+    "$made ms (the replay without a GIF: $alone ms; \`gifsicle -O3\` of it alone: $optimised ms)" "the same"
 best=$(sort -n "$out/walk" | head -1)
 row "headless keys per second" \
     "about $(awk -v s="$best" 'BEGIN { printf "%d,000", 200003 / s / 1000 }') (200,003 walk keys in $best s)" \

@@ -19,20 +19,9 @@ gcc -O2 "$floor_source" -o "$work/circle_floor"
     echo "Esc"
 } >"$work/rings.keys"
 
-# Prints the shortest wall time of $runs runs of the command, in milliseconds.
-best_ms() {
-    local best= start end ms i
-    for ((i = 0; i < runs; ++i)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        ms=$(((end - start) / 1000))
-        if [[ -z $best || $ms -lt $best ]]; then best=$ms; fi
-    done
-    echo "$best"
-}
+. "$(dirname "$0")/best_time.sh"
 
-ours=$(best_ms "$zoklad" --headless --keys-file "$work/rings.keys")
-floor=$(best_ms "$work/circle_floor")
+ours=$(best_us "$zoklad" --headless --keys-file "$work/rings.keys")
+floor=$(best_us "$work/circle_floor")
 awk -v z="$ours" -v f="$floor" \
     'BEGIN { printf "headless rings  zoklad %.1f ms  floor %.1f ms  ratio %.2f\n", z / 1000, f / 1000, z / f }'

@@ -2,31 +2,20 @@
 // back to the same keys, and a refused one is reported in one printable line.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/KeyScript.h"
 
 namespace {
 
 constexpr std::string_view kSource = "fuzz.keys";
 
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "fuzz_keyscript: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_keyscript", what, detail); }
 
 // The message names the source and the line, and its control bytes are escaped.
-void CheckMessage(std::string_view message) {
-    if (!message.starts_with(std::string(kSource) + ": line ")) Fail("message without its source and line", message);
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the message", message);
-    }
-}
 
 }  // namespace
 
@@ -36,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         keys = ParseKeyScript(script, kSource);
     } catch (const KeyScriptError& error) {
-        CheckMessage(error.what());
+        CheckMessage("fuzz_keyscript", error.what(), std::string(kSource) + ": line ");
         return 0;
     }
     const std::string formatted = FormatKeyScript(keys);

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/KeyScript.h"
 #include "runner/Options.h"
 
@@ -18,10 +17,7 @@ namespace {
 
 constexpr int kLargestScale = 16;
 
-[[noreturn]] void Fail(const char* what, std::string_view detail = {}) {
-    std::fprintf(stderr, "fuzz_options: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail = {}) { Finding("fuzz_options", what, detail); }
 
 std::vector<std::string> Arguments(std::string_view bytes) {
     std::vector<std::string> args;
@@ -38,10 +34,7 @@ std::vector<std::string> Arguments(std::string_view bytes) {
 // it as it is: no control bytes.
 void CheckMessage(std::string_view message) {
     if (message.empty()) Fail("an empty message");
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the message:", message);
-    }
+    if (!Printable(message)) Fail("control byte in the message", message);
 }
 
 void CheckOptions(const Options& options) {
@@ -52,7 +45,13 @@ void CheckOptions(const Options& options) {
         FormatKeyScript(source.keys);  // throws on a key that is no key
     }
     for (const NamedFile& output : OutputFiles(options)) {
-        if (output.path.empty()) Fail("an output with no name:", output.option);
+        if (output.path.empty()) Fail("an output with no name", output.option);
+    }
+    for (const std::string& file : options.verifyFiles) {
+        if (file.empty()) Fail("a run to verify with no name");
+    }
+    if (!options.verifyFiles.empty() && (!options.keys.empty() || !OutputFiles(options).empty())) {
+        Fail("--verify with other runs or outputs");
     }
 }
 

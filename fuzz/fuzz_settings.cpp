@@ -3,25 +3,18 @@
 // same; the key lines, each bad one a printable line, are kept as they were.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzChecks.h"
 #include "runner/Settings.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, std::string_view detail) {
-    std::fprintf(stderr, "fuzz_settings: %s: %.*s\n", what, static_cast<int>(detail.size()), detail.data());
-    std::abort();
-}
+[[noreturn]] void Fail(const char* what, std::string_view detail) { Finding("fuzz_settings", what, detail); }
 
 void CheckProblem(std::string_view problem) {
-    for (const char c : problem) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) Fail("control byte in the warning", problem);
-    }
+    if (!Printable(problem)) Fail("control byte in the warning", problem);
 }
 
 }  // namespace
@@ -31,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParsedSettings parsed = ParseSettings(text);
     for (const std::string& problem : parsed.keyProblems) CheckProblem(problem);
     // The key lines are kept whatever else the file holds, and read back the same.
-    const std::string formatted =
-        FormatSettings(parsed.problem.empty() ? parsed.settings : StoredSettings{}, parsed.keyLines);
+    const bool sound = parsed.problem.empty();
+    const std::string formatted = FormatSettings(sound ? parsed.settings : StoredSettings{}, parsed.keyLines,
+                                                 sound ? parsed.runs : RunSettings{});
     const ParsedSettings again = ParseSettings(formatted);
     if (again.keyLines != parsed.keyLines) Fail("the key lines are not kept as they were", formatted);
     if (again.keys != parsed.keys) Fail("the kept key lines read back as other keys", formatted);
@@ -40,9 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!again.problem.empty()) Fail("a formatted file is damaged", again.problem);
     if (!parsed.problem.empty()) {
         CheckProblem(parsed.problem);
-        if (parsed.settings != StoredSettings{}) Fail("a damaged file gave settings", text);
+        if (parsed.settings != StoredSettings{} || parsed.runs != RunSettings{}) {
+            Fail("a damaged file gave settings", text);
+        }
         return 0;
     }
-    if (again.settings != parsed.settings) Fail("a formatted file reads back as other settings", formatted);
+    if (again.settings != parsed.settings || again.runs != parsed.runs) {
+        Fail("a formatted file reads back as other settings", formatted);
+    }
     return 0;
 }

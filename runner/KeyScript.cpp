@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/Messages.h"
@@ -54,10 +56,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-KeyScriptError ErrorAt(std::string_view source, int lineNumber, const std::string& problem) {
-    return KeyScriptError(Echo(source) + ": line " + std::to_string(lineNumber) + ": " + problem);
-}
-
 Result<Key> Numbered(const NumberedForm& form, std::string_view token) {
     const std::string_view digits = token.substr(form.prefix.size());
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "literal" + temporary at -O3.
@@ -105,36 +103,59 @@ Result<Key> ParseKey(std::string_view token) {
     return Failure{"unknown key " + Quoted(token)};
 }
 
-KeyScriptStream::KeyScriptStream(std::string_view source) : source_(source) {}
+KeyScriptError ScriptError(std::string_view source, int line, const std::string& problem) {
+    return KeyScriptError(Echo(source) + ": line " + std::to_string(line) + ": " + problem);
+}
+
+KeyScriptStream::KeyScriptStream(std::string_view source, CommentReader comment)
+    : source_(source), comment_(std::move(comment)) {}
 
 void KeyScriptStream::Read(std::string_view piece, std::vector<Key>& keys) {
     for (const char c : piece) {
         if (inComment_) {
-            if (c == '\n') NextLine();
+            if (c == '\n') {
+                EndComment(keys);
+                NextLine();
+            } else if (comment_ && commentText_.size() <= kLongestComment) {
+                commentText_ += c;
+            }
         } else if (c == '\n' || IsBlank(c)) {
             EndToken(keys);
             if (c == '\n') NextLine();
         } else if (token_.empty() && lineStart_ && c == '#') {
             // Only a line that starts with '#' is a comment; further in, '#' is a key.
             inComment_ = true;
+            if (comment_) commentText_.assign(1, c);
         } else {
             token_ += c;
             // No key is spelled this long: a file of one endless token (a device,
             // say) is refused here rather than kept whole.
-            if (token_.size() > kLongestToken) throw ErrorAt(source_, line_, "unknown key " + Quoted(token_));
+            if (token_.size() > kLongestToken) throw ScriptError(source_, line_, "unknown key " + Quoted(token_));
         }
     }
 }
 
-void KeyScriptStream::Finish(std::vector<Key>& keys) { EndToken(keys); }
+void KeyScriptStream::Finish(std::vector<Key>& keys) {
+    EndToken(keys);
+    if (inComment_) EndComment(keys);
+}
 
 void KeyScriptStream::EndToken(std::vector<Key>& keys) {
     if (token_.empty()) return;
     const Result<Key> key = ParseKey(token_);
-    if (!key) throw ErrorAt(source_, line_, key.error());
+    if (!key) throw ScriptError(source_, line_, key.error());
     keys.push_back(*key);
     token_.clear();
     lineStart_ = false;
+    lastKeyLine_ = line_;
+}
+
+void KeyScriptStream::EndComment(const std::vector<Key>& keys) {
+    if (!comment_) return;
+    const bool whole = commentText_.size() <= kLongestComment;
+    if (!whole) commentText_.resize(kLongestComment);
+    comment_({commentText_, line_, keys.size(), lastKeyLine_, whole});
+    commentText_.clear();
 }
 
 void KeyScriptStream::NextLine() {
@@ -143,8 +164,8 @@ void KeyScriptStream::NextLine() {
     inComment_ = false;
 }
 
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source) {
-    KeyScriptStream stream(source);
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment) {
+    KeyScriptStream stream(source, std::move(comment));
     std::vector<Key> keys;
     stream.Read(script, keys);
     stream.Finish(keys);

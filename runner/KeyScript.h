@@ -1,6 +1,6 @@
 #pragma once
 // Key scripts: keys typed ahead from the command line or a file, and the form
-// --record writes them in.
+// a recorded run writes them in.
 //
 // Tokens are separated by white space; a line whose first non-blank character is
 // '#' is a comment. Names, case-insensitive: Esc, Enter, Space, Tab, Backspace, Up,
@@ -8,6 +8,7 @@
 // the ordinary key with that code (case-sensitive). chr:N (1–255) is the ordinary
 // key with code N, ext:N (0–255) the extended key 0 then N.
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,16 +25,32 @@ struct KeyScriptError : std::runtime_error {
 // with it.
 Result<Key> ParseKey(std::string_view token);
 
+// A comment line, as the script's reader passes it on: its text from the '#' on,
+// where it is, and how many keys come before it.
+struct ScriptComment {
+    std::string_view text;
+    int line;
+    std::size_t keysBefore;
+    int lastKeyLine;  // the line of the last key before it; 0 when there is none
+    bool whole;       // false: the line went on past kLongestComment, and `text` is its start
+};
+
+// Hears of each comment line as the script is read; it may throw KeyScriptError.
+using CommentReader = std::function<void(const ScriptComment&)>;
+
 // A script read piece by piece, as it comes from a file or a pipe: a piece may
 // end anywhere, even inside a token, and no more of the script is kept than the
-// token being read. `source` names the script in messages ("--keys", or the
-// file's path); a bad token throws KeyScriptError saying which token and on
-// which line. A token longer than any key's spelling is a bad one.
+// token being read, or the comment line for `comment`, if given. `source` names
+// the script in messages ("--keys", or the file's path); a bad token throws
+// KeyScriptError saying which token and on which line. A token longer than any
+// key's spelling is a bad one.
 class KeyScriptStream {
 public:
     static constexpr std::size_t kLongestToken = 64;
+    // Far more than any check line takes; only this much of a comment is kept.
+    static constexpr std::size_t kLongestComment = 4096;
 
-    explicit KeyScriptStream(std::string_view source);
+    explicit KeyScriptStream(std::string_view source, CommentReader comment = {});
     // Appends the keys that `piece` completes.
     void Read(std::string_view piece, std::vector<Key>& keys);
     // At the end of the script: appends its last key, if a token was still open.
@@ -41,17 +58,24 @@ public:
 
 private:
     void EndToken(std::vector<Key>& keys);
+    void EndComment(const std::vector<Key>& keys);
     void NextLine();
 
     std::string source_;
+    CommentReader comment_;
     std::string token_;
+    std::string commentText_;
     int line_ = 1;
+    int lastKeyLine_ = 0;
     bool lineStart_ = true;  // no token yet on this line
     bool inComment_ = false;
 };
 
 // A whole script at once, as KeyScriptStream reads it.
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source);
+std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment = {});
+
+// The KeyScriptError that a script's reader throws for `problem` on `line`.
+KeyScriptError ScriptError(std::string_view source, int line, const std::string& problem);
 
 // A script that ParseKeyScript reads back as the same keys.
 std::string FormatKeyScript(const std::vector<Key>& keys);

@@ -59,6 +59,22 @@ Status SetFile(std::string_view option, const std::string& path, std::string& fi
     return Ok();
 }
 
+Status AddVerifyFile(Options& options, std::string_view option, const std::string& path) {
+    if (path.empty()) return Failure{std::string(option) + " needs a file name"};
+    options.verifyFiles.push_back(path);
+    return Ok();
+}
+
+// --verify replays its files, one by one, and nothing else.
+Status CheckVerifyAlone(const Options& options) {
+    if (options.verifyFiles.empty()) return Ok();
+    const bool others = options.windowed || options.fullScreen || options.scale != 0 || options.scaling ||
+                        options.speed != 1.0 || !options.keys.empty() || !OutputFiles(options).empty() ||
+                        options.noKeep;
+    if (others) return Failure{"--verify replays its files as they are: it takes no other options but --headless"};
+    return Ok();
+}
+
 struct KnownOption {
     std::string_view name;
     std::string_view argument;  // empty for a plain switch
@@ -101,12 +117,21 @@ constexpr KnownOption kKnownOptions[] = {
          o.headless = true;
          return Ok();
      }},
-    {"--record", "FILE", "write the keys played to FILE as a key script", true,
+    {"--record", "FILE", "write the run to FILE: every key the game read, and checks", true,
      [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.recordPath); }},
     {"--screenshot", "FILE", "save the screen as a PNG image in FILE when the run ends", true,
      [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.screenshotPath); }},
     {"--state", "FILE", "write the game's state to FILE as JSON when the run ends", true,
      [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
+    {"--gif", "FILE", "write the run as an animated GIF to FILE (with --headless)", true,
+     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
+    {"--verify", "FILE...", "replay each run or picture and say whether it still holds", false,
+     [](Options& o, std::string_view name, const std::string& v) { return AddVerifyFile(o, name, v); }},
+    {"--no-keep", "", "keep no record of this game in the runs folder", false,
+     [](Options& o, std::string_view, const std::string&) {
+         o.noKeep = true;
+         return Ok();
+     }},
     {"--help", "", "show this help and exit (also -h)", false,
      [](Options& o, std::string_view, const std::string&) {
          o.help = true;
@@ -145,7 +170,12 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     std::set<std::string_view> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!arg.starts_with("-")) return Failure{"unexpected argument " + Quoted(arg)};
+        if (!arg.starts_with("-")) {
+            // --verify's files may follow it one after another.
+            if (options.verifyFiles.empty()) return Failure{"unexpected argument " + Quoted(arg)};
+            if (Status added = AddVerifyFile(options, "--verify", arg); !added) return Failure{added.error()};
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         const KnownOption* known = FindOption(name);
@@ -165,6 +195,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         }
         if (Status applied = known->apply(options, known->name, value); !applied) return Failure{applied.error()};
     }
+    if (Status alone = CheckVerifyAlone(options); !alone) return Failure{alone.error()};
+    if (!options.gifPath.empty() && !options.headless) {
+        return Failure{"--gif plays the run without a window: add --headless"};
+    }
     return options;
 }
 
@@ -182,10 +216,14 @@ std::string UsageText() {
     }
     text +=
         "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
-        "may repeat; their keys are typed in command-line order. A run takes ";
+        "may repeat; their keys are typed in command-line order. A key file may be a\n"
+        "picture the game saved: the run it carries is played. --verify takes any\n"
+        "number of files and exits with 0 when every one holds, 1 when one does not.\n"
+        "A run takes ";
     text += std::to_string(kMostKeysTypedAhead);
     text +=
-        "\nkeys at most (2 bytes each, 64 MiB); a key script may be of any length.\n\n"
+        " keys at most (2 bytes each, 64 MiB); a key script may be\n"
+        "of any length.\n\n"
         "Key scripts: keys separated by white space; a line starting with # is a comment.\n"
         "  Esc Enter Space Tab Backspace Up Down Left Right PgUp PgDn Home End Ins Del\n"
         "  F1-F12 in any case; a single character types itself (P and p differ);\n"
@@ -216,7 +254,7 @@ std::vector<NamedFile> OutputFiles(const Options& options) {
     std::vector<NamedFile> outputs;
     for (const auto& [option, path] :
          {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
-          std::pair{"--record", &options.recordPath}}) {
+          std::pair{"--record", &options.recordPath}, std::pair{"--gif", &options.gifPath}}) {
         if (!path->empty()) outputs.push_back({option, *path});
     }
     return outputs;

@@ -35,6 +35,9 @@ struct Options {
     std::string recordPath;
     std::string screenshotPath;
     std::string statePath;
+    std::string gifPath;
+    std::vector<std::string> verifyFiles;  // read when they are verified
+    bool noKeep = false;
     bool help = false;
     bool version = false;
 };

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runner/KeyScript.h"
+#include "runner/CheckWatch.h"
+#include "runner/Headless.h"
+#include "runner/KeptRuns.h"
 #include "runner/Messages.h"
 #include "runner/Options.h"
 #include "runner/Outputs.h"
 #include "runner/RunFiles.h"
+#include "runner/RunGif.h"
+#include "runner/RunRecorder.h"
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
@@ -21,6 +26,7 @@
 #include "runner/StateJson.h"
 #include "runner/StopSignals.h"
 #include "runner/TakeBack.h"
+#include "runner/Verify.h"
 #include "runner/WindowPlay.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
@@ -33,14 +39,16 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended, const MoveLine& moves) {
+std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended, const std::string& run,
+                              GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
     for (OutputFile& file : files) {
         const std::string& option = file.file().option;
-        std::string contents = option == "--screenshot" ? ScreenPng(screen)
+        std::string contents = option == "--screenshot" ? ScreenPng(screen, run)
                                : option == "--state"    ? StateJson({game.state(), ended, DelayTotal()}, screen)
-                                                        : AssistedLine(moves.TakenBack()) + FormatKeyScript(KeysRead());
+                               : option == "--gif"      ? gif->Finish()
+                                                        : run;
         outputs.push_back({std::move(file), std::move(contents)});
     }
     return outputs;
@@ -59,11 +67,11 @@ WindowSettings WindowAsked(const Options& options, const std::string& settingsFi
     return asked;
 }
 
-// Print Screen or Ctrl+S: saved at once, and where it went said on standard
-// output and in the window's title.
-std::string SaveScreenshotNow(const Screen& screen) {
+// Print Screen or Ctrl+S: saved at once with the run so far, and where it went
+// said on standard output and in the window's title.
+std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
     try {
-        const std::string path = SaveScreenshot(screen);
+        const std::string path = SaveScreenshot(screen, run);
         std::printf("%s\n", path.c_str());
         std::fflush(stdout);
         return "saved " + path;
@@ -71,6 +79,16 @@ std::string SaveScreenshotNow(const Screen& screen) {
         std::string problem = std::string("no screenshot: ") + e.what();
         Report(problem);
         return problem;
+    }
+}
+
+// A game played in a window is kept, unless this run or the settings say not to.
+void KeepIfWanted(const Options& options, const std::string& settingsFile, const std::string& run) {
+    if (options.noKeep || (!settingsFile.empty() && LoadRunSettings(settingsFile).keep == false)) return;
+    try {
+        KeepRun(run);
+    } catch (const std::exception& e) {
+        Report(std::string("the game is not kept: ") + e.what());
     }
 }
 
@@ -91,19 +109,6 @@ void CloseWindow(std::unique_ptr<Window>& window, const std::string& settingsFil
     window.reset();
     if (remembered && !settingsFile.empty()) SaveSettings(settingsFile, *remembered);
 }
-
-// No window and no waits; a stop signal ends the run between two of the game's steps.
-class Headless final : public Backend {
-public:
-    void PumpEvents(KeyBuffer&) override { StopIfAsked(); }
-    void Pause(double) override { StopIfAsked(); }
-    void AwaitInput(KeyBuffer&) override { throw RunStop{false}; }
-
-private:
-    static void StopIfAsked() {
-        if (StopRequested()) throw RunStop{false};
-    }
-};
 
 }  // namespace
 
@@ -126,6 +131,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::printf("zoklad %s\n", ZOKLAD_VERSION);
         return kExitGame;
     }
+    if (!options.verifyFiles.empty()) return VerifyRuns(options.verifyFiles, game);
     Result<RunFiles> files = OpenRunFiles(options, SettingsFilePath());
     if (!files) {
         Report(files.error());
@@ -134,10 +140,13 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     CatchStopSignals();
 
+    RunRecorder recorder(game.state);
     std::unique_ptr<Window> window;
     std::string settingsFile;
     Headless headless;
     MoveLine moves;
+    std::optional<GifRecorder> gif;
+    if (!options.gifPath.empty()) gif.emplace(headless, ActiveScreen(), options.speed);
     // A stop that came before the window opened ends the run on the title page, headless.
     if (!options.headless && !StopRequested()) {
         if (!openWindow) {
@@ -147,10 +156,15 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         settingsFile = SettingsFilePath();
         const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
         std::string error;
+        const WindowCallbacks callbacks{Report,
+                                        [&recorder, &moves](const Screen& screen) {
+                                            return SaveScreenshotNow(
+                                                screen, WithAssistedLine(recorder.Run(false), moves.TakenBack()));
+                                        },
+                                        MovesAlong(moves), ClampedSpeed};
         {
             const StopSignalsLentToWindow lent;
-            window =
-                openWindow(asked, ActiveScreen(), {Report, SaveScreenshotNow, MovesAlong(moves), ClampedSpeed}, error);
+            window = openWindow(asked, ActiveScreen(), callbacks, error);
         }
         if (!window) {
             Report(error);
@@ -158,9 +172,44 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
     }
     const bool again = PlaysAgain(options);
+    // A replay that goes apart from its run says so at once, and plays on.
+    const bool watching = !files->checks.empty();
+    Backend* playing = window ? static_cast<Backend*>(window.get()) : gif ? static_cast<Backend*>(&*gif) : &headless;
+    CheckWatch watch(std::move(files->checks), files->checkedKeys, game.state,
+                     [&playing, &source = files->checkedSource](const RunDifference& difference) {
+                         const std::string where = WhereText(difference);
+                         Report("the run no longer matches " + Quoted(source) + " " + where + ": " + difference.what +
+                                (playing ? "; it plays on" : ""));
+                         if (playing) playing->ShowNote("no longer as recorded " + where);
+                     });
+    // The run is written down only where it is to be kept; the checks cost a
+    // headless replay that keeps nothing a tenth of its time.
+    const bool recording = window || !options.recordPath.empty() || !options.screenshotPath.empty();
+    // Each start of a game, a replay after a take back too, is a run of its own.
+    const auto started = [&] {
+        recorder = RunRecorder(game.state);
+        if (!recording && !watching) return;
+        ObserveKeyReads([&recorder, &watch, recording](bool textScreen) {
+            if (recording) recorder.AtKeyRead(textScreen);
+            watch.AtKeyRead();
+        });
+    };
+    // Each game in a window is kept as it ends; a game after it is a run of its own.
+    const WindowGames games{
+        [&](const RunOutcome& ended) {
+            if (ended.fault.empty()) {
+                KeepIfWanted(options, settingsFile, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
+            }
+        },
+        started,
+    };
+    // A window's game puts the window in its place.
+    Backend* live = gif ? static_cast<Backend*>(&*gif) : &headless;
     const RunOutcome outcome =
-        window ? PlayInWindow(*window, game, again, moves, std::move(files->keys))
-               : PlayTakingBack(game.play, game.reset, headless, headless, moves, std::move(files->keys));
+        window ? PlayInWindow(*window, game, again, moves, std::move(files->keys), games)
+               : PlayTakingBack(game.play, game.reset, headless, *live, moves, std::move(files->keys), started);
+    playing = nullptr;
+    ObserveKeyReads(nullptr);
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);
@@ -169,8 +218,11 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         Report(outcome.fault);
         return kExitFault;
     }
+    watch.AtEnd(outcome.ended);
 
-    if (const Status written = WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended, moves));
+    const std::string run = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
+    if (const Status written =
+            WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr));
         !written) {
         Report(written.error());
         return kExitBadInput;

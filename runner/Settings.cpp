@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kSection = "[window]";
 constexpr std::string_view kKeysSection = "[keys]";
+constexpr std::string_view kRunsSection = "[runs]";
 constexpr int kLargestSide = 16384;
 
 std::optional<bool> ParseYesNo(std::string_view value) {
@@ -32,7 +33,16 @@ struct Fields {
     std::optional<bool> fullScreen;
     std::optional<int> width, height;
     std::optional<Scaling> scaling;
+    std::optional<bool> keepRuns;
 };
+
+std::string ApplyRuns(std::string_view key, std::string_view value, Fields& fields) {
+    if (key == "keep") {
+        fields.keepRuns = ParseYesNo(value);
+        return fields.keepRuns ? "" : "keep must be yes or no";
+    }
+    return "unknown setting " + Quoted(key);
+}
 
 // Empty when the setting was understood; else what was wrong with it.
 std::string Apply(std::string_view key, std::string_view value, Fields& fields) {
@@ -69,7 +79,7 @@ void AddKeyLine(std::string_view raw, int number, ParsedSettings& parsed) {
 }  // namespace
 
 ParsedSettings ParseSettings(std::string_view text) {
-    enum class Section { None, Window, Keys, Unknown };
+    enum class Section { None, Window, Keys, Runs, Unknown };
     ParsedSettings parsed;
     Fields fields;
     Section section = Section::None;
@@ -81,7 +91,10 @@ ParsedSettings ParseSettings(std::string_view text) {
         ++number;
         const std::string_view line = TrimmedLine(raw);
         if (!line.empty() && line[0] == '[') {
-            section = line == kSection ? Section::Window : line == kKeysSection ? Section::Keys : Section::Unknown;
+            section = line == kSection       ? Section::Window
+                      : line == kKeysSection ? Section::Keys
+                      : line == kRunsSection ? Section::Runs
+                                             : Section::Unknown;
             if (section == Section::Unknown) damaged("unknown section " + Quoted(line));
         } else if (section == Section::Keys) {
             AddKeyLine(raw, number, parsed);
@@ -91,8 +104,8 @@ ParsedSettings ParseSettings(std::string_view text) {
                 damaged("not a setting");
             } else if (section == Section::None) {
                 damaged("a setting outside a section");
-            } else if (const std::string problem =
-                           Apply(TrimmedLine(line.substr(0, equals)), TrimmedLine(line.substr(equals + 1)), fields);
+            } else if (const std::string problem = (section == Section::Window ? Apply : ApplyRuns)(
+                           TrimmedLine(line.substr(0, equals)), TrimmedLine(line.substr(equals + 1)), fields);
                        !problem.empty()) {
                 damaged(problem);
             }
@@ -102,12 +115,13 @@ ParsedSettings ParseSettings(std::string_view text) {
         parsed.problem = "width and height come together";
     }
     if (!parsed.problem.empty()) return parsed;
+    parsed.runs = {fields.keepRuns};
     parsed.settings = {fields.fullScreen, std::nullopt, fields.scaling};
     if (fields.width) parsed.settings.windowSize = WindowSize{*fields.width, *fields.height};
     return parsed;
 }
 
-std::string FormatSettings(const StoredSettings& settings, std::string_view keyLines) {
+std::string FormatSettings(const StoredSettings& settings, std::string_view keyLines, const RunSettings& runs) {
     std::string text = "# Zok Lad's window as it was when the game last ended.\n" + std::string(kSection) + "\n";
     if (settings.fullScreen) text += std::string("fullscreen = ") + (*settings.fullScreen ? "yes" : "no") + "\n";
     if (settings.windowSize) {
@@ -115,6 +129,10 @@ std::string FormatSettings(const StoredSettings& settings, std::string_view keyL
         text += "height = " + std::to_string(settings.windowSize->height) + "\n";
     }
     if (settings.scaling) text += "scaling = " + std::string(ScalingName(*settings.scaling)) + "\n";
+    if (runs.keep) {
+        text += "\n# no: the games played in a window are not kept in the runs folder.\n" + std::string(kRunsSection) +
+                "\nkeep = " + (*runs.keep ? "yes" : "no") + "\n";
+    }
     if (!keyLines.empty()) text += "\n" + std::string(kKeysSection) + "\n" + std::string(keyLines);
     return text;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -105,6 +106,11 @@ LoadedSettings LoadSettings(const std::string& path) {
     return {parsed.settings, parsed.keys};
 }
 
+RunSettings LoadRunSettings(const std::string& path) {
+    const FileText file = ReadSettingsFile(path);
+    return file.text ? ParseSettings(*file.text).runs : RunSettings{};
+}
+
 void SaveSettings(const std::string& path, const StoredSettings& settings) {
     if (path == refusedPath) return;
     // Written through, a pipe would wait for a reader and a device take the text.
@@ -122,10 +128,13 @@ void SaveSettings(const std::string& path, const StoredSettings& settings) {
     if (error) return Warn(path, "cannot be saved: " + error.message());
     // Written as the run's outputs are: whole or not at all, and a settings file
     // kept as a link to elsewhere (as dotfiles often are) stays a link.
-    // The player's keys as they stand in the file now, edited while the game ran or not.
+    // The player's keys and the [runs] section as they stand in the file now,
+    // edited while the game ran or not.
     const FileText file = ReadSettingsFile(path);
-    const std::string keyLines = file.text ? ParseSettings(*file.text).keyLines : std::string();
-    if (const Status saved = WriteOutput({"settings", path}, FormatSettings(settings, keyLines)); !saved) {
+    const ParsedSettings standing = file.text ? ParseSettings(*file.text) : ParsedSettings{};
+    if (const Status saved =
+            WriteOutput({"settings", path}, FormatSettings(settings, standing.keyLines, standing.runs));
+        !saved) {
         Report(saved.error() + "; the settings cannot be saved");
     }
 }

@@ -25,8 +25,14 @@ struct LoadedSettings {
 // that does not read warns on its own and is left out; the other keys hold.
 LoadedSettings LoadSettings(const std::string& path);
 
+// The [runs] section, read as LoadSettings reads the file but without a word: a
+// file that cannot be used has been warned about as the window opened, and
+// keeps the games as a sound file would by default.
+RunSettings LoadRunSettings(const std::string& path);
+
 // Through a temporary file of a unique name renamed over the old one, so a run
 // ending beside another never leaves half a file. Only a regular file, a link to
 // one, or a name that is free is saved to; anything else, or a failure, warns.
-// The file's [keys] lines are kept as they are in it at the time.
+// The file's [keys] lines are kept as they are in it at the time, and its [runs]
+// section stays as it was.
 void SaveSettings(const std::string& path, const StoredSettings& settings);

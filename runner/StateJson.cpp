@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "runner/GameCheck.h"
+
 namespace {
 
 std::string JsonString(const std::string& s) {
@@ -26,11 +28,14 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
-// The shortest form that reads back as the same float: the fewest significant
-// digits that do (nine always do), written plainly, as 70 or 20.5, unless the
-// exponent form is shorter.
 std::string JsonFloat(float value) {
     if (!std::isfinite(value)) return "null";  // JSON has no NaN or infinity
+    return ShortestFloat(value);
+}
+
+}  // namespace
+
+std::string ShortestFloat(float value) {
     constexpr int kMaxDigits = 9;
     const auto value64 = static_cast<double>(value);
     char scientific[32];
@@ -46,13 +51,12 @@ std::string JsonFloat(float value) {
     return std::strlen(plain) <= std::strlen(scientific) ? plain : scientific;
 }
 
-}  // namespace
-
 std::string StateJson(const RunSummary& summary, const Screen& screen) {
     std::string json = "{";
     for (const auto& [name, value] : summary.fields) json += JsonString(name) + ": " + JsonFloat(value) + ", ";
     json += "\"ended\": " + std::string(summary.ended ? "true" : "false");
     json += ", \"delayTotal\": " + std::to_string(summary.delayTotal);
+    json += ", \"check\": " + JsonString(HashText(CheckOf(summary.fields, screen).hash));
     json += ", \"text\": [";
     bool first = true;
     for (std::string row : screen.TextRows()) {

@@ -16,4 +16,11 @@ struct RunSummary {
     std::uint64_t delayTotal;
 };
 
+// The fields, "ended", "delayTotal", the check of the game as it is now, and
+// the text rows.
 std::string StateJson(const RunSummary& summary, const Screen& screen);
+
+// The shortest form that reads back as the same float: the fewest significant
+// digits that do (nine always do), written plainly, as 70 or 20.5, unless the
+// exponent form is shorter. `value` is finite.
+std::string ShortestFloat(float value);

@@ -20,3 +20,5 @@ std::string Folder(const char* variable, const char* underHome) {
 std::string ConfigFolder() { return Folder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string DataFolder() { return Folder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string StateFolder() { return Folder("XDG_STATE_HOME", "/.local/state"); }

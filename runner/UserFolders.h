@@ -8,3 +8,6 @@ std::string ConfigFolder();
 
 // $XDG_DATA_HOME/zoklad, or ~/.local/share/zoklad.
 std::string DataFolder();
+
+// $XDG_STATE_HOME/zoklad, or ~/.local/state/zoklad.
+std::string StateFolder();

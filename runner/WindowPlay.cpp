@@ -45,13 +45,16 @@ private:
 
 }  // namespace
 
-RunOutcome PlayInWindow(Window& window, const Game& game, bool again, MoveLine& moves, std::vector<Key> typedAhead) {
+RunOutcome PlayInWindow(Window& window, const Game& game, bool again, MoveLine& moves, std::vector<Key> typedAhead,
+                        const WindowGames& games) {
     for (;;) {
         TitlePageKeys live(window);
         // A replay after a take back is over in moments; the window sees a stop
         // signal once it is, and the recording then holds every key that stands.
         HeadlessBackend replay;
-        RunOutcome outcome = PlayTakingBack(game.play, game.reset, replay, live, moves, std::move(typedAhead));
+        RunOutcome outcome =
+            PlayTakingBack(game.play, game.reset, replay, live, moves, std::move(typedAhead), games.started);
+        if (games.ended) games.ended(outcome);
         if (!again || !outcome.ended || !window.AwaitNewGame(kNewGameOffer)) return outcome;
         moves = MoveLine();
         typedAhead.clear();

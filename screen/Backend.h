@@ -1,6 +1,8 @@
 #pragma once
 // What runs the game: the window or the headless runner. The game never sees
 // this; it calls the services, which call the backend for time and keys.
+#include <string>
+
 #include "screen/Keyboard.h"
 
 // Thrown to end the run: by EndProgram (ended = true), and by the backend when a
@@ -24,6 +26,9 @@ public:
     // watched, until a key comes from the keyboard. The keys and their order stay
     // the same. May throw RunStop.
     virtual void LingerOnTextScreen() {}
+    // A few words about the run, in ASCII, for the player to see while the game
+    // plays on; a window shows them in its title.
+    virtual void ShowNote(const std::string& /*note*/) {}
 };
 
 // No window and no waits; the run stops when the game wants a key and has none.

@@ -2,6 +2,7 @@
 // The runner's side of the services: which backend runs the game, the keys typed
 // ahead, and what the run did.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,16 @@ void TypeAhead(std::vector<Key> keys);
 // Every key the game has read, for --record.
 const std::vector<Key>& KeysRead();
 
+// Called each time the game is about to read a key, before it looks for one:
+// `textScreen` when it waits for any key on a text screen. The game does not
+// change between this moment and the key's arrival, so the runner takes its
+// checks of the game here. None until set.
+void ObserveKeyReads(std::function<void(bool textScreen)> observer);
+
 // The sum of the counts of every Delay so far.
 std::uint64_t DelayTotal();
 
-// A fresh run: blank screen, no keys, no delays, headless.
+// A fresh run: blank screen, no keys, no delays, no observer, headless.
 void ResetPlatform();
 
 // How a game played until it stopped: `ended` when the game itself ended it (Esc

@@ -16,6 +16,7 @@ struct Run {
     std::size_t nextTypedAhead = 0;
     KeyBuffer live;
     std::vector<Key> keysRead;
+    std::function<void(bool)> keyReadObserver;
     std::uint64_t delayTotal = 0;
 };
 
@@ -41,6 +42,8 @@ void TypeAhead(std::vector<Key> keys) {
 
 const std::vector<Key>& KeysRead() { return TheRun().keysRead; }
 
+void ObserveKeyReads(std::function<void(bool textScreen)> observer) { TheRun().keyReadObserver = std::move(observer); }
+
 std::uint64_t DelayTotal() { return TheRun().delayTotal; }
 
 void ResetPlatform() {
@@ -51,6 +54,7 @@ void ResetPlatform() {
     run.nextTypedAhead = 0;
     run.live = KeyBuffer();
     run.keysRead.clear();
+    run.keyReadObserver = nullptr;
     run.delayTotal = 0;
 }
 
@@ -88,7 +92,14 @@ KeyText ReadKey() {
     return key;
 }
 
-KeyText NextKey() {
+namespace {
+
+void AboutToReadKey(bool textScreen) {
+    const Run& run = TheRun();
+    if (run.keyReadObserver) run.keyReadObserver(textScreen);
+}
+
+KeyText PollForKey() {
     KeyText key;
     do {
         key = ReadKey();
@@ -96,7 +107,15 @@ KeyText NextKey() {
     return key;
 }
 
+}  // namespace
+
+KeyText NextKey() {
+    AboutToReadKey(false);
+    return PollForKey();
+}
+
 void WaitKey() {
+    AboutToReadKey(true);
     Run& run = TheRun();
     if (run.nextTypedAhead < run.typedAhead.size()) {
         // A key from the keyboard already waiting means the player is at the keys:
@@ -104,7 +123,7 @@ void WaitKey() {
         run.backend->PumpEvents(run.live);
         if (run.live.Empty()) run.backend->LingerOnTextScreen();
     }
-    NextKey();
+    PollForKey();
 }
 
 void Delay(float count) {

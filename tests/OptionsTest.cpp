@@ -43,8 +43,10 @@ std::string Describe(const Options& o) {
     out << "windowed=" << o.windowed << " fullscreen=" << o.fullScreen
         << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none") << " scale=" << o.scale << " speed=" << o.speed
         << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
-        << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" keys=" << Describe(keys)
-        << " files=[" << files << " ]";
+        << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" gif=\"" << o.gifPath
+        << "\" noKeep=" << o.noKeep << " verify=[";
+    for (const std::string& file : o.verifyFiles) out << " " << file;
+    out << " ] keys=" << Describe(keys) << " files=[" << files << " ]";
     return out.str();
 }
 
@@ -122,6 +124,19 @@ TEST(ParseOptions, GoodCommandLines) {
         {{"--keys", "a", "--keys=b c"}, With([](Options& o) {
              o.keys = Typed({OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c')});
          })},
+        {{"--no-keep"}, With([](Options& o) { o.noKeep = true; })},
+        // --verify's files follow it, one after another.
+        {{"--verify", "a.keys", "b.png", "--headless", "c d"}, With([](Options& o) {
+             o.verifyFiles = {"a.keys", "b.png", "c d"};
+             o.headless = true;
+         })},
+        {{"--verify=a.keys", "--verify", "b"}, With([](Options& o) {
+             o.verifyFiles = {"a.keys", "b"};
+         })},
+        {{"--headless", "--gif", "/dev/null"}, With([](Options& o) {
+             o.headless = true;
+             o.gifPath = "/dev/null";
+         })},
         {{"--windowed", "--scale=3", "--speed", "1.5", "--headless", "--keys", "p"}, With([](Options& o) {
              o.windowed = true;
              o.scale = 3;
@@ -169,6 +184,15 @@ TEST(ParseOptions, BadCommandLines) {
         {{"--record"}, "--record needs a value: --record FILE"},
         {{"--screenshot", "--headless"}, "--screenshot needs a value: --screenshot FILE"},
         {{"--state"}, "--state needs a value: --state FILE"},
+        {{"--verify"}, "--verify needs a value: --verify FILE..."},
+        {{"--verify="}, "--verify needs a file name"},
+        {{"--verify", "a", "--keys", "Esc"},
+         "--verify replays its files as they are: it takes no other options but --headless"},
+        {{"--speed", "2", "--verify", "a"},
+         "--verify replays its files as they are: it takes no other options but --headless"},
+        {{"--gif", "/dev/null"}, "--gif plays the run without a window: add --headless"},
+        {{"--headless", "--gif"}, "--gif needs a value: --gif FILE"},
+        {{"--no-keep=yes"}, "--no-keep takes no value"},
         {{"--record="}, "--record needs a file name"},
         {{"--keys-file="}, "--keys-file needs a file name"},
         {{"--keys", "Lefty"}, "--keys: line 1: unknown key \"Lefty\""},

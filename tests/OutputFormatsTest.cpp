@@ -30,7 +30,7 @@ TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
         for (int x = 0; x < Screen::kWidth; ++x)
             screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
     const std::string path = Path("screen.png");
-    WriteFile(path, ScreenPng(screen));
+    WriteFile(path, ScreenPng(screen, ""));
 
     const DecodedPng png = DecodePng(path);
     ASSERT_EQ(png.width, Screen::kWidth);

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/KeyScript.h"
 #include "runner/Outputs.h"
 #include "tests/TestSupport.h"
 
@@ -45,6 +46,9 @@ constexpr uid_t kStranger = 65532;    // the owner of links planted in them
 bool IsState(const std::string& text) { return text.starts_with("{\"stage\": ") && text.ends_with("]}\n"); }
 
 bool IsPng(const std::string& text) { return text.starts_with("\x89PNG\r\n\x1a\n"); }
+
+// A recorded run's keys alone, as a plain script: its checks are comments.
+std::string KeysOf(const std::string& run) { return FormatKeyScript(ParseKeyScript(run, "the recording")); }
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
@@ -346,7 +350,7 @@ const std::vector<Row> kOutputKinds = {
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
          EXPECT_EQ(fs::read_symlink(t.Out("d.keys")), "sub/n.keys");
-         EXPECT_EQ(ReadFile(t.Out("sub/n.keys")), "Up Esc\n");
+         EXPECT_EQ(KeysOf(ReadFile(t.Out("sub/n.keys"))), "Up Esc\n");
          EXPECT_EQ(t.Listing(t.Out("sub")), Set{"n.keys"});
      }},
     {"DevNullIsWrittenThrough",
@@ -723,7 +727,7 @@ void FirstPutBack(Scratch& t, const ProgramRun& r) {
     EXPECT_TRUE(Has(r.err, "the files it had replaced were put back")) << r.err;
     EXPECT_TRUE(Has(r.err, "what went to \"" + t.Path("f") + "\" stays there")) << r.err;
     EXPECT_EQ(ReadFile(t.Out("a.png")), "old a");
-    EXPECT_TRUE(t.drained.starts_with("Space Enter Left Right")) << t.drained.substr(0, 80);
+    EXPECT_TRUE(KeysOf(t.drained).starts_with("Space Enter Left Right")) << t.drained.substr(0, 200);
     EXPECT_EQ(t.Temporaries("a.png") + t.Temporaries("s.json"), 0);
 }
 
@@ -837,7 +841,7 @@ const std::vector<Row> kFifoWaits = {
      [](Scratch& t, const Who&, const ProgramRun& r) {
          EXPECT_EQ(LineCount(r.err), 1) << r.err;
          EXPECT_TRUE(IsState(t.drained)) << t.drained;
-         EXPECT_EQ(ReadFile(t.Out("r.keys")), "Up\n");
+         EXPECT_EQ(KeysOf(ReadFile(t.Out("r.keys"))), "Up\n");
          EXPECT_EQ(t.Listing(), (Set{"f", "r.keys"}));
      },
      Runs::Everyone, false,
@@ -983,7 +987,7 @@ ROW_TABLE(MessagesTrue, kMessagesTrue);
 const std::vector<Row> kKeyScriptsAsStreams = {
     {"ARecordingOfControlKeysReplays",
      [](Scratch& t, const Who&) {
-         // 45 MB of keys that record as "chr:1", three times their size.
+         // 45 MB of keys that record as "chr:1", three times their size, checks aside.
          std::string script;
          for (int i = 0; i < 22500000; ++i) script += "\x01\n";
          WriteFile(t.Out("ctrl.keys"), script);
@@ -993,8 +997,8 @@ const std::vector<Row> kKeyScriptsAsStreams = {
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
-         EXPECT_EQ(fs::file_size(t.Out("r1.keys")), 135000000u);
-         EXPECT_EQ(fs::file_size(t.Out("r2.keys")), 135000000u);
+         EXPECT_EQ(KeysOf(ReadFile(t.Out("r1.keys"))).size(), 135000000u);
+         EXPECT_EQ(fs::file_size(t.Out("r2.keys")), fs::file_size(t.Out("r1.keys")));
          EXPECT_EQ(std::system(("cmp -s " + Q(t.Path("r1.keys")) + " " + Q(t.Path("r2.keys"))).c_str()), 0);
      },
      Runs::Once},
@@ -1067,7 +1071,7 @@ const std::vector<Row> kFilesAndHints = {
          WriteFile(t.Root() / "k.keys", "Up Esc\n");
          return Zoklad({"--keys-file", "-", "--record", t.Path("r.keys")}) + " <" + Q((t.Root() / "k.keys").string());
      },
-     0, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(ReadFile(t.Out("r.keys")), "Up Esc\n"); },
+     0, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(KeysOf(ReadFile(t.Out("r.keys"))), "Up Esc\n"); },
      Runs::Once},
     {"AMissingKeyFileHasNoHint",
      [](Scratch& t, const Who&) {
@@ -1122,7 +1126,9 @@ TEST_F(OutputFiles, StandardOutputKeepsTheShellsRedirection) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string log = ReadFile(Out("log"));
     EXPECT_TRUE(log.starts_with("line 1\n{\"stage\": ")) << log;
-    EXPECT_TRUE(log.ends_with("]}\nUp\n")) << log;
+    const std::size_t run = log.find("]}\n# zoklad run ");
+    ASSERT_NE(run, std::string::npos) << log;
+    EXPECT_EQ(KeysOf(log.substr(run + 3)), "Up\n") << log;
     EXPECT_EQ(Listing(), Set{"log"});
 }
 
@@ -1201,8 +1207,8 @@ TEST_F(OutputFiles, AHangUpStopsAHeadlessRunWithItsOutputsWritten) {
     EXPECT_TRUE(IsState(state)) << state;
     EXPECT_TRUE(Has(state, "\"ended\": false")) << state;
     const std::string record = ReadFile(Out("r.keys"));
-    EXPECT_TRUE(record.starts_with("Space Enter Left Right")) << record.substr(0, 80);
-    EXPECT_LT(record.size(), script.size());  // stopped part of the way through
+    EXPECT_TRUE(KeysOf(record).starts_with("Space Enter Left Right")) << record.substr(0, 200);
+    EXPECT_LT(KeysOf(record).size(), script.size());  // stopped part of the way through
 }
 
 TEST_F(OutputFiles, MessagesAreOneLineWithWhatTheyEchoEscapedAndCut) {

@@ -10,13 +10,14 @@
 #include "runner/Outputs.h"
 #include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
+#include "runner/StampedFiles.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ScreenshotFileName, TheTimeThenANumberForNamesTaken) {
+TEST(StampedFileName, TheTimeThenANumberForNamesTaken) {
     std::tm time{};
     time.tm_year = 2026 - 1900;
     time.tm_mon = 0;
@@ -24,9 +25,9 @@ TEST(ScreenshotFileName, TheTimeThenANumberForNamesTaken) {
     time.tm_hour = 3;
     time.tm_min = 4;
     time.tm_sec = 5;
-    EXPECT_EQ(ScreenshotFileName(time, 1), "zoklad-20260102-030405.png");
-    EXPECT_EQ(ScreenshotFileName(time, 2), "zoklad-20260102-030405-2.png");
-    EXPECT_EQ(ScreenshotFileName(time, 13), "zoklad-20260102-030405-13.png");
+    EXPECT_EQ(StampedFileName(time, 1, "png"), "zoklad-20260102-030405.png");
+    EXPECT_EQ(StampedFileName(time, 2, "png"), "zoklad-20260102-030405-2.png");
+    EXPECT_EQ(StampedFileName(time, 13, "png"), "zoklad-20260102-030405-13.png");
 }
 
 class SaveScreenshotTest : public ::testing::Test {
@@ -53,13 +54,14 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
     screen.SetScreenMode();
     screen.PrintLine("Snap");
     screen.DrawLine(0, 479, 639, 0, 12);
+    const std::string run = "# zoklad run 1, Zok Lad 1.0.0\nSpace\n";
     const std::string reference = (data_ / "reference.png").string();
     fs::create_directories(data_);
-    ASSERT_TRUE(WriteOutput({"--screenshot", reference}, ScreenPng(screen)));
+    ASSERT_TRUE(WriteOutput({"--screenshot", reference}, ScreenPng(screen, run)));
 
     std::set<std::string> paths;
     for (int i = 0; i < 3; ++i) {
-        const std::string path = SaveScreenshot(screen);
+        const std::string path = SaveScreenshot(screen, run);
         EXPECT_EQ(fs::path(path).parent_path(), data_ / "zoklad" / "screenshots") << path;
         EXPECT_EQ(ReadFile(path), ReadFile(reference)) << path;
         paths.insert(path);
@@ -69,7 +71,7 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
 
 TEST_F(SaveScreenshotTest, AFolderThatCannotBeMadeIsReported) {
     WriteFile(data_, "a file where the folder should be");
-    EXPECT_THROW(SaveScreenshot(Screen()), std::runtime_error);
+    EXPECT_THROW(SaveScreenshot(Screen(), ""), std::runtime_error);
 }
 
 }  // namespace

@@ -161,6 +161,29 @@ TEST(ParseSettings, KeyLinesAreKeptAsWritten) {
     EXPECT_EQ(FormatSettings(kEverything).find("[keys]"), std::string::npos);
 }
 
+TEST(ParseSettings, TheRunsSectionSaysWhetherGamesAreKept) {
+    for (const RunSettings& runs : {RunSettings{false}, RunSettings{true}, RunSettings{}}) {
+        const std::string text = FormatSettings(kEverything, "", runs);
+        const ParsedSettings parsed = ParseSettings(text);
+        EXPECT_EQ(parsed.problem, "") << text;
+        EXPECT_EQ(parsed.settings, kEverything) << text;
+        EXPECT_EQ(parsed.runs, runs) << text;
+    }
+    const ParsedSettings alone = ParseSettings("[runs]\nkeep = no\n");
+    EXPECT_EQ(alone.runs.keep, false);
+    EXPECT_EQ(alone.settings, StoredSettings{});
+    const std::pair<const char*, const char*> damaged[] = {
+        {"[runs]\nkeep = maybe\n", "line 2: keep must be yes or no"},
+        {"[runs]\nfullscreen = yes\n", "line 2: unknown setting \"fullscreen\""},
+        {"[window]\nkeep = no\n", "line 2: unknown setting \"keep\""},
+    };
+    for (const auto& [text, problem] : damaged) {
+        const ParsedSettings parsed = ParseSettings(text);
+        EXPECT_EQ(parsed.problem, problem) << text;
+        EXPECT_EQ(parsed.runs, RunSettings{}) << text;
+    }
+}
+
 class SettingsFile : public ::testing::Test {
 protected:
     // What the call wrote on stderr.
@@ -221,6 +244,15 @@ TEST_F(SettingsFile, KeyLinesWarnOneByOneAndOutliveTheSave) {
     EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }), "");
     EXPECT_EQ(loaded.window, kEverything);
     EXPECT_EQ(loaded.keys, (KeyMap{{PlaceNamed("A"), OrdinaryKey(keycode::kSpace)}}));
+}
+
+// The window saves what it remembers; the player's [runs] section stays as it was.
+TEST_F(SettingsFile, SavingTheWindowKeepsTheRunsSection) {
+    Write("[runs]\nkeep = no\n");
+    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
+    EXPECT_EQ(LoadSettings(path_).window, kEverything);
+    EXPECT_EQ(LoadRunSettings(path_).keep, false);
+    EXPECT_EQ(LoadRunSettings((folder_ / "none.ini").string()), RunSettings{});
 }
 
 // Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.

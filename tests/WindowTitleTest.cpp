@@ -1,6 +1,6 @@
-// The window's title as its parts come and go: a hint or a state until it is
-// replaced, a notice for its few seconds, and a new title only where the text
-// changed.
+// The window's title as its parts come and go: a run's note, a hint or a state
+// until it is replaced, a notice for its few seconds, and a new title only where
+// the text changed.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,7 +17,7 @@ using Time = WindowTitle::Time;
 TEST(WindowTitle, HintsStayNoticesPassAndOnlyChangesAreHandedOut) {
     struct Step {
         const char* what;
-        enum { Ask, Hint, Notice, State } kind;
+        enum { Ask, Hint, Notice, State, RunNote } kind;
         Time at;
         std::string text;  // the hint or notice set
         std::optional<std::string> title;
@@ -45,6 +45,16 @@ TEST(WindowTitle, HintsStayNoticesPassAndOnlyChangesAreHandedOut) {
          "Zok Lad - speed 2x - paused - Enter plays again"},
         {"the state gone, the notice and the hint stay", Step::State, end + milliseconds(9005), "",
          "Zok Lad - speed 2x - Enter plays again"},
+        {"that notice gone", Step::Ask, end + milliseconds(14004), "", "Zok Lad - Enter plays again"},
+        {"the hint gone again", Step::Hint, end + milliseconds(14005), "", "Zok Lad"},
+        {"a run's note", Step::RunNote, end + milliseconds(14007), "no longer as recorded after key 3",
+         "Zok Lad - no longer as recorded after key 3"},
+        {"first, before a notice and a hint", Step::Hint, end + milliseconds(14008), "Enter plays again",
+         "Zok Lad - no longer as recorded after key 3 - Enter plays again"},
+        {"with a notice", Step::Notice, end + milliseconds(14009), "saved d.png",
+         "Zok Lad - no longer as recorded after key 3 - saved d.png - Enter plays again"},
+        {"and it stays once the notice is gone", Step::Ask, end + milliseconds(20009), "",
+         "Zok Lad - no longer as recorded after key 3 - Enter plays again"},
     };
     WindowTitle title;
     for (const Step& step : steps) {
@@ -52,6 +62,7 @@ TEST(WindowTitle, HintsStayNoticesPassAndOnlyChangesAreHandedOut) {
         if (step.kind == Step::Hint) title.SetHint(step.text);
         if (step.kind == Step::Notice) title.SetNotice(step.text, step.at);
         if (step.kind == Step::State) title.SetState(step.text);
+        if (step.kind == Step::RunNote) title.SetRunNote(step.text);
         EXPECT_EQ(title.Changed(step.at), step.title);
     }
 }

@@ -30,7 +30,7 @@ for key in x x d Right w q; do
 done
 quit_game
 
-read=$(tr -s ' \n' ' ' <"$work/read.keys")
+read=$(grep -v '^#' "$work/read.keys" | tr -s ' \n' ' ')
 want='x x Right Right Up Space Esc '
 [ "$read" = "$want" ] || fail "the game read \"$read\", not \"$want\""
 "$game" --headless --keys "$want" --state "$work/headless.json" || fail "the headless run failed"

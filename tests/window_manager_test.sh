@@ -24,10 +24,8 @@ start_window_manager
 
 # Starts the game with the arguments given and waits until the window manager
 # has framed its window, whose id it leaves in $window.
-start_game() {
-    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    window=$(game_window) || exit 1
+start_framed_game() {
+    start_game "$@"
     for _ in $(seq 50); do
         xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && return
         sleep 0.1
@@ -78,7 +76,7 @@ expect_state() {
     fail "$what: full screen $state at $(geometry), not $want at $where"
 }
 
-start_game --windowed --scale 1
+start_framed_game --windowed --scale 1
 windowed=$(geometry)
 [ "${windowed#* }" = 640x480 ] || fail "--windowed --scale 1 opened at $windowed"
 for round in 1 2 3; do
@@ -94,7 +92,7 @@ grep -qx 'width = 640' "$settings" && grep -qx 'height = 480' "$settings" && gre
     fail "the window was remembered as: $(cat "$settings")"
 
 rm -rf "$XDG_CONFIG_HOME"
-start_game --fullscreen
+start_framed_game --fullscreen
 expect_state yes "0,0 $screen" "--fullscreen"
 expect_title sharp root "$width" "$height" "started full screen"
 xdotool key alt+Return

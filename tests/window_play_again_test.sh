@@ -3,7 +3,8 @@
 # death scene the window stays on its last screen and its title offers another
 # game; Enter starts one at the title page, whose title names the keys; after
 # Esc in play the same offer, and Esc quits with status 0, as a stop signal
-# there does. A run given its keys ends as it always has.
+# there does; each game is kept as a run of its own. A run given its keys ends
+# as it always has.
 # Usage: window_play_again_test.sh path/to/zoklad path/to/tests/fixtures
 set -u
 
@@ -62,6 +63,13 @@ kill -0 "$game_pid" 2>/dev/null || fail "the game ended at Esc in play: $(cat "$
 xdotool key Escape
 await_game_end 30 "Esc at the offer"
 [ -s "$work/game.err" ] && fail "the games said: $(cat "$work/game.err")"
+# Each of the two games is a run of its own, kept, and each verifies.
+mapfile -t kept < <(find "$XDG_STATE_HOME/zoklad/runs" -name 'zoklad-*.keys')
+[ "${#kept[@]}" -eq 2 ] || fail "${#kept[@]} runs kept after two games"
+said=$("$game" --verify "${kept[@]}") || fail "the kept runs do not verify: $said"
+fall_count=$(grep -v '^#' "$fixtures/fall.keys" | wc -w)
+grep -q ": verified: $fall_count keys, " <<<"$said" && grep -q ": verified: 3 keys, " <<<"$said" ||
+    fail "--verify of the kept runs said: $said"
 
 # A stop signal while the offer waits ends the run as closing the window does.
 "$game" --windowed --scale 1 >"$work/game.out" 2>"$work/game.err" &

@@ -82,8 +82,8 @@ await_game_end 30 "Esc"
 standing="Space Enter Left Esc"
 expect_headless_end "$standing" "$work/window.json"
 # Two, then one held for each of the five keys that stood: seven in all.
-[ "$(head -n1 "$work/record.keys")" = "# assisted: 7 moves taken back" ] ||
-    fail "the recording does not begin with the assisted line: $(cat "$work/record.keys")"
+[ "$(sed -n 2p "$work/record.keys")" = "# assisted: 7 moves taken back" ] ||
+    fail "the recording does not have the assisted line after its header: $(cat "$work/record.keys")"
 [ "$(grep -v '^#' "$work/record.keys" | tr -s ' \n' ' ' | sed 's/ $//')" = "$standing" ] ||
     fail "the recording holds other keys than \"$standing\": $(cat "$work/record.keys")"
 echo "$who: each take back showed where the game stood, and the run ended and was recorded as its standing keys"

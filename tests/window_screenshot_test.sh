@@ -1,7 +1,7 @@
 #!/bin/bash
 # The screenshot key in a real window: Print Screen during play saves the screen
-# byte for byte as --screenshot does at that point, says where, and the game
-# never sees the key: the run ends as the same run without it.
+# byte for byte as --screenshot does at that point, the run so far inside, says
+# where, and the game never sees the key: the run ends as the same run without it.
 # Usage: window_screenshot_test.sh path/to/zoklad
 set -u
 
@@ -40,6 +40,11 @@ case "$saved" in
 *) fail "Print Screen printed \"$saved\"; stderr: $(cat "$work/game.err")" ;;
 esac
 cmp -s "$saved" "$work/expected.png" || fail "$saved differs from what --screenshot saves"
+verified=$("$game" --verify "$saved") || fail "the picture's run does not verify: $verified"
+case $verified in
+*": verified: 7 keys, "*) ;;
+*) fail "--verify of the picture said: $verified" ;;
+esac
 
 xdotool key Escape
 for _ in $(seq 30); do

@@ -11,14 +11,6 @@ who="settings test"
 . "$(dirname "$0")/xvfb.sh"
 settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
-# Starts the game with the arguments given and waits for its window, whose id
-# it leaves in $window.
-start_game() {
-    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    window=$(game_window) || exit 1
-}
-
 window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
 }

@@ -1,12 +1,13 @@
 # Sourced by the scripts that run the game in a real window: a virtual X display
 # of its own, a window manager on it if asked for, a game's window on it, and a
-# check of the picture it shows. The caller sets `who` (for messages) and keeps
-# the game's process id in game_pid; whatever is left running is killed on exit,
-# and the scratch folder $work removed. The game's remembered settings and
-# screenshots go into $work too, never into the user's own folders.
+# check of the picture it shows. The caller sets `who` (for messages) and `game`
+# (the program, for start_game) and keeps the game's process id in game_pid;
+# whatever is left running is killed on exit, and the scratch folder $work
+# removed. The game's remembered settings, screenshots and kept runs go into
+# $work too, never into the user's own folders.
 
 work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 xvfb_pid=
 wm_pid=
 game_pid=
@@ -72,6 +73,14 @@ start_window_manager() {
         sleep 0.1
     done
     fail "Openbox never took over the display"
+}
+
+# Starts the game with the arguments given, its output in $work/game.out and
+# $work/game.err, and waits for its window, whose id it leaves in $window.
+start_game() {
+    "$game" "$@" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    window=$(game_window) || exit 1
 }
 
 # Esc leaves the title page, then the briefing, then quits, and a fourth turns

@@ -3,18 +3,18 @@
 # only those that are missing, with one apt-get update at most. Uses apt-get as
 # root, sudo otherwise.
 #   tools/deps.sh [test] [web] [browser] [fuzz] [package]
-#     test     the tests, the lint and the real-window tests
+#     test     the tests, the lint, the real-window tests and the benchmarks' tools
 #     web      the browser build
 #     browser  the browser tests (Debian's Chromium, ImageMagick; npm unless there is one)
 #     fuzz     clang's libFuzzer
 #     package  building and checking the .deb
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libacl1-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libacl1-dev zlib1g-dev libxxhash-dev libgif-dev)
 for part in "$@"; do
   case $part in
     test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils openbox imagemagick python3 clang clang-format
-                     clang-tidy cppcheck) ;;
+                     clang-tidy cppcheck gifsicle) ;;
     web) packages+=(emscripten binaryen) ;;
     browser)
       # ImageMagick scales the screenshots the page's pictures are held to.

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 soak_keys=${1:-1000000}
 fuzz_seconds=${2:-60}
 seed=${3:-1}
-fuzzers=(fuzz_keyscript fuzz_options fuzz_settings)
+fuzzers=(fuzz_keyscript fuzz_options fuzz_pngrun fuzz_run fuzz_settings)
 
 tools/deps.sh test fuzz || exit 1
 

@@ -9,8 +9,9 @@ game is played far longer than random keys would let him.
 
 Every run must exit with status 0, print nothing, read exactly the keys it was
 typed (a prefix of them if the game ended), and leave a sane state; replaying
-its --record must give the same record, the same state and the same screenshot,
-byte for byte. A failing script is kept, and printed with the commands that
+its --record must hold to the record's checks (a check that fails is a line on
+stderr) and give the same record, the same state and the same screenshot, byte
+for byte. A failing script is kept, and printed with the commands that
 replay it.
 """
 import argparse
@@ -162,7 +163,9 @@ class Runner:
             f.write(" ".join(keys) + "\n")
         record_text, state_bytes, png = self._zoklad(script, "run")
         self.runs += 1
-        record = record_text.split()
+        # The record's keys; its comment lines are the run's header and checks.
+        record = [token for line in record_text.splitlines() if not line.lstrip().startswith("#")
+                  for token in line.split()]
         self.keys_read += len(record)
         try:
             state = json.loads(state_bytes)

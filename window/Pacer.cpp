@@ -8,8 +8,6 @@ namespace {
 // sat in a hidden tab), the game carries on from now rather than racing to
 // catch up.
 constexpr auto kMostLag = std::chrono::milliseconds(100);
-// How long a text screen stays up at speed 1 before its typed-ahead key takes it away.
-constexpr std::chrono::duration<double, std::milli> kTextScreenHold(1500);
 // Paused, the pacer looks again at least this often.
 constexpr auto kPausedLook = std::chrono::milliseconds(100);
 

@@ -18,6 +18,9 @@ public:
     // sooner. The pacer reads the clock afterwards and sleeps again while it is
     // still early. The backend may pause, step or change the speed from inside it.
     using Sleep = std::function<void(Time wake)>;
+    // How long a text screen stays up at speed 1 before its typed-ahead key takes
+    // it away; a film of a run holds its text screens as long.
+    static constexpr std::chrono::duration<double, std::milli> kTextScreenHold{1500};
 
     // A pause that leaves less than `shortestSleep` owed is not slept: what is
     // owed is slept with the next pauses.
@@ -25,7 +28,7 @@ public:
 
     // One Delay: `iterations` counted iterations, 1 µs each at speed 1.
     void Pause(double iterations);
-    // A text screen held up: 1.5 s at speed 1, and no longer once `keyCame`
+    // A text screen held up: kTextScreenHold at speed 1, and no longer once `keyCame`
     // says a key has come from the keyboard.
     void Hold(const std::function<bool()>& keyCame);
     // After a wait for the player: that time was not the game running late, so

@@ -10,6 +10,11 @@ constexpr const char* kBetweenParts = " - ";
 
 }  // namespace
 
+void WindowTitle::SetRunNote(std::string note) {
+    runNote_ = std::move(note);
+    partsChanged_ = true;
+}
+
 void WindowTitle::SetHint(std::string hint) {
     hint_ = std::move(hint);
     partsChanged_ = true;
@@ -38,7 +43,7 @@ std::optional<std::string> WindowTitle::Changed(Time now) {
 
 std::string WindowTitle::Text(Time now) const {
     std::string text = kGameName;
-    for (const std::string* part : {now < noticeEnds_ ? &notice_ : nullptr, &state_, &hint_}) {
+    for (const std::string* part : {&runNote_, now < noticeEnds_ ? &notice_ : nullptr, &state_, &hint_}) {
         if (part && !part->empty()) text += kBetweenParts + *part;
     }
     return text;

@@ -18,6 +18,9 @@ public:
     // How long a notice stays in the title, unless told otherwise.
     static constexpr Time kNoticeTime = std::chrono::seconds(5);
 
+    // How the run holds to the run it replays, such as where it went apart:
+    // first after the name, and it stays until set again. Empty for none.
+    void SetRunNote(std::string note);
     // What the player can do now, such as the keys; it stays until set again.
     // Empty for none.
     void SetHint(std::string hint);
@@ -37,6 +40,7 @@ public:
     Time NoticeEnds() const { return noticeEnds_; }
 
 private:
+    std::string runNote_;
     std::string hint_;
     std::string state_;
     std::string notice_;

@@ -86,6 +86,11 @@ public:
         pacer_.Hold([this] { return !arrived_.empty(); });
     }
 
+    void ShowNote(const std::string& note) override {
+        title_.SetRunNote(note);
+        ShowTitle();
+    }
+
 private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
     void Show();

@@ -24,6 +24,9 @@ EM_ASYNC_JS(void, page_await_new_game, (), { await ZokladPage.newGame(); });
 EM_JS(char*, page_link_parameter, (const char* name, int* length),
       { return ZokladPage.linkParameter(UTF8ToString(name), length); });
 EM_JS(void, page_tell, (const char* message), { ZokladPage.tell(UTF8ToString(message)); });
+EM_JS(void, page_verdict, (const char* line), { ZokladPage.verdict(UTF8ToString(line)); });
+EM_JS(void, page_share_ready, (const char* run, const char* check),
+      { ZokladPage.shareReady(UTF8ToString(run), UTF8ToString(check)); });
 
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB bytes");
 
@@ -56,3 +59,5 @@ std::optional<std::string> PageLinkParameter(const char* name) {
 }
 
 void PageSay(const std::string& message) { page_tell(message.c_str()); }
+void PageVerdict(const std::string& line) { page_verdict(line.c_str()); }
+void PageShareReady(const std::string& run, const std::string& check) { page_share_ready(run.c_str(), check.c_str()); }

@@ -36,9 +36,13 @@ void PageRunFailed(const std::string& reason);
 // Sleeps until the player asks for a new game.
 void PageAwaitNewGame();
 
-// The value of the address's #NAME= (as in #keys=...&speed=...), decoded, whole
+// The value of the address's #NAME= (as in #keys=...&check=...&speed=...), decoded, whole
 // (a NUL in it included); none without one.
 std::optional<std::string> PageLinkParameter(const char* name);
 // One line about the address that the page shows the player, beside any
 // shown before it.
 void PageSay(const std::string& message);
+// Whether a linked run holds to its recording (✓ / ✗), in one line of its own.
+void PageVerdict(const std::string& line);
+// The link to the run asked for: its run, and the check it ends with.
+void PageShareReady(const std::string& run, const std::string& check);

@@ -1,6 +1,7 @@
 // The page around the game: draws the game's screen into the canvas, passes the
 // page's keys, on-screen keys and gamepads to the game, shows how a run went,
-// remembers the page's own settings and keeps the page for use offline. It runs
+// remembers the page's own settings, keeps the page for use offline, and saves
+// and plays the pictures that carry runs. It runs
 // inside the game's script, before the game starts; the game calls ZokladPage.
 'use strict';
 
@@ -29,6 +30,7 @@ var ZokladPage = (() => {
   const moves = [...document.querySelectorAll('#moves button')];
   const pause = document.getElementById('pause');
   const speed = document.getElementById('speed');
+  const verdictLine = document.getElementById('verdict');
 
   let framePixels = 0;  // the address of the pixels to draw at the next frame, 0 with no frame asked for
   let frameArea = null;  // the part of them to draw: every part asked for since the last frame
@@ -175,9 +177,13 @@ var ZokladPage = (() => {
     for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, release);
   }
 
-  async function share() {
-    const script = UTF8ToString(_WebShareScript());
-    const url = `${location.href.replace(/#.*$/, '')}#keys=${encodeURIComponent(script)}`;
+  // The game answers through shareReady once it is where a run can end.
+  function share() {
+    _WebShare();
+  }
+
+  async function shareReady(run, check) {
+    const url = `${location.href.replace(/#.*$/, '')}#keys=${encodeURIComponent(run)}&check=${check}`;
     link.value = url;
     link.hidden = false;
     try {
@@ -192,11 +198,13 @@ var ZokladPage = (() => {
   // A new game is not the link's run, so the address stops naming its keys.
   function playAgain() {
     if (!startNewGame) return;
-    const rest = location.hash.replace(/^#/, '').split('&').filter((part) => part && !part.startsWith('keys='));
+    const rest = location.hash.replace(/^#/, '').split('&').filter(
+        (part) => part && !part.startsWith('keys=') && !part.startsWith('check='));
     history.replaceState(null, '', location.href.replace(/#.*$/, '') + (rest.length ? `#${rest.join('&')}` : ''));
     again.hidden = true;
     link.hidden = true;
     say('');
+    verdictLine.textContent = '';
     canvas.focus();
     running = true;
     const start = startNewGame;
@@ -371,6 +379,143 @@ var ZokladPage = (() => {
   // Fitted again whenever the room for it changes.
   new ResizeObserver(fitScreen).observe(canvas.parentElement);
 
+  // Pictures: the run a saved picture carries (see docs/runs.md), and a picture
+  // of the screen that carries the run so far.
+  const kSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  const kRunKeyword = 'zoklad-run';
+  const kLongestRun = 64 * 1024 * 1024;
+  const crcTable = Array.from({length: 256}, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+
+  async function piped(bytes, transform) {
+    return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
+  }
+
+  async function inflated(bytes) {
+    try {
+      return await piped(bytes, new DecompressionStream('deflate'));
+    } catch (e) {
+      throw new Error('The run in this picture is damaged.');
+    }
+  }
+
+  // The run's text, or an Error that says why there is none.
+  async function runOfPicture(blob) {
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    const view = new DataView(bytes.buffer);
+    if (!kSignature.every((byte, i) => bytes[i] === byte)) throw new Error('That is not a PNG picture.');
+    const latin1 = new TextDecoder('latin1');
+    let run = null;
+    for (let at = kSignature.length; ;) {
+      if (at + 12 > bytes.length) throw new Error('The picture is cut short.');
+      const length = view.getUint32(at);
+      const type = latin1.decode(bytes.subarray(at + 4, at + 8));
+      if (at + 12 + length > bytes.length) throw new Error('The picture is cut short.');
+      const data = bytes.subarray(at + 8, at + 8 + length);
+      if (crc32(bytes.subarray(at + 4, at + 8 + length)) !== view.getUint32(at + 8 + length)) {
+        throw new Error('The picture is damaged.');
+      }
+      if (type === 'IEND') break;
+      const nul = data.indexOf(0);
+      if (run === null && nul >= 0 && latin1.decode(data.subarray(0, nul)) === kRunKeyword) {
+        if (type === 'zTXt') {
+          run = await inflated(data.subarray(nul + 2));
+        } else if (type === 'iTXt') {
+          const compressed = data[nul + 1] === 1;
+          let text = nul + 3;
+          for (let field = 0; field < 2; ++field) text = data.indexOf(0, text) + 1;
+          run = compressed ? await inflated(data.subarray(text)) : data.subarray(text);
+        }
+      }
+      at += 12 + length;
+    }
+    if (run === null) throw new Error('This picture carries no run.');
+    if (run.length > kLongestRun) throw new Error('The run in this picture is longer than 64 MiB.');
+    return new TextDecoder().decode(run);
+  }
+
+  // Plays a picture's run as a link to it would.
+  async function playPicture(blob) {
+    let run;
+    try {
+      run = await runOfPicture(blob);
+    } catch (e) {
+      say(e.message);
+      return;
+    }
+    const rest = location.hash.replace(/^#/, '').split('&').filter(
+        (part) => part && !part.startsWith('keys=') && !part.startsWith('check='));
+    const hash = `#keys=${encodeURIComponent(run)}${rest.map((part) => `&${part}`).join('')}`;
+    if (location.hash === hash) {
+      location.reload();
+    } else {
+      location.hash = hash;
+    }
+  }
+
+  function chunk(type, data) {
+    const bytes = new Uint8Array(12 + data.length);
+    const view = new DataView(bytes.buffer);
+    view.setUint32(0, data.length);
+    bytes.set(new TextEncoder().encode(type), 4);
+    bytes.set(data, 8);
+    view.setUint32(8 + data.length, crc32(bytes.subarray(4, 8 + data.length)));
+    return bytes;
+  }
+
+  function timeStamp() {
+    const now = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return `${now.getFullYear()}${two(now.getMonth() + 1)}${two(now.getDate())}-` +
+        `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
+  }
+
+  // The canvas as a PNG, with the run so far in a zTXt chunk after the header.
+  async function savePicture() {
+    const run = new TextEncoder().encode(UTF8ToString(_WebRunSoFar()));
+    const canvasPng = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+    const png = new Uint8Array(await canvasPng.arrayBuffer());
+    const packed = await piped(run, new CompressionStream('deflate'));
+    const keyword = new TextEncoder().encode(kRunKeyword);
+    const data = new Uint8Array(keyword.length + 2 + packed.length);
+    data.set(keyword, 0);
+    data.set(packed, keyword.length + 2);  // after the keyword's NUL and compression method 0
+    const headerEnd = kSignature.length + 12 + new DataView(png.buffer).getUint32(kSignature.length);
+    const picture = new Blob([png.subarray(0, headerEnd), chunk('zTXt', data), png.subarray(headerEnd)],
+                             {type: 'image/png'});
+    const save = document.createElement('a');
+    save.href = URL.createObjectURL(picture);
+    save.download = `zoklad-${timeStamp()}.png`;
+    save.click();
+    say(`The picture is saved as ${save.download}; drop it on the game to play its run.`);
+  }
+
+  canvas.addEventListener('dragover', (event) => event.preventDefault());
+  canvas.addEventListener('drop', (event) => {
+    event.preventDefault();
+    const [file] = event.dataTransfer.files;
+    if (file) playPicture(file);
+  });
+  document.addEventListener('paste', (event) => {
+    const item = [...event.clipboardData.items].find((entry) => entry.type === 'image/png');
+    if (!item) return;
+    event.preventDefault();
+    playPicture(item.getAsFile());
+  });
+  document.getElementById('picture').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    savePicture();
+  });
+
   document.addEventListener('keydown', onKeyDown);
   document.querySelectorAll('#pad button').forEach(holdable);
   document.getElementById('share').addEventListener('click', () => {
@@ -508,5 +653,9 @@ var ZokladPage = (() => {
       return bytes;
     },
     tell,
+    shareReady,
+    verdict(line) {
+      verdictLine.textContent = line;
+    },
   };
 })();

@@ -53,6 +53,34 @@ function headlessState(script) {
   });
 }
 
+// The native game's recording of a script, its end state and, when asked, its screenshot.
+function headlessRecording(script, {screenshot = false} = {}) {
+  return inScratchFolder((folder) => {
+    fs.writeFileSync(path.join(folder, 'keys'), script);
+    const args = ['--headless', '--keys-file', path.join(folder, 'keys'), '--record', path.join(folder, 'run'),
+                  '--state', path.join(folder, 'state.json')];
+    if (screenshot) args.push('--screenshot', path.join(folder, 'shot.png'));
+    execFileSync(kGame, args);
+    return {
+      run: fs.readFileSync(path.join(folder, 'run'), 'utf8'),
+      state: JSON.parse(fs.readFileSync(path.join(folder, 'state.json'), 'utf8')),
+      png: screenshot ? fs.readFileSync(path.join(folder, 'shot.png')) : null,
+    };
+  });
+}
+
+// What the native game's --verify says of a file's bytes.
+function verified(bytes) {
+  return inScratchFolder((folder) => {
+    fs.writeFileSync(path.join(folder, 'picture.png'), bytes);
+    try {
+      return execFileSync(kGame, ['--verify', path.join(folder, 'picture.png')], {encoding: 'utf8'});
+    } catch (error) {
+      return `${error.stdout}${error.stderr}`;
+    }
+  });
+}
+
 // Every difference between two states, one line each; none when they agree.
 function stateDifferences(got, want) {
   const differences = [];
@@ -75,11 +103,22 @@ function expectEqual(got, want, what) {
   }
 }
 
-function linkTo(script, speed) {
+function linkTo(script, speed, check) {
   const parts = [];
   if (script !== undefined) parts.push(`keys=${encodeURIComponent(script)}`);
+  if (check !== undefined) parts.push(`check=${check}`);
   if (speed !== undefined) parts.push(`speed=${speed}`);
   return parts.length ? `${kBase}#${parts.join('&')}` : kBase;
+}
+
+// The page's line on whether a linked run held, once it has one.
+async function verdict(page) {
+  await page.waitForFunction(() => document.getElementById('verdict').textContent !== '', {timeout: kTimeoutMs});
+  return page.$eval('#verdict', (line) => line.textContent);
+}
+
+function expectVerdict(line, mark, what) {
+  if (!line.startsWith(mark)) throw new Error(`${what}: the page says "${line}", not ${mark}`);
 }
 
 async function openPage(url, {touch = false} = {}) {
@@ -136,13 +175,14 @@ async function shareLink(page) {
 }
 
 function keysOfLink(link) {
-  const match = /#keys=([^&]*)$/.exec(link);
+  const match = /#keys=([^&]*)/.exec(link);
   if (!match) throw new Error(`the share link ${link} has no #keys=`);
   return decodeURIComponent(match[1]);
 }
 
+// A script's keys; its comment lines (a run's checks among them) left out.
 function tokens(script) {
-  return script.split(/\s+/).filter(Boolean);
+  return script.split('\n').filter((line) => !line.trim().startsWith('#')).join(' ').split(/\s+/).filter(Boolean);
 }
 
 // Colours of the page's pixels as shown, counted from a screenshot of the canvas.
@@ -179,10 +219,10 @@ async function expectTitleShown(page) {
   throw new Error(`the canvas lacks the title page's (${kTitleColours.join('), (')}); it shows ${JSON.stringify(colours)}`);
 }
 
-// How many of the canvas's pixels differ from a reference screenshot, once the
-// last frame has had time to be drawn.
-async function pixelsDifferingFrom(page, pngFile) {
-  const reference = fs.readFileSync(pngFile).toString('base64');
+// How many of the canvas's pixels differ from a reference screenshot (a file, or
+// its bytes), once the last frame has had time to be drawn.
+async function pixelsDifferingFrom(page, png) {
+  const reference = (Buffer.isBuffer(png) ? png : fs.readFileSync(png)).toString('base64');
   let differing = -1;
   for (let attempt = 0; attempt < 20 && differing !== 0; ++attempt) {
     if (attempt) await sleep(100);
@@ -213,7 +253,11 @@ async function expectReplayAsHeadless(keys, screen) {
   const name = path.basename(keys);
   const script = readScript(keys);
   const page = await openPage(linkTo(script, kTestSpeed));
-  expectSameState(await pageState(page), headlessState(script), `${name}: the state`);
+  const state = await pageState(page);
+  const headless = headlessState(script);
+  expectSameState(state, headless, `${name}: the state`);
+  if (!/^[0-9a-f]{16}$/.test(state.check)) throw new Error(`${name}: the page's check is "${state.check}"`);
+  expectEqual(state.check, headless.check, `${name}: the page's check beside the native game's`);
   if (screen) {
     const differing = await pixelsDifferingFrom(page, screen);
     if (differing !== 0) throw new Error(`${name}: ${differing} pixels of the canvas differ from ${screen}`);
@@ -530,8 +574,10 @@ const tests = {
   async 'the share link of a finished run, opened afresh, ends in the same state'() {
     if (!finishedRun) throw new Error('no finished run to share (the keyboard test failed)');
     if (!finishedRun.link.startsWith(`${kBase}#keys=`)) throw new Error(`the link ${finishedRun.link} is not the page's`);
+    if (!/&check=[0-9a-f]{16}$/.test(finishedRun.link)) throw new Error(`the link ${finishedRun.link} has no check`);
     const page = await openPage(finishedRun.link);
     expectSameState(await gameOver(page), finishedRun.state, 'the replayed state');
+    expectVerdict(await verdict(page), '✓', 'the replayed run');
     await page.close();
   },
 
@@ -825,7 +871,7 @@ const tests = {
     const standing = 'Space Enter PgDn Right Left Esc';
     expectSameState(await gameOver(page), headlessState(standing), 'the final state');
     const script = keysOfLink(await shareLink(page));
-    expectEqual(script.split('\n')[0], '# assisted: 3 moves taken back', 'the share link\'s first line');
+    expectEqual(script.split('\n')[1], '# assisted: 3 moves taken back', 'the share link\'s line after the run\'s header');
     expectEqual(tokens(script.split('\n').slice(1).join('\n')), tokens(standing), 'the keys that stand');
     await page.close();
   },
@@ -890,6 +936,70 @@ const tests = {
     await gameOver(page);
     await typeOne(page, 'Play again', () => page.click('#again'));
     expectEqual(await page.$eval('#speed', (select) => select.value), '0.25', 'the control in the next game');
+    await page.close();
+  },
+
+  async 'a link whose check holds shows ✓, one whose check or run was changed shows ✗ and where'() {
+    const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+    const {run, state} = headlessRecording(script);
+    const wrong = `${state.check.slice(0, 15)}${state.check[15] === '0' ? '1' : '0'}`;
+    // The win screen's check with a wrong hash: the run goes apart at key 27.
+    const checks = [...run.matchAll(/^# check ([0-9a-f]{16})/gm)];
+    const edited = run.replace(checks[2][1], wrong);
+    const cases = [
+      [run, state.check, '✓', 'the run as recorded'],
+      [run, wrong, '✗', 'the end check changed'],
+      [edited, state.check, '✗', 'a check line changed'],
+    ];
+    for (const [keys, check, mark, what] of cases) {
+      const page = await openPage(linkTo(keys, kTestSpeed, check));
+      const line = await verdict(page);
+      expectVerdict(line, mark, what);
+      if (keys === edited && !line.includes('after key 27')) throw new Error(`${what}: "${line}" does not say where`);
+      if (mark === '✓') expectSameState(await gameOver(page), state, `${what}: the state`);
+      await page.close();
+    }
+  },
+
+  async 'a picture dropped on the canvas plays its run, and Save picture saves the run with the screen'() {
+    const script = 'Space Enter PgDn Right Right Right Space Down Up';
+    const {state, png} = headlessRecording(script, {screenshot: true});
+    const page = await openPage(linkTo(undefined, kTestSpeed));
+    await pageState(page);
+    await Promise.all([
+      page.waitForNavigation(),
+      page.evaluate((picture) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([Uint8Array.from(atob(picture), (c) => c.charCodeAt(0))], 'shot.png',
+                                    {type: 'image/png'}));
+        document.getElementById('screen').dispatchEvent(
+            new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      }, png.toString('base64')),
+    ]);
+    await page.waitForFunction((n) => document.getElementById('state').value !== '' &&
+                                      JSON.parse(document.getElementById('state').value).delayTotal === n,
+                               {timeout: kTimeoutMs}, state.delayTotal);
+    expectSameState(await pageState(page), state, 'the dropped picture\'s run');
+    expectVerdict(await verdict(page), '✓', 'the dropped picture\'s run');
+    const differing = await pixelsDifferingFrom(page, png);
+    if (differing !== 0) throw new Error(`${differing} pixels of the canvas differ from the picture`);
+
+    // The page's own picture of where it is now: the native game verifies its run.
+    await page.evaluate(() => {
+      window.saved = new Promise((resolve) => {
+        HTMLAnchorElement.prototype.click = function() {
+          fetch(this.href).then((response) => response.arrayBuffer())
+              .then((bytes) => resolve({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
+        };
+      });
+    });
+    await page.click('#picture');
+    const saved = await page.evaluate(() => window.saved);
+    if (!/^zoklad-\d{8}-\d{6}\.png$/.test(saved.name)) throw new Error(`the picture is named ${saved.name}`);
+    const said = verified(Buffer.from(saved.bytes));
+    if (!said.includes(': verified: 9 keys, 3 checks')) throw new Error(`--verify of the saved picture: ${said}`);
+    const differingSaved = await pixelsDifferingFrom(page, Buffer.from(saved.bytes));
+    if (differingSaved !== 0) throw new Error(`${differingSaved} pixels of the saved picture differ from the canvas`);
     await page.close();
   },
 

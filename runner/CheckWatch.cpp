@@ -1,0 +1,57 @@
+#include "runner/CheckWatch.h"
+
+#include <utility>
+
+#include "runner/GameCheck.h"
+#include "screen/Platform.h"
+
+std::string Counted(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string WhereText(const RunDifference& difference) {
+    if (difference.afterKeys == 0) return "before the first key";
+    std::string where = "after key " + Counted(difference.afterKeys);
+    if (difference.keyLine > 0) where += " (line " + std::to_string(difference.keyLine) + ")";
+    return where;
+}
+
+CheckWatch::CheckWatch(std::vector<RunCheck> checks, std::size_t keys, StateFields (*state)(),
+                       std::function<void(const RunDifference&)> told)
+    : checks_(std::move(checks)), keys_(keys), state_(state), told_(std::move(told)) {}
+
+void CheckWatch::AtKeyRead() {
+    if (!difference_ && next_ < checks_.size() && checks_[next_].keysBefore == KeysRead().size()) Compare();
+}
+
+void CheckWatch::AtEnd(bool ended) {
+    // A plain script may go on past the game's end; a recorded run never does.
+    if (difference_ || !ended || checks_.empty()) return;
+    const std::size_t read = KeysRead().size();
+    if (read < keys_) {
+        Differ({read, 0, "the game ended there, " + Counted(keys_ - read) + " keys before the run did"});
+    } else if (next_ < checks_.size() && checks_[next_].keysBefore == read) {
+        Compare();
+    }
+}
+
+void CheckWatch::Compare() {
+    const RunCheck& recorded = checks_[next_];
+    const GameCheck now = CheckOf(state_(), ActiveScreen());
+    if (now.hash == recorded.check.hash) {
+        ++next_;
+        return;
+    }
+    Differ({recorded.keysBefore, recorded.keyLine, CheckDifference(recorded.check, now)});
+}
+
+void CheckWatch::Differ(RunDifference difference) {
+    difference_ = std::move(difference);
+    if (told_) told_(*difference_);
+}

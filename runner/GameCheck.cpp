@@ -1,0 +1,70 @@
+#include "runner/GameCheck.h"
+
+#include <cstring>
+
+// Header-only, so that the browser's build hashes with the very same code.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+namespace {
+
+constexpr int kHexDigits = 16;
+constexpr std::string_view kDigits = "0123456789abcdef";
+
+void HashBytes(XXH3_state_t& state, const void* bytes, std::size_t size) { XXH3_64bits_update(&state, bytes, size); }
+
+}  // namespace
+
+GameCheck CheckOf(const StateFields& fields, const Screen& screen) {
+    XXH3_state_t state;
+    XXH3_64bits_reset(&state);
+    // Each variable's four bytes, little-endian whatever the machine.
+    for (const auto& [name, value] : fields) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        const unsigned char bytes[] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
+                                       static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+        HashBytes(state, bytes, sizeof bytes);
+    }
+    HashBytes(state, screen.Pixels().data(), screen.Pixels().size());
+    for (const std::string& printed : screen.TextRows()) {
+        std::string row = printed;
+        row.resize(Screen::kTextColumns, ' ');
+        HashBytes(state, row.data(), row.size());
+    }
+    const unsigned char text[] = {static_cast<unsigned char>(screen.TextColour()),
+                                  static_cast<unsigned char>(screen.CursorRow()),
+                                  static_cast<unsigned char>(screen.CursorColumn())};
+    HashBytes(state, text, sizeof text);
+    return {XXH3_64bits_digest(&state), fields};
+}
+
+std::string HashText(std::uint64_t hash) {
+    std::string text(kHexDigits, '0');
+    for (int i = kHexDigits - 1; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = kDigits[hash & 0xF];
+    return text;
+}
+
+std::optional<std::uint64_t> ParseHashText(std::string_view text) {
+    if (text.size() != kHexDigits) return std::nullopt;
+    std::uint64_t hash = 0;
+    for (const char c : text) {
+        const std::size_t digit = kDigits.find(c);
+        if (digit == std::string_view::npos) return std::nullopt;
+        hash = hash << 4 | digit;
+    }
+    return hash;
+}
+
+std::string CheckDifference(const GameCheck& recorded, const GameCheck& now) {
+    std::string differences;
+    for (const auto& [name, value] : recorded.fields) {
+        for (const auto& [nowName, nowValue] : now.fields) {
+            if (nowName != name || nowValue == value) continue;
+            if (!differences.empty()) differences += ", ";
+            differences += name + " " + ShortestFloat(value) + " \u2260 " + ShortestFloat(nowValue);
+        }
+    }
+    if (!differences.empty()) return differences;
+    return "the screen differs (check " + HashText(recorded.hash) + " \u2260 " + HashText(now.hash) + ")";
+}

@@ -1,0 +1,127 @@
+#include "runner/RunFile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "runner/KeyScript.h"
+#include "runner/Messages.h"
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr std::string_view kHeader = "# zoklad run ";
+constexpr std::string_view kCheckWord = "check";
+
+std::string CheckLine(const GameCheck& check) {
+    std::string line = "# " + std::string(kCheckWord) + " " + HashText(check.hash);
+    for (const auto& [name, value] : check.fields) line += " " + name + "=" + ShortestFloat(value);
+    return line + "\n";
+}
+
+bool IsNameCharacter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The next word of `text` (split at spaces), taken off its front.
+std::string_view NextWord(std::string_view& text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    const std::size_t end = text.find(' ', start);
+    const std::string_view word = text.substr(start, end - start);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end);
+    return word;
+}
+
+// "name=value", the value a finite decimal number.
+std::optional<std::pair<std::string, float>> ParseField(std::string_view word) {
+    const std::size_t equals = word.find('=');
+    if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+    const std::string_view name = word.substr(0, equals);
+    for (const char c : name) {
+        if (!IsNameCharacter(c)) return std::nullopt;
+    }
+    const std::string number(word.substr(equals + 1));
+    // Digits, a sign, a point and an exponent only: strtof would also take hex, "inf" and "nan".
+    if (number.empty() || number.find_first_not_of("0123456789+-.e") != std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const float value = std::strtof(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || !std::isfinite(value)) return std::nullopt;
+    return std::pair{std::string(name), value};
+}
+
+}  // namespace
+
+CommentReader RunReader::Comments() {
+    return [this](const ScriptComment& comment) { Comment(comment); };
+}
+
+void RunReader::Comment(const ScriptComment& comment) {
+    const bool header = comment.line == 1 && comment.text.starts_with(kHeader);
+    std::string_view rest = comment.text.substr(1);
+    if (!header && (!isRun_ || NextWord(rest) != kCheckWord)) return;
+    if (!comment.whole) {
+        Fail(comment.line, "the line is longer than " + std::to_string(KeyScriptStream::kLongestComment) +
+                               " bytes, more than a run's line takes");
+    }
+    if (header) return Header(comment);
+    RunCheck check{comment.keysBefore, {}, comment.line, comment.lastKeyLine};
+    const std::string_view hash = NextWord(rest);
+    const std::optional<std::uint64_t> parsed = ParseHashText(hash);
+    if (!parsed) Fail(comment.line, "a check is 16 hex digits (0-9, a-f), not " + Quoted(hash));
+    check.check.hash = *parsed;
+    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+        auto field = ParseField(word);
+        if (!field) Fail(comment.line, "a check's value is name=number, not " + Quoted(word));
+        check.check.fields.push_back(std::move(*field));
+    }
+    if (!checks_.empty() && checks_.back().keysBefore == check.keysBefore) {
+        Fail(comment.line, "a second check after the same key");
+    }
+    checks_.push_back(std::move(check));
+}
+
+void RunReader::Header(const ScriptComment& comment) {
+    std::string_view rest = comment.text.substr(kHeader.size());
+    const std::string_view word = NextWord(rest);
+    const std::string version(word.substr(0, word.find(',')));
+    char* end = nullptr;
+    const long number = std::strtol(version.c_str(), &end, 10);
+    if (version.empty() || *end != '\0' || number < 1) {
+        Fail(comment.line, "the run's format is a whole number, not " + Quoted(word));
+    }
+    if (number > kFormatVersion) {
+        Fail(comment.line, "run format " + std::to_string(number) + " is newer than this game reads (" +
+                               std::to_string(kFormatVersion) + ")");
+    }
+    isRun_ = true;
+}
+
+void RunReader::Fail(int line, const std::string& problem) const { throw ScriptError(source_, line, problem); }
+
+std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>& checks) {
+    std::string text = std::string(kHeader) + std::to_string(kFormatVersion) + ", Zok Lad " ZOKLAD_VERSION "\n";
+    const auto keysFrom = [&keys](std::size_t first, std::size_t end) {
+        return FormatKeyScript(std::vector<Key>(keys.begin() + static_cast<std::ptrdiff_t>(first),
+                                                keys.begin() + static_cast<std::ptrdiff_t>(end)));
+    };
+    std::size_t written = 0;
+    for (const RunCheck& check : checks) {
+        text += keysFrom(written, check.keysBefore) + CheckLine(check.check);
+        written = check.keysBefore;
+    }
+    return text + keysFrom(written, keys.size());
+}
+
+Result<RunScript> ParseRun(std::string_view text, std::string_view source) {
+    RunReader reader(source);
+    try {
+        std::vector<Key> keys = ParseKeyScript(text, source, reader.Comments());
+        return RunScript{std::move(keys), reader.TakeChecks()};
+    } catch (const KeyScriptError& error) {
+        return Failure{error.what()};
+    }
+}

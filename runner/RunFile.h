@@ -1,0 +1,62 @@
+#pragma once
+// Runs as files: what --record writes and the runs folder keeps. A run is a key
+// script that every key-script reader plays as it is: its first line names the
+// run format and the game, and comment lines carry checks of the game, each
+// taken where the game was about to read the key after it (docs/runs.md has
+// the format). A script without that first line is a plain one: its comments
+// are only comments.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runner/GameCheck.h"
+#include "runner/KeyScript.h"
+#include "runner/Result.h"
+#include "screen/Keyboard.h"
+
+struct RunCheck {
+    std::size_t keysBefore = 0;  // the keys the game had read when it was taken
+    GameCheck check;
+    // Where it was read from: its own line, and the line of the key before it
+    // (0 when none). Unused in a run being recorded.
+    int line = 0;
+    int keyLine = 0;
+};
+
+struct RunScript {
+    std::vector<Key> keys;
+    std::vector<RunCheck> checks;  // by keysBefore, at most one for each
+};
+
+// The checks of a run, read from its comment lines as its key script is read,
+// piece by piece or whole. A script whose first line does not name the run
+// format has none; in one that does, a damaged check line is a KeyScriptError
+// on its line.
+class RunReader {
+public:
+    explicit RunReader(std::string_view source) : source_(source) {}
+    RunReader(const RunReader&) = delete;
+    RunReader& operator=(const RunReader&) = delete;
+
+    // For the script's reader (runner/KeyScript.h); it refers to this one.
+    CommentReader Comments();
+    std::vector<RunCheck> TakeChecks() { return std::move(checks_); }
+
+private:
+    void Comment(const ScriptComment& comment);
+    void Header(const ScriptComment& comment);
+    [[noreturn]] void Fail(int line, const std::string& problem) const;
+
+    std::string source_;
+    bool isRun_ = false;
+    std::vector<RunCheck> checks_;
+};
+
+// The same keys and checks give the same bytes: no time, no place.
+std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>& checks);
+
+// A run, or a plain key script. `source` names it in messages, as for a key
+// script; a bad key or a damaged check line fails with the line it is on.
+Result<RunScript> ParseRun(std::string_view text, std::string_view source);

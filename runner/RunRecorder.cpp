@@ -1,0 +1,32 @@
+#include "runner/RunRecorder.h"
+
+#include "screen/Platform.h"
+
+namespace {
+
+// Often enough that a run that goes apart is found near where it did, rarely
+// enough that the checks stay a small part of the file.
+constexpr std::size_t kKeysBetweenChecks = 100;
+
+}  // namespace
+
+void RunRecorder::AtKeyRead(bool textScreen) {
+    const std::size_t read = KeysRead().size();
+    lastRead_ = read;
+    if (!textScreen && (read == 0 || read % kKeysBetweenChecks != 0)) return;
+    checks_.push_back({read, CheckNow()});
+}
+
+bool RunRecorder::AtRest(bool ended) const { return ended || lastRead_ == KeysRead().size(); }
+
+GameCheck RunRecorder::CheckNow() const { return CheckOf(state_(), ActiveScreen()); }
+
+std::string RunRecorder::Run(bool ended) const {
+    const std::size_t read = KeysRead().size();
+    if (!AtRest(ended) || (!checks_.empty() && checks_.back().keysBefore == read)) {
+        return FormatRun(KeysRead(), checks_);
+    }
+    std::vector<RunCheck> checks = checks_;
+    checks.push_back({read, CheckNow()});
+    return FormatRun(KeysRead(), checks);
+}

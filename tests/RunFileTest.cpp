@@ -1,0 +1,245 @@
+// Runs as text and inside pictures: the check's bytes, the run format read and
+// written, the run chunk of a PNG, and which kept runs go.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include "runner/GameCheck.h"
+#include "runner/KeptRuns.h"
+#include "runner/KeyScript.h"
+#include "runner/PngRun.h"
+#include "runner/RunFile.h"
+#include "runner/ScreenPng.h"
+#include "screen/KeyCodes.h"
+
+namespace {
+
+const StateFields kFields = {{"stage", 1},     {"briefed", 1}, {"heroX", 315}, {"heroY", 20.5f},
+                             {"boxKilled", 0}, {"escaped", 0}, {"stance", 1},  {"facing", 2}};
+
+std::string LittleEndian(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(bits >> (8 * i));
+    return bytes;
+}
+
+TEST(GameCheck, HashesTheBytesDocsRunsMdGivesInTheirOrder) {
+    Screen screen;
+    screen.SetScreenMode();
+    screen.SetTextColour(11);
+    screen.PrintLine("BRIEF");
+    screen.DrawLine(0, 479, 639, 0, 12);
+    std::string bytes;
+    for (const auto& [name, value] : kFields) bytes += LittleEndian(value);
+    bytes.append(reinterpret_cast<const char*>(screen.Pixels().data()), screen.Pixels().size());
+    for (std::string row : screen.TextRows()) {
+        row.resize(80, ' ');
+        bytes += row;
+    }
+    bytes += static_cast<char>(11);
+    bytes += static_cast<char>(2);  // the cursor's row: the one after BRIEF
+    bytes += static_cast<char>(1);
+    ASSERT_EQ(bytes.size(), 32u + 640 * 480 + 30 * 80 + 3);
+    const GameCheck check = CheckOf(kFields, screen);
+    EXPECT_EQ(check.hash, XXH3_64bits(bytes.data(), bytes.size()));
+    EXPECT_EQ(check.fields, kFields);
+    // Any one variable, pixel or character changes it.
+    StateFields moved = kFields;
+    moved[2].second = 316;
+    EXPECT_NE(CheckOf(moved, screen).hash, check.hash);
+    Screen other = screen;
+    other.SetPixel(320, 240, 12);
+    EXPECT_NE(CheckOf(kFields, other).hash, check.hash);
+}
+
+TEST(GameCheck, WrittenAsSixteenLowerCaseHexDigits) {
+    EXPECT_EQ(HashText(0x8f4d4fb348e4427fULL), "8f4d4fb348e4427f");
+    EXPECT_EQ(HashText(0x1ULL), "0000000000000001");
+    EXPECT_EQ(ParseHashText("8f4d4fb348e4427f"), 0x8f4d4fb348e4427fULL);
+    for (const char* bad : {"8F4D4FB348E4427F", "8f4d4fb348e4427", "8f4d4fb348e4427f0", "8f4d4fb348e4427g", ""}) {
+        EXPECT_EQ(ParseHashText(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
+    GameCheck recorded{1, kFields};
+    GameCheck now{2, kFields};
+    EXPECT_EQ(CheckDifference(recorded, now), "the screen differs (check 0000000000000001 \u2260 0000000000000002)");
+    now.fields[2].second = 320;
+    now.fields[6].second = 0;
+    EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
+}
+
+std::vector<Key> Keys(const char* script) { return ParseKeyScript(script, "test"); }
+
+TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
+    std::vector<Key> keys = Keys("Space Enter");
+    for (int i = 0; i < 20; ++i) keys.push_back(ExtendedKey(keycode::kRight));
+    const std::vector<RunCheck> checks = {
+        {0, {0x0123456789abcdefULL, kFields}}, {1, {0xfedcba9876543210ULL, {{"heroX", -0.5f}}}}, {22, {42, {}}}};
+    const std::string text = FormatRun(keys, checks);
+    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef stage=1 "
+                                 "briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\nSpace\n"
+                                 "# check fedcba9876543210 heroX=-0.5\nEnter Right"))
+        << text;
+    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a\n")) << text;
+    const Result<RunScript> read = ParseRun(text, "run");
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->keys, keys);
+    ASSERT_EQ(read->checks.size(), checks.size());
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        EXPECT_EQ(read->checks[i].keysBefore, checks[i].keysBefore);
+        EXPECT_EQ(read->checks[i].check, checks[i].check);
+    }
+    // Where each check is, and the key before it: line 2 comes before any key.
+    EXPECT_EQ(read->checks[0].line, 2);
+    EXPECT_EQ(read->checks[0].keyLine, 0);
+    EXPECT_EQ(read->checks[1].line, 4);
+    EXPECT_EQ(read->checks[1].keyLine, 3);
+    EXPECT_EQ(read->checks[2].keyLine, 6);
+    EXPECT_EQ(ParseKeyScript(text, "run"), keys);
+}
+
+TEST(RunFile, APlainScriptsCommentsAreOnlyComments) {
+    const Result<RunScript> read = ParseRun("# check this out\nSpace\n# check 0123456789abcdef\n", "plain");
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(read->keys, Keys("Space"));
+    EXPECT_TRUE(read->checks.empty());
+}
+
+TEST(RunFile, ADamagedRunFailsWithItsLine) {
+    const std::string header = "# zoklad run 1, Zok Lad 1.0.0\n";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {header + "# check 0123456789abcdeX heroX=1\n",
+         "r.keys: line 2: a check is 16 hex digits (0-9, a-f), not \"0123456789abcdeX\""},
+        {header + "# check\n", "r.keys: line 2: a check is 16 hex digits (0-9, a-f), not \"\""},
+        {header + "Space\n# check 0123456789abcdef heroX=1e\x1b\n",
+         "r.keys: line 3: a check's value is name=number, not \"heroX=1e\\x1b\""},
+        {header + "# check 0123456789abcdef heroX=inf\n",
+         "r.keys: line 2: a check's value is name=number, not \"heroX=inf\""},
+        {header + "# check 0123456789abcdef =1\n", "r.keys: line 2: a check's value is name=number, not \"=1\""},
+        {header + "# check 0123456789abcdef\nSpace\n# check 0123456789abcdef\n# check 0123456789abcdef\n",
+         "r.keys: line 5: a second check after the same key"},
+        {"# zoklad run 2, Zok Lad 9.0.0\n", "r.keys: line 1: run format 2 is newer than this game reads (1)"},
+        {"# zoklad run x\n", "r.keys: line 1: the run's format is a whole number, not \"x\""},
+        {header + "Lefty\n", "r.keys: line 2: unknown key \"Lefty\""},
+    };
+    for (const Case& c : cases) {
+        const Result<RunScript> read = ParseRun(c.text, "r.keys");
+        EXPECT_FALSE(read.ok()) << c.text;
+        EXPECT_EQ(read.error(), c.message) << c.text;
+    }
+}
+
+// A PNG chunk, its CRC computed.
+std::string Chunk(std::string_view type, std::string_view data) {
+    std::string chunk;
+    const auto word = [&chunk](std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(value >> shift);
+    };
+    word(static_cast<std::uint32_t>(data.size()));
+    std::string typed = std::string(type) + std::string(data);
+    chunk += typed;
+    word(static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    return chunk;
+}
+
+std::string Packed(std::string_view text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string packed(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                       static_cast<uLong>(text.size())),
+              Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+// A screenshot without a run, with `chunk` after its header.
+std::string PictureWith(const std::string& chunk) {
+    const std::string png = ScreenPng(Screen(), "");
+    constexpr std::size_t kAfterHeader = 8 + 12 + 13;
+    return png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader);
+}
+
+const std::string kRun = "# zoklad run 1, Zok Lad 1.0.0\nSpace Enter\n";
+
+TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
+    const std::string keyword = std::string("zoklad-run") + '\0';
+    const std::string cases[] = {
+        ScreenPng(Screen(), kRun),
+        PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun))),
+        PictureWith(Chunk("iTXt", keyword + std::string("\1\0", 2) + "en" + '\0' + '\0' + Packed(kRun))),
+        PictureWith(Chunk("iTXt", keyword + std::string("\0\0", 2) + '\0' + '\0' + kRun)),
+        // Another program's text before it changes nothing.
+        PictureWith(Chunk("tEXt", std::string("Comment") + '\0' + "hello") +
+                    Chunk("zTXt", keyword + '\0' + Packed(kRun))),
+    };
+    for (const std::string& png : cases) {
+        const Result<std::string> run = RunInPng(png, "shot.png");
+        ASSERT_TRUE(run.ok()) << run.error();
+        EXPECT_EQ(*run, kRun);
+    }
+}
+
+TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
+    const std::string keyword = std::string("zoklad-run") + '\0';
+    const std::string good = ScreenPng(Screen(), kRun);
+    std::string badCrc = good;
+    badCrc[30] = static_cast<char>(badCrc[30] ^ 1);  // inside IHDR
+    const std::string tooLong(kMostRunBytes + 1, ' ');
+    struct Case {
+        std::string png;
+        std::string message;
+    };
+    const Case cases[] = {
+        {good.substr(0, good.size() / 2), "shot.png: the picture is cut short"},
+        {good.substr(0, good.size() - 12), "shot.png: the picture is cut short"},
+        {badCrc, "shot.png: the picture is damaged (a chunk's CRC is wrong)"},
+        {ScreenPng(Screen(), ""), "shot.png: the picture carries no run (it has no zoklad-run chunk)"},
+        {PictureWith(Chunk("zTXt", keyword + '\0' + "garbage, not zlib")),
+         "shot.png: its run chunk does not unpack (the data is damaged)"},
+        {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun).substr(0, 10))),
+         "shot.png: its run chunk does not unpack (the data is damaged)"},
+        {PictureWith(Chunk("zTXt", keyword)), "shot.png: its run chunk is damaged"},
+        {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(tooLong))),
+         "shot.png: its run is longer than 64 MiB, the most a picture's run may be"},
+        {"\x89PNG\r\n\x1a\n" + Chunk("IEND", ""), "shot.png: the picture is damaged (it does not start with IHDR)"},
+        {"GIF89a", "shot.png: is not a PNG picture"},
+    };
+    for (const Case& c : cases) {
+        const Result<std::string> run = RunInPng(c.png, "shot.png");
+        EXPECT_FALSE(run.ok()) << c.message;
+        EXPECT_EQ(run.error(), c.message);
+    }
+}
+
+TEST(KeptRuns, TheOldestGoAndOnlyTheGamesOwnNamesCount) {
+    const std::vector<std::string> names = {
+        "zoklad-20260102-030405-2.keys",
+        "zoklad-20260102-030405.keys",
+        "zoklad-20260101-235959.keys",
+        "zoklad-20260102-030405-10.keys",
+        "notes.txt",
+        "zoklad-2026-01-01.keys",
+        "zoklad-20260101-000000-1.keys",
+        "zoklad-20260101-000000.png",
+    };
+    EXPECT_EQ(RunsToRemove(names, 2),
+              (std::vector<std::string>{"zoklad-20260101-235959.keys", "zoklad-20260102-030405.keys"}));
+    EXPECT_TRUE(RunsToRemove(names, 4).empty());
+}
+
+}  // namespace
