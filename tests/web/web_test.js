@@ -293,7 +293,8 @@ function rootMeanSquareDifference(a, b) {
 function focused(page) {
   return page.evaluate(() => {
     const element = document.activeElement;
-    return {id: element.id, ring: getComputedStyle(element).outlineStyle !== 'none'};
+    const style = getComputedStyle(element);
+    return {id: element.id, ring: style.outlineStyle !== 'none' || style.boxShadow !== 'none'};
   });
 }
 
