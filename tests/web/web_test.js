@@ -293,8 +293,7 @@ function rootMeanSquareDifference(a, b) {
 function focused(page) {
   return page.evaluate(() => {
     const element = document.activeElement;
-    const style = getComputedStyle(element);
-    return {id: element.id, ring: style.outlineStyle !== 'none' || style.boxShadow !== 'none'};
+    return {id: element.id, ring: getComputedStyle(element).outlineStyle !== 'none'};
   });
 }
 
