@@ -18,8 +18,8 @@ using std::chrono::milliseconds;
 // Each sleep costs the browser a timer and, where the screen changed, a canvas
 // frame, far more than the game's own work between them. Pauses shorter than
 // this are owed, not slept, until enough has been owed, so that while the game
-// animates the page draws at most 30 frames a second; a walk step's 40 ms is
-// still slept, and drawn, one step at a time.
+// animates the page draws about 30 frames a second at most; a walk step's 40 ms
+// is still slept, and drawn, one step at a time.
 constexpr milliseconds kShortestSleep(1000 / 30);
 // A sleep here cannot be cut short by a key, so a text screen's hold looks for
 // one this often.
