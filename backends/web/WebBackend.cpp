@@ -82,11 +82,11 @@ void WebBackend::LingerOnTextScreen() {
 
 // Only what changed since the canvas was last drawn goes into it.
 void WebBackend::ShowScreen() {
-    if (drawnVersion_ == screen_.Version()) return;
-    const ScreenArea changed =
-        drawnVersion_ ? screen_.ChangedSince(*drawnVersion_) : ScreenArea{0, 0, Screen::kWidth, Screen::kHeight};
+    if (requestedVersion_ == screen_.Version()) return;
+    const ScreenArea changed = requestedVersion_ ? screen_.ChangedSince(*requestedVersion_)
+                                                 : ScreenArea{0, 0, Screen::kWidth, Screen::kHeight};
     if (!changed.Empty()) PageDraw(screen_.Pixels().data(), changed);
-    drawnVersion_ = screen_.Version();
+    requestedVersion_ = screen_.Version();
 }
 
 // The keyboard buffer drops the keys it cannot hold as they move into it.

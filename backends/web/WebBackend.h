@@ -39,7 +39,7 @@ private:
 
     const Screen& screen_;
     const std::function<void(bool)> waiting_;
-    std::optional<std::uint64_t> drawnVersion_;  // none: nothing drawn yet
+    std::optional<std::uint64_t> requestedVersion_;  // none: nothing drawn yet
     Pacer pacer_;
     std::vector<KeyText> arrived_;
 };
