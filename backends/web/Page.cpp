@@ -9,8 +9,8 @@
 // ZokladPage is defined in page.js, which runs before the game starts.
 EM_JS(void, page_set_palette, (const std::uint8_t* rgb, int count),
       { ZokladPage.setPalette(HEAPU8.slice(rgb, rgb + 3 * count)); });
-EM_JS(void, page_request_frame, (const std::uint8_t* pixels, int left, int top, int right, int bottom),
-      { ZokladPage.requestFrame(pixels, left, top, right, bottom); });
+EM_JS(void, page_draw, (const std::uint8_t* pixels, int left, int top, int right, int bottom),
+      { ZokladPage.draw(pixels, left, top, right, bottom); });
 EM_ASYNC_JS(void, page_await_key, (), { await ZokladPage.nextKey(); });
 EM_JS(void, page_toggle_full_screen, (), { ZokladPage.toggleFullScreen(); });
 EM_JS(void, page_show_controls, (int paused, double speed, const char* title, const char* lastingTitle, int ms),
@@ -31,8 +31,8 @@ EM_JS(void, page_share_ready, (const char* run, const char* check),
 static_assert(sizeof(Rgb) == 3, "the page reads the palette as packed RGB bytes");
 
 void PageSetPalette(const Rgb* colours, int count) { page_set_palette(&colours->r, count); }
-void PageRequestFrame(const std::uint8_t* pixels, const ScreenArea& changed) {
-    page_request_frame(pixels, changed.left, changed.top, changed.right, changed.bottom);
+void PageDraw(const std::uint8_t* pixels, const ScreenArea& changed) {
+    page_draw(pixels, changed.left, changed.top, changed.right, changed.bottom);
 }
 void PageAwaitKey() { page_await_key(); }
 void PageToggleFullScreen() { page_toggle_full_screen(); }

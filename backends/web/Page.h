@@ -11,10 +11,9 @@
 
 void PageSetPalette(const Rgb* colours, int count);
 
-// Draws the `changed` part of `pixels`, one palette index per pixel of the
-// 640 × 480 screen, at the next animation frame. Calls before that frame draw
-// once, every part they name, with the pixels as they are by then.
-void PageRequestFrame(const std::uint8_t* pixels, const ScreenArea& changed);
+// Puts the `changed` part of `pixels`, one palette index per pixel of the
+// 640 × 480 screen, into the canvas; the browser shows it at its next frame.
+void PageDraw(const std::uint8_t* pixels, const ScreenArea& changed);
 
 // Sleeps until the page has had a key event, or a tap on one of its keys.
 void PageAwaitKey();

@@ -18,9 +18,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The browser holds back a timer set from a timer's callback to about 4 ms, so
-// pauses shorter than this are owed, not slept, until enough has been owed.
-constexpr milliseconds kShortestSleep(8);
+// Each sleep costs the browser a timer and, where the screen changed, a canvas
+// frame, far more than the game's own work between them. Pauses shorter than
+// this are owed, not slept, until enough has been owed, so that while the game
+// animates the page draws about 30 frames a second at most; a walk step's 40 ms
+// is still slept, and drawn, one step at a time.
+constexpr milliseconds kShortestSleep(1000 / 30);
 // A sleep here cannot be cut short by a key, so a text screen's hold looks for
 // one this often.
 constexpr milliseconds kLongestSleep(50);
@@ -66,7 +69,7 @@ void WebBackend::Pause(double iterations) { pacer_.Pause(iterations); }
 
 // Whole milliseconds, at least one, so that a hold's last fraction does not spin.
 void WebBackend::Sleep(Pacer::Time wake) {
-    // Only while the game sleeps can the page draw; it draws at its next frame.
+    // Only while the game sleeps does the browser show the canvas.
     ShowScreen();
     const auto left = std::chrono::duration_cast<milliseconds>(wake - Now());
     emscripten_sleep(static_cast<unsigned>(std::clamp(left, milliseconds(1), kLongestSleep).count()));
@@ -99,12 +102,12 @@ void WebBackend::LingerOnTextScreen() {
     pacer_.Hold([this] { return !arrived_.empty(); });
 }
 
-// Only what changed since the last frame asked for goes into the canvas.
+// Only what changed since the canvas was last drawn goes into it.
 void WebBackend::ShowScreen() {
     if (requestedVersion_ == screen_.Version()) return;
     const ScreenArea changed = requestedVersion_ ? screen_.ChangedSince(*requestedVersion_)
                                                  : ScreenArea{0, 0, Screen::kWidth, Screen::kHeight};
-    if (!changed.Empty()) PageRequestFrame(screen_.Pixels().data(), changed);
+    if (!changed.Empty()) PageDraw(screen_.Pixels().data(), changed);
     requestedVersion_ = screen_.Version();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The page as a backend: real-time pacing by sleeping in the browser's event loop,
-// the screen drawn into the canvas at animation frames, and the page's keys.
+// the screen drawn into the canvas before each sleep, and the page's keys.
 #include <cstdint>
 #include <functional>
 #include <optional>

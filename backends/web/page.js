@@ -17,7 +17,10 @@ var ZokladPage = (() => {
   const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys'};
 
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', {alpha: false});
+  // Desynchronized, a picture put into the canvas goes to the screen by itself
+  // rather than in a frame of the whole page's, which in Chromium costs the
+  // page as much again as the picture.
+  const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
   const image = context.createImageData(kWidth, kHeight);
   // One word per pixel, its bytes red, green, blue, alpha on a little-endian machine.
   const imageWords = new Uint32Array(image.data.buffer);
@@ -32,8 +35,6 @@ var ZokladPage = (() => {
   const speed = document.getElementById('speed');
   const verdictLine = document.getElementById('verdict');
 
-  let framePixels = 0;  // the address of the pixels to draw at the next frame, 0 with no frame asked for
-  let frameArea = null;  // the part of them to draw: every part asked for since the last frame
   let wakeGame = null;  // resolves the game's wait for a key
   let startNewGame = null;
   let running = false;
@@ -41,19 +42,6 @@ var ZokladPage = (() => {
   let choosing = null;  // the key map's button waiting for the key to give its game key
   let padsPolled = false;
   const padButtonsDown = new Map();  // each gamepad's buttons held at the last poll, by its index
-
-  function draw() {
-    const pixels = HEAPU8.subarray(framePixels, framePixels + kWidth * kHeight);
-    // Not destructured: Debian's Emscripten drops such a declaration as it minifies.
-    const area = frameArea;
-    framePixels = 0;
-    frameArea = null;
-    for (let y = area.top; y < area.bottom; ++y) {
-      const end = y * kWidth + area.right;
-      for (let i = y * kWidth + area.left; i < end; ++i) imageWords[i] = paletteWords[pixels[i]];
-    }
-    context.putImageData(image, 0, 0, area.left, area.top, area.right - area.left, area.bottom - area.top);
-  }
 
   // The runner's messages start in lower case and end bare, as a command line's
   // do; on the page every message is a sentence.
@@ -576,19 +564,13 @@ var ZokladPage = (() => {
         paletteWords[i] = (0xff << 24 | rgb[3 * i + 2] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i]) >>> 0;
       }
     },
-    requestFrame(pixels, left, top, right, bottom) {
-      if (!framePixels) {
-        requestAnimationFrame(draw);
-        frameArea = {left, top, right, bottom};
-      } else {
-        frameArea = {
-          left: Math.min(frameArea.left, left),
-          top: Math.min(frameArea.top, top),
-          right: Math.max(frameArea.right, right),
-          bottom: Math.max(frameArea.bottom, bottom),
-        };
+    draw(address, left, top, right, bottom) {
+      const pixels = HEAPU8.subarray(address, address + kWidth * kHeight);
+      for (let y = top; y < bottom; ++y) {
+        const end = y * kWidth + right;
+        for (let i = y * kWidth + left; i < end; ++i) imageWords[i] = paletteWords[pixels[i]];
       }
-      framePixels = pixels;
+      context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     },
     nextKey() {
       return new Promise((resolve) => {
