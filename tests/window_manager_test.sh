@@ -104,16 +104,7 @@ rm -rf "$XDG_CONFIG_HOME"
 start_game --windowed
 expect_default_window "the default window at $screen"
 default=$(geometry)
-xdotool key ctrl+s
-for _ in $(seq 30); do
-    [ -s "$work/game.out" ] && break
-    sleep 0.1
-done
-saved=$(cat "$work/game.out")
-case "$saved" in
-"$XDG_DATA_HOME"/zoklad/screenshots/zoklad-[0-9]*-[0-9]*.png) ;;
-*) fail "Ctrl+S printed \"$saved\"; stderr: $(cat "$work/game.err")" ;;
-esac
+saved=$(press_screenshot_key ctrl+s "Ctrl+S") || exit 1
 cmp -s "$saved" "$work/title.png" || fail "Ctrl+S on the title page saved another picture than --screenshot"
 xprop -id "$window" _NET_WM_NAME | grep -qF "saved $saved" ||
     fail "the window's title does not say where: $(xprop -id "$window" _NET_WM_NAME)"

@@ -29,16 +29,7 @@ for _ in $(seq 50); do
 done
 [ -n "$shown" ] || fail "the window never showed the end of the script"
 
-xdotool key Print
-for _ in $(seq 30); do
-    [ -s "$work/game.out" ] && break
-    sleep 0.1
-done
-saved=$(cat "$work/game.out")
-case "$saved" in
-"$XDG_DATA_HOME"/zoklad/screenshots/zoklad-[0-9]*-[0-9]*.png) ;;
-*) fail "Print Screen printed \"$saved\"; stderr: $(cat "$work/game.err")" ;;
-esac
+saved=$(press_screenshot_key Print "Print Screen") || exit 1
 cmp -s "$saved" "$work/expected.png" || fail "$saved differs from what --screenshot saves"
 verified=$("$game" --verify "$saved") || fail "the picture's run does not verify: $verified"
 case $verified in

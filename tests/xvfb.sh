@@ -108,6 +108,23 @@ await_game_end() {
     [ "$status" -eq 0 ] || fail "the game exited after $2 with status $status: $(cat "$work/game.err")"
 }
 
+# Presses the screenshot key $1 (called $2 in messages) and prints the path the
+# game printed for the picture it saved, which must come within 3 s:
+#   saved=$(press_screenshot_key Print "Print Screen") || exit 1
+press_screenshot_key() {
+    local saved
+    xdotool key "$1"
+    for _ in $(seq 30); do
+        [ -s "$work/game.out" ] && break
+        sleep 0.1
+    done
+    saved=$(cat "$work/game.out")
+    case "$saved" in
+    "$XDG_DATA_HOME"/zoklad/screenshots/zoklad-[0-9]*-[0-9]*.png) echo "$saved" ;;
+    *) fail "$2 printed \"$saved\"; stderr: $(cat "$work/game.err")" ;;
+    esac
+}
+
 stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
