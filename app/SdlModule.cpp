@@ -1,4 +1,5 @@
-// The window as a loadable module: the program finds the opener under this name.
+// The SDL window as a loadable module (zoklad-sdl.so): the program's loader
+// (runner/WindowModule.h) finds its opener under this name.
 #include "backends/sdl/SdlWindow.h"
 
 extern "C" {

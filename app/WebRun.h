@@ -1,7 +1,7 @@
 #pragma once
 // The runner of the page: plays the game in the canvas, with the keys of a shared
 // link typed ahead, and a new game whenever the player asks for one.
-#include "runner/StateJson.h"
+#include "runs/GameCheck.h"
 
 struct PageGame {
     void (*play)();          // runs until the program ends

@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
     Screen screen;
     screen.SetScreenMode();
     screen.PrintLine("Pacing bench: press a key");
-    std::string error;
-    std::unique_ptr<Window> window = OpenSdlWindow({false, 0, std::nullopt, speed, {}, {}}, screen, {}, error);
-    if (!window) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    Result<std::unique_ptr<Window>> opened = OpenSdlWindow({false, 0, std::nullopt, speed, {}, {}}, screen, {});
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.error().c_str());
         return 1;
     }
+    const std::unique_ptr<Window> window = std::move(*opened);
     std::puts("waiting for a key...");
     std::fflush(stdout);
     try {

@@ -1,6 +1,7 @@
 #pragma once
-// What a run leaves behind (the state, a screenshot, a recording), written so
-// that nothing already there is destroyed, and all of it or none.
+// Files written so that nothing already there is destroyed, and all of them or
+// none: what a run leaves behind (the state, a screenshot, a recording), and
+// the settings, screenshots and runs the game keeps.
 //
 // An output is found once, before the game: its folder is opened then and held,
 // and everything after goes through that folder, so a name swapped for a link
@@ -16,23 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/Result.h"
-#include "runner/UniqueFd.h"
-
-// A file the run reads or writes, and the option that named it.
-struct NamedFile {
-    std::string option;
-    std::string path;
-};
-
-// A file as the system knows it: its device and inode. A file not there yet is
-// its folder's device and inode and the name it will have there.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::string name;  // empty for a file that exists
-    bool operator==(const FileIdentity&) const = default;
-};
+#include "files/NamedFile.h"
+#include "files/UniqueFd.h"
+#include "messages/Result.h"
 
 // Where an output goes, found and checked before the game and kept until it is
 // written.

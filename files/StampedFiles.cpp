@@ -1,4 +1,4 @@
-#include "runner/StampedFiles.h"
+#include "files/StampedFiles.h"
 
 #include <fcntl.h>
 
@@ -6,11 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
-#include "runner/Outputs.h"
-#include "runner/UniqueFd.h"
+#include "files/Outputs.h"
+#include "files/UniqueFd.h"
 
 namespace {
 
@@ -27,11 +26,11 @@ std::string StampedFileName(const std::tm& time, int attempt, std::string_view e
     return name + "." + std::string(extension);
 }
 
-std::string SaveStamped(const std::string& folder, std::string_view extension, const std::string& contents,
-                        const std::string& what) {
+Result<std::string> SaveStamped(const std::string& folder, std::string_view extension, const std::string& contents,
+                                const std::string& what) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw std::runtime_error("cannot make " + folder + ": " + error.message());
+    if (error) return Failure{"cannot make " + folder + ": " + error.message()};
 
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -42,13 +41,13 @@ std::string SaveStamped(const std::string& folder, std::string_view extension, c
         // closed before it is written, which replaces it as any output.
         if (!UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644))) {
             if (errno == EEXIST) continue;
-            throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+            return Failure{"cannot write " + path + ": " + std::strerror(errno)};
         }
         if (const Status written = WriteOutput({what, path}, contents); !written) {
             std::remove(path.c_str());
-            throw std::runtime_error(written.error());
+            return Failure{written.error()};
         }
         return path;
     }
-    throw std::runtime_error("every name for this second in " + folder + " is taken");
+    return Failure{"every name for this second in " + folder + " is taken"};
 }

@@ -1,4 +1,4 @@
-#include "runner/StandardDescriptors.h"
+#include "files/StandardDescriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "runner/Messages.h"
+#include "messages/Messages.h"
 
 Status OpenStandardDescriptors() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

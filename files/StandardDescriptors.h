@@ -3,7 +3,7 @@
 // does), the next file the program opened would take its number: standard
 // output would become the display's connection, and the screenshot key would
 // write its path into it.
-#include "runner/Result.h"
+#include "messages/Result.h"
 
 // Opens each of them that is closed on /dev/null.
 Status OpenStandardDescriptors();

@@ -1,5 +1,5 @@
 #pragma once
-// Owners of the runner's open files: a descriptor, or a stdio stream, closed
+// Owners of the program's open files: a descriptor, or a stdio stream, closed
 // when the owner goes.
 #include <unistd.h>
 

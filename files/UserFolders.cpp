@@ -1,4 +1,4 @@
-#include "runner/UserFolders.h"
+#include "files/UserFolders.h"
 
 #include <cstdlib>
 

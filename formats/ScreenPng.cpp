@@ -1,9 +1,8 @@
-#include "runner/ScreenPng.h"
+#include "formats/ScreenPng.h"
 
 #include <png.h>
 
 #include <cstddef>
-#include <stdexcept>
 #include <vector>
 
 #include "screen/Palette.h"
@@ -18,7 +17,7 @@ void Flush(png_structp) {}
 
 }  // namespace
 
-std::string ScreenPng(const Screen& screen, std::string_view run) {
+Result<std::string> ScreenPng(const Screen& screen) {
     std::vector<png_byte> rgb(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight * 3);
     for (std::size_t i = 0; i < screen.Pixels().size(); ++i) {
         const Rgb& c = kPalette[screen.Pixels()[i]];
@@ -29,12 +28,6 @@ std::string ScreenPng(const Screen& screen, std::string_view run) {
     std::vector<png_bytep> rows(Screen::kHeight);
     for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = &rgb[y * Screen::kWidth * 3];
     std::string image;
-    std::string runText(run);
-    png_text runChunk{};
-    runChunk.compression = PNG_TEXT_COMPRESSION_zTXt;
-    runChunk.key = const_cast<png_charp>(kRunChunkKeyword);
-    runChunk.text = runText.data();
-    runChunk.text_length = runText.size();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // libpng reports errors by longjmp back to the setjmp below.
@@ -43,12 +36,11 @@ std::string ScreenPng(const Screen& screen, std::string_view run) {
         png_set_write_fn(png, &image, Append, Flush);
         png_set_IHDR(png, info, Screen::kWidth, Screen::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        if (!run.empty()) png_set_text(png, info, &runChunk, 1);
         png_set_rows(png, info, rows.data());
         png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
         encoded = true;
     }
     png_destroy_write_struct(&png, &info);
-    if (!encoded) throw std::runtime_error("PNG encoding failed");
+    if (!encoded) return Failure{"PNG encoding failed"};
     return image;
 }

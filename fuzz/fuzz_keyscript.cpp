@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/FuzzChecks.h"
-#include "runner/KeyScript.h"
+#include "runs/KeyScript.h"
 
 namespace {
 
@@ -21,21 +21,15 @@ constexpr std::string_view kSource = "fuzz.keys";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view script(reinterpret_cast<const char*>(data), size);
-    std::vector<Key> keys;
-    try {
-        keys = ParseKeyScript(script, kSource);
-    } catch (const KeyScriptError& error) {
-        CheckMessage("fuzz_keyscript", error.what(), std::string(kSource) + ": line ");
+    const Result<std::vector<Key>> keys = ParseKeyScript(script, kSource);
+    if (!keys) {
+        CheckMessage("fuzz_keyscript", keys.error(), std::string(kSource) + ": line ");
         return 0;
     }
-    const std::string formatted = FormatKeyScript(keys);
-    std::vector<Key> again;
-    try {
-        again = ParseKeyScript(formatted, "formatted");
-    } catch (const KeyScriptError& error) {
-        Fail("a formatted script does not parse", error.what());
-    }
-    if (again != keys) Fail("the formatted script reads back as other keys", formatted);
-    if (FormatKeyScript(again) != formatted) Fail("formatting twice differs", formatted);
+    const std::string formatted = FormatKeyScript(*keys);
+    const Result<std::vector<Key>> again = ParseKeyScript(formatted, "formatted");
+    if (!again) Fail("a formatted script does not parse", again.error());
+    if (*again != *keys) Fail("the formatted script reads back as other keys", formatted);
+    if (FormatKeyScript(*again) != formatted) Fail("formatting twice differs", formatted);
     return 0;
 }

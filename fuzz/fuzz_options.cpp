@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/FuzzChecks.h"
-#include "runner/KeyScript.h"
 #include "runner/Options.h"
+#include "runs/KeyScript.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 // Changed bytes would nearly always break a chunk's CRC and stop the reader at
 // the first check, so for inputs whose first byte is odd the CRCs of the rest
 // are made right first, and the reader goes on to the chunks themselves.
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formats/Crc32.h"
+#include "formats/ZlibStreams.h"
 #include "fuzz/FuzzChecks.h"
-#include "runner/PngRun.h"
+#include "runs/PngRun.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void FixCrcs(std::string& png) {
     for (std::size_t at = kSignatureBytes; at + 12 <= png.size();) {
         const std::uint32_t length = Word(png, at);
         if (length > png.size() - at - 12) return;
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + at + 4), static_cast<uInt>(4 + length));
+        const std::uint32_t crc = Crc32(std::string_view(png).substr(at + 4, 4 + length));
         for (std::size_t i = 0; i < 4; ++i) png[at + 8 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
         at += 12 + length;
     }
@@ -44,13 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     std::string png(reinterpret_cast<const char*>(data) + 1, size - 1);
     if ((data[0] & 1) != 0) FixCrcs(png);
-    const Result<std::string> run = RunInPng(png, kSource);
+    const Result<std::string> run = RunInPng(png, kSource, ZlibInflate);
     if (!run) {
         CheckMessage("fuzz_pngrun", run.error(), std::string(kSource) + ": ");
         return 0;
     }
     if (run->size() > kMostRunBytes) Fail("a run longer than a picture's run may be", kSource);
-    const Result<RunScript> read = ReadRun(png, kSource);
+    const Result<RunScript> read = ReadRun(png, kSource, ZlibInflate);
     if (!read) CheckMessage("fuzz_pngrun", read.error(), std::string(kSource) + ": ");
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzChecks.h"
-#include "runner/RunFile.h"
+#include "runs/RunFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runner/Messages.h"
+#include "messages/Messages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,4 +98,14 @@ void Report(std::string_view message) {
     const std::string line = ReportLine(message);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+std::string Counted(std::size_t count) {
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The pieces of the runner's messages. What a message shows of the user's own
+// The pieces of the program's messages. What a message shows of the user's own
 // input (a value, a path, a key token) has its control characters escaped, so
 // that nothing typed reaches the terminal as a command, and a long text is cut
 // short.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,7 @@ std::string Quoted(std::string_view text);
 // strerror's wording, lower-cased to read as the tail of a sentence.
 std::string Reason(int error);
 
-// The one way the runner tells the player something: "zoklad: " + `message` on
+// The one way the program tells the player something: "zoklad: " + `message` on
 // standard error, as one line. Messages are written without the program's name.
 // Control characters that slipped into a message (a newline, an escape) are
 // shown escaped, so it is always one harmless line.
@@ -28,3 +29,6 @@ void Report(std::string_view message);
 // The line Report writes, newline included, for one that must be made before
 // it is written (a signal handler may not build it).
 std::string ReportLine(std::string_view message);
+
+// "1,204": a count for people to read.
+std::string Counted(std::size_t count);

@@ -1,6 +1,7 @@
 #pragma once
-// How the runner's parsers and checks answer: a value, or one line saying what
-// was wrong, for the caller to Report or to wrap in a message of its own.
+// How every call of the surroundings that can fail answers: a value, or one
+// line saying what was wrong, for the caller to Report or to wrap in a message
+// of its own.
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,7 +25,7 @@ public:
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
     // What went wrong; empty when ok().
-    const std::string& error() const { return failure_.message; }
+    const auto& error() const { return failure_.message; }
 
 private:
     std::optional<T> value_;

@@ -4,13 +4,12 @@
 #include <charconv>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
-#include "runner/StampedFiles.h"
-#include "runner/UserFolders.h"
+#include "files/StampedFiles.h"
+#include "files/UserFolders.h"
 
 namespace {
 
@@ -55,11 +54,12 @@ std::vector<std::string> RunsToRemove(const std::vector<std::string>& names, std
     return old;
 }
 
-std::string KeepRun(const std::string& run) {
+Result<std::string> KeepRun(const std::string& run) {
     const std::string state = StateFolder();
-    if (state.empty()) throw std::runtime_error("no folder to keep runs in (HOME is not set)");
+    if (state.empty()) return Failure{"no folder to keep runs in (HOME is not set)"};
     const std::string folder = state + "/runs";
-    std::string path = SaveStamped(folder, kExtension, run, "the runs folder");
+    Result<std::string> path = SaveStamped(folder, kExtension, run, "the runs folder");
+    if (!path) return path;
     // Removing the old ones is tidying: what cannot be listed or removed stays.
     std::error_code error;
     std::vector<std::string> names;

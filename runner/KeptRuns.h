@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "messages/Result.h"
+
 inline constexpr std::size_t kKeptRuns = 50;
 
-// Saves the run and removes the older ones; returns its path. Throws
-// std::runtime_error when it cannot save it.
-std::string KeepRun(const std::string& run);
+// Saves the run and removes the older ones; gives its path, or one line saying
+// why it cannot be saved.
+Result<std::string> KeepRun(const std::string& run);
 
 // Of a folder's file names, the runs to remove so that the newest `keep` stay.
 // Only names that KeepRun gives count; the others are never touched.

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "runner/KeyScript.h"
-#include "runner/Messages.h"
-#include "runner/Speed.h"
+#include "messages/Messages.h"
+#include "runs/KeyScript.h"
+#include "runs/Speed.h"
 
 namespace {
 
@@ -45,11 +45,9 @@ Status Take(Result<T> parsed, Field& field) {
 }
 
 Status AddKeys(Options& options, std::string_view option, const std::string& script) {
-    try {
-        options.keys.push_back({ParseKeyScript(script, option), {}});
-    } catch (const KeyScriptError& error) {
-        return Failure{error.what()};
-    }
+    Result<std::vector<Key>> keys = ParseKeyScript(script, option);
+    if (!keys) return Failure{keys.error()};
+    options.keys.push_back({std::move(*keys), {}});
     return Ok();
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Outputs.h"
-#include "runner/Result.h"
+#include "files/NamedFile.h"
+#include "messages/Result.h"
 #include "screen/Keyboard.h"
 #include "window/Scaling.h"
 

@@ -2,32 +2,31 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "runner/CheckWatch.h"
+#include "files/Outputs.h"
+#include "files/StandardDescriptors.h"
+#include "formats/GifEncoder.h"
+#include "messages/Messages.h"
 #include "runner/Headless.h"
 #include "runner/KeptRuns.h"
-#include "runner/Messages.h"
 #include "runner/Options.h"
-#include "runner/Outputs.h"
 #include "runner/RunFiles.h"
-#include "runner/RunGif.h"
-#include "runner/RunRecorder.h"
-#include "runner/ScreenPng.h"
 #include "runner/Screenshots.h"
 #include "runner/SettingsFile.h"
-#include "runner/Speed.h"
-#include "runner/StandardDescriptors.h"
-#include "runner/StateJson.h"
 #include "runner/StopSignals.h"
-#include "runner/TakeBack.h"
 #include "runner/Verify.h"
 #include "runner/WindowPlay.h"
+#include "runs/CheckWatch.h"
+#include "runs/GameCheck.h"
+#include "runs/GifRecorder.h"
+#include "runs/RunRecorder.h"
+#include "runs/Speed.h"
+#include "runs/TakeBack.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -38,18 +37,21 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
 constexpr int kExitBadInput = 2;
 
-// Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended, const std::string& run,
-                              GifRecorder* gif) {
+// Everything the run was asked to leave behind, once it has stopped. An output
+// its encoder could not make fails, and nothing is written.
+Result<std::vector<Output>> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended,
+                                      const std::string& run, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     std::vector<Output> outputs;
     for (OutputFile& file : files) {
         const std::string& option = file.file().option;
-        std::string contents = option == "--screenshot" ? ScreenPng(screen, run)
-                               : option == "--state"    ? StateJson({game.state(), ended, DelayTotal()}, screen)
-                               : option == "--gif"      ? gif->Finish()
-                                                        : run;
-        outputs.push_back({std::move(file), std::move(contents)});
+        Result<std::string> contents = option == "--screenshot" ? ScreenshotPng(screen, run)
+                                       : option == "--state"
+                                           ? Result<std::string>(StateJson({game.state(), ended, DelayTotal()}, screen))
+                                       : option == "--gif" ? EncodeGif(gif->Finish())
+                                                           : Result<std::string>(run);
+        if (!contents) return CannotWrite(file.file(), contents.error() + " (nothing was written)");
+        outputs.push_back({std::move(file), std::move(*contents)});
     }
     return outputs;
 }
@@ -70,26 +72,21 @@ WindowSettings WindowAsked(const Options& options, const std::string& settingsFi
 // Print Screen or Ctrl+S: saved at once with the run so far, and where it went
 // said on standard output and in the window's title.
 std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
-    try {
-        const std::string path = SaveScreenshot(screen, run);
-        std::printf("%s\n", path.c_str());
-        std::fflush(stdout);
-        return "saved " + path;
-    } catch (const std::exception& e) {
-        std::string problem = std::string("no screenshot: ") + e.what();
+    const Result<std::string> path = SaveScreenshot(screen, run);
+    if (!path) {
+        std::string problem = "no screenshot: " + path.error();
         Report(problem);
         return problem;
     }
+    std::printf("%s\n", path->c_str());
+    std::fflush(stdout);
+    return "saved " + *path;
 }
 
 // A game played in a window is kept, unless this run or the settings say not to.
 void KeepIfWanted(const Options& options, const std::string& settingsFile, const std::string& run) {
     if (options.noKeep || (!settingsFile.empty() && LoadRunSettings(settingsFile).keep == false)) return;
-    try {
-        KeepRun(run);
-    } catch (const std::exception& e) {
-        Report(std::string("the game is not kept: ") + e.what());
-    }
+    if (const Result<std::string> kept = KeepRun(run); !kept) Report("the game is not kept: " + kept.error());
 }
 
 // Only a game played from the keyboard alone, with nothing to write at its end,
@@ -155,21 +152,21 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
         settingsFile = SettingsFilePath();
         const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
-        std::string error;
         const WindowCallbacks callbacks{Report,
                                         [&recorder, &moves](const Screen& screen) {
                                             return SaveScreenshotNow(
                                                 screen, WithAssistedLine(recorder.Run(false), moves.TakenBack()));
                                         },
                                         MovesAlong(moves), ClampedSpeed};
-        {
+        Result<std::unique_ptr<Window>> opened = [&] {
             const StopSignalsLentToWindow lent;
-            window = openWindow(asked, ActiveScreen(), callbacks, error);
-        }
-        if (!window) {
-            Report(error);
+            return openWindow(asked, ActiveScreen(), callbacks);
+        }();
+        if (!opened) {
+            Report(opened.error());
             return kExitNoDisplay;
         }
+        window = std::move(*opened);
     }
     const bool again = PlaysAgain(options);
     // A replay that goes apart from its run says so at once, and plays on.
@@ -221,9 +218,13 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     watch.AtEnd(outcome.ended);
 
     const std::string run = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
-    if (const Status written =
-            WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr));
-        !written) {
+    Result<std::vector<Output>> outputs =
+        OutputsOf(std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
+    if (!outputs) {
+        Report(outputs.error());
+        return kExitBadInput;
+    }
+    if (const Status written = WriteOutputs(std::move(*outputs)); !written) {
         Report(written.error());
         return kExitBadInput;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The runner: reads the command line, opens the window or runs headless, plays
 // the game and writes what the run was asked to record.
-#include "runner/StateJson.h"
+#include "runs/GameCheck.h"
 #include "window/Window.h"
 
 struct Game {

@@ -1,19 +1,15 @@
 #include "runner/RunFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "runner/KeyScript.h"
-#include "runner/Messages.h"
-#include "runner/PngRun.h"
-#include "runner/UniqueFd.h"
+#include "files/FileStream.h"
+#include "formats/ZlibStreams.h"
+#include "messages/Messages.h"
+#include "runs/KeyScript.h"
+#include "runs/PngRun.h"
 
 namespace {
 
@@ -35,71 +31,50 @@ Failure TooManyKeys(const std::string& what) {
 // checks go to `checks` when given, for a file whose keys come first.
 Status ReadKeyFile(const std::string& path, std::string_view option, std::vector<Key>& keys,
                    std::vector<RunCheck>* checks, std::vector<Input>& inputs) {
-    constexpr std::size_t kChunk = 65536;
-    const bool standardInput = path == "-";
-    const std::string source = standardInput ? "standard input" : path;
-    const std::string shown = std::string(option) + ": " + Quoted(path);
-    const auto fail = [&](int error) {
-        return Failure{std::string(option) + ": cannot read " + Quoted(path) + ": " + Reason(error)};
+    const NamedFile file{std::string(option), path};
+    const std::string source = path == "-" ? "standard input" : path;
+    const std::string shown = file.option + ": " + Quoted(path);
+    RunReader run;
+    KeyScriptStream stream(source, run.Comments());
+    // The file's first bytes until they tell a picture from a script; all of a
+    // picture, which is read whole.
+    std::string head;
+    bool known = false, picture = false;
+    const auto take = [&](std::string_view piece) -> Status {
+        // Grown by hand, so that the list never takes much more room than the
+        // bound: a piece completes at most one key for every two bytes.
+        const std::size_t room = kFileStreamPiece / 2 + 1;
+        if (!picture && keys.capacity() - keys.size() < room) {
+            keys.reserve(std::min(std::max(keys.capacity() * 2, keys.size() + room), kMostKeysTypedAhead + room));
+        }
+        if (known && !picture) {
+            if (Status read = stream.Read(piece, keys); !read) return read;
+        } else {
+            head += piece;
+            if (head.size() > kMostPictureBytes) return Failure{Echo(source) + ": is larger than any picture of a run"};
+            if (known || head.size() < kPngSignature.size()) return Ok();
+            known = true;
+            picture = IsPng(head);
+            if (picture) return Ok();
+            if (Status read = stream.Read(head, keys); !read) return read;
+            head.clear();
+        }
+        if (keys.size() > kMostKeysTypedAhead) return TooManyKeys(shown);
+        return Ok();
     };
-    UniqueFd opened;
-    if (!standardInput) {
-        opened.reset(open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-        if (!opened) return fail(errno);
-    }
-    const int fd = standardInput ? STDIN_FILENO : opened.get();
-    struct stat info {};
-    if (fstat(fd, &info) != 0) return fail(errno);
+    const Result<std::optional<FileIdentity>> identity = ReadFileStream(file, take);
+    if (!identity) return Failure{identity.error()};
     // Devices and pipes are never replaced, so only a regular file needs telling
     // apart from the outputs.
-    if (S_ISREG(info.st_mode)) inputs.push_back({{std::string(option), path}, {info.st_dev, info.st_ino, {}}});
-    RunReader run(source);
-    KeyScriptStream stream(source, run.Comments());
-    std::string chunk(kChunk, '\0');
-    try {
-        // The file's first bytes until they tell a picture from a script; all of
-        // a picture, which is read whole.
-        std::string head;
-        bool known = false, picture = false;
-        for (;;) {
-            // Grown by hand, so that the list never takes much more room than
-            // the bound: a chunk completes at most one key for every two bytes.
-            const std::size_t room = kChunk / 2 + 1;
-            if (!picture && keys.capacity() - keys.size() < room) {
-                keys.reserve(std::min(std::max(keys.capacity() * 2, keys.size() + room), kMostKeysTypedAhead + room));
-            }
-            // A directory opens fine here; the read is what fails, with EISDIR.
-            const ssize_t got = read(fd, chunk.data(), chunk.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return fail(errno);
-            if (got == 0) break;
-            const std::string_view piece = std::string_view(chunk).substr(0, static_cast<std::size_t>(got));
-            if (known && !picture) {
-                stream.Read(piece, keys);
-            } else {
-                head += piece;
-                if (head.size() > kMostPictureBytes)
-                    return Failure{Echo(source) + ": is larger than any picture of a run"};
-                if (known || head.size() < kPngSignature.size()) continue;
-                known = true;
-                picture = IsPng(head);
-                if (picture) continue;
-                stream.Read(head, keys);
-                head.clear();
-            }
-            if (keys.size() > kMostKeysTypedAhead) return TooManyKeys(shown);
-        }
-        if (picture) {
-            const Result<std::string> text = RunInPng(head, source);
-            if (!text) return Failure{text.error()};
-            stream.Read(*text, keys);
-        } else {
-            stream.Read(head, keys);
-        }
-        stream.Finish(keys);
-    } catch (const KeyScriptError& error) {
-        return Failure{error.what()};
+    if (*identity) inputs.push_back({file, **identity});
+    if (picture) {
+        const Result<std::string> text = RunInPng(head, source, ZlibInflate);
+        if (!text) return Failure{text.error()};
+        if (Status read = stream.Read(*text, keys); !read) return read;
+    } else if (Status read = stream.Read(head, keys); !read) {
+        return read;
     }
+    if (Status read = stream.Finish(keys); !read) return read;
     if (keys.size() > kMostKeysTypedAhead) return TooManyKeys(shown);
     if (checks) *checks = run.TakeChecks();
     return Ok();

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outputs.h"
+#include "messages/Result.h"
 #include "runner/Options.h"
-#include "runner/Outputs.h"
-#include "runner/Result.h"
-#include "runner/RunFile.h"
+#include "runs/RunFile.h"
 #include "screen/Keyboard.h"
 
 struct RunFiles {
@@ -24,7 +24,7 @@ struct RunFiles {
 };
 
 // Reads every --keys-file as a stream ("-" is standard input), with at most
-// kMostKeysTypedAhead keys in all: a key script, a run (runner/RunFile.h), or a
+// kMostKeysTypedAhead keys in all: a key script, a run (runs/RunFile.h), or a
 // picture the game saved, whose run is played. Checks that every output can be written
 // at the end without destroying a key file, another output or the settings file
 // at `settingsPath` (known by what they are, not by their names). One line says

@@ -1,13 +1,21 @@
 #include "runner/Screenshots.h"
 
-#include <stdexcept>
+#include "files/StampedFiles.h"
+#include "files/UserFolders.h"
+#include "formats/ScreenPng.h"
+#include "formats/ZlibStreams.h"
+#include "runs/PngRun.h"
 
-#include "runner/ScreenPng.h"
-#include "runner/StampedFiles.h"
-#include "runner/UserFolders.h"
+Result<std::string> ScreenshotPng(const Screen& screen, std::string_view run) {
+    const Result<std::string> png = ScreenPng(screen);
+    if (!png) return png;
+    return WithRun(*png, run, ZlibDeflate);
+}
 
-std::string SaveScreenshot(const Screen& screen, std::string_view run) {
+Result<std::string> SaveScreenshot(const Screen& screen, std::string_view run) {
     const std::string data = DataFolder();
-    if (data.empty()) throw std::runtime_error("no folder to keep screenshots in (HOME is not set)");
-    return SaveStamped(data + "/screenshots", "png", ScreenPng(screen, run), "Print Screen");
+    if (data.empty()) return Failure{"no folder to keep screenshots in (HOME is not set)"};
+    const Result<std::string> png = ScreenshotPng(screen, run);
+    if (!png) return png;
+    return SaveStamped(data + "/screenshots", "png", *png, "Print Screen");
 }

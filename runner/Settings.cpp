@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
-#include "runner/KeyMapLines.h"
-#include "runner/Messages.h"
-#include "runner/TextLines.h"
+#include "messages/Messages.h"
+#include "runs/KeyMapLines.h"
+#include "runs/TextLines.h"
 
 namespace {
 

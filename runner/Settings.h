@@ -16,7 +16,7 @@
 //
 // The window writes its section; the [runs] section is the player's (no: no game
 // played in a window is kept in the runs folder), and so is the [keys] section,
-// written by hand (runner/KeyMapLines.h) and kept as it is. Parsing and
+// written by hand (runs/KeyMapLines.h) and kept as it is. Parsing and
 // formatting are pure; runner/SettingsFile.h reads and writes the file.
 #include <optional>
 #include <string>

@@ -12,10 +12,10 @@
 #include <system_error>
 #include <utility>
 
-#include "runner/KeyMapLines.h"
-#include "runner/Messages.h"
-#include "runner/UniqueFd.h"
-#include "runner/UserFolders.h"
+#include "files/UniqueFd.h"
+#include "files/UserFolders.h"
+#include "messages/Messages.h"
+#include "runs/KeyMapLines.h"
 
 namespace {
 

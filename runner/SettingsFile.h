@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Outputs.h"
-#include "runner/Result.h"
+#include "files/Outputs.h"
+#include "messages/Result.h"
 #include "runner/Settings.h"
 
 // Empty when there is no folder to keep it in.

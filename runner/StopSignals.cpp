@@ -6,16 +6,9 @@
 #include <cstddef>
 #include <string>
 
-#include "runner/Messages.h"
+#include "messages/Messages.h"
 
 namespace {
-
-struct StopSignal {
-    int number;
-    const char* name;
-};
-
-constexpr std::array<StopSignal, 3> kStopSignals{{{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}}};
 
 // As for bad input: the run ended before it began, and nothing was written.
 constexpr int kExitStoppedEarly = 2;
@@ -75,20 +68,6 @@ void EndOnStopSignals() {
 void CatchStopSignals() { HandleAll(RequestStop); }
 
 bool StopRequested() { return stopRequested != 0; }
-
-sigset_t StopSignalSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const StopSignal& stop : kStopSignals) sigaddset(&set, stop.number);
-    return set;
-}
-
-StopSignalsHeld::StopSignalsHeld() {
-    const sigset_t stops = StopSignalSet();
-    sigprocmask(SIG_BLOCK, &stops, &before_);
-}
-
-StopSignalsHeld::~StopSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 StopSignalsLentToWindow::StopSignalsLentToWindow() {
     for (const int signal : {SIGINT, SIGTERM}) {

@@ -5,7 +5,7 @@
 // closing the window does, and the run writes what it was asked to record and
 // ends with status 0. A signal the program was started with ignored (as nohup
 // ignores the hang-up) stays ignored throughout.
-#include <csignal>
+#include "files/StopSignalsHeld.h"
 
 // The first thing the program does: a stop signal ends it at once with one line
 // and status 2, as bad input does.
@@ -16,23 +16,6 @@ void EndOnStopSignals();
 void CatchStopSignals();
 
 bool StopRequested();
-
-// The three signals, for a step that holds them back (sigprocmask) and may wait
-// for one (sigtimedwait).
-sigset_t StopSignalSet();
-
-// Holds the stop signals back while it lives; one that comes meanwhile is
-// handled when it ends.
-class StopSignalsHeld {
-public:
-    StopSignalsHeld();
-    ~StopSignalsHeld();
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-private:
-    sigset_t before_{};
-};
 
 // Around the opening of a window, whose library turns SIGINT and SIGTERM into a
 // quit of its own: SDL takes the two where it finds them not handled, and

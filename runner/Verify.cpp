@@ -11,11 +11,11 @@
 #include <thread>
 #include <utility>
 
-#include "runner/CheckWatch.h"
+#include "files/UniqueFd.h"
+#include "messages/Messages.h"
 #include "runner/Headless.h"
-#include "runner/Messages.h"
 #include "runner/RunFiles.h"
-#include "runner/UniqueFd.h"
+#include "runs/CheckWatch.h"
 #include "screen/Platform.h"
 
 namespace {

@@ -38,8 +38,8 @@ std::string NotFound(const std::vector<std::filesystem::path>& candidates) {
 
 }  // namespace
 
-std::unique_ptr<Window> OpenWindowModule(const WindowSettings& settings, const Screen& screen,
-                                         WindowCallbacks callbacks, std::string& error) {
+Result<std::unique_ptr<Window>> OpenWindowModule(const WindowSettings& settings, const Screen& screen,
+                                                 WindowCallbacks callbacks) {
     const std::vector<std::filesystem::path> candidates = ModuleCandidates();
     std::string reason = NotFound(candidates);
     for (const std::filesystem::path& candidate : candidates) {
@@ -55,8 +55,7 @@ std::unique_ptr<Window> OpenWindowModule(const WindowSettings& settings, const S
             reason = candidate.string() + " has no window in it";
             break;
         }
-        return (*opener)(settings, screen, std::move(callbacks), error);
+        return (*opener)(settings, screen, std::move(callbacks));
     }
-    error = "cannot load the window (" + reason + "); run with --headless --keys-file FILE to play without one";
-    return nullptr;
+    return Failure{"cannot load the window (" + reason + "); run with --headless --keys-file FILE to play without one"};
 }

@@ -4,5 +4,5 @@
 
 // A WindowOpener: loads the module that sits beside the program (or where it is
 // installed) and opens the window from it.
-std::unique_ptr<Window> OpenWindowModule(const WindowSettings& settings, const Screen& screen,
-                                         WindowCallbacks callbacks, std::string& error);
+Result<std::unique_ptr<Window>> OpenWindowModule(const WindowSettings& settings, const Screen& screen,
+                                                 WindowCallbacks callbacks);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/Run.h"
-#include "runner/TakeBack.h"
+#include "runs/TakeBack.h"
 #include "screen/Keyboard.h"
 #include "screen/Platform.h"
 #include "window/Window.h"

@@ -1,19 +1,10 @@
-#include "runner/CheckWatch.h"
+#include "runs/CheckWatch.h"
 
 #include <utility>
 
-#include "runner/GameCheck.h"
+#include "messages/Messages.h"
+#include "runs/GameCheck.h"
 #include "screen/Platform.h"
-
-std::string Counted(std::size_t count) {
-    const std::string digits = std::to_string(count);
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text;
-}
 
 std::string WhereText(const RunDifference& difference) {
     if (difference.afterKeys == 0) return "before the first key";

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/RunFile.h"
-#include "runner/StateJson.h"
+#include "runs/GameCheck.h"
+#include "runs/RunFile.h"
 
 // Where a replay went apart from its run, and how.
 struct RunDifference {
@@ -49,6 +49,3 @@ private:
     std::size_t next_ = 0;  // the next check to compare
     std::optional<RunDifference> difference_;
 };
-
-// "1,204": a count for people to read.
-std::string Counted(std::size_t count);

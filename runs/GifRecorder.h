@@ -6,23 +6,14 @@
 // the change since the last, cropped to its rectangle. Delays are whole
 // hundredths of a second, the rounding carried forward so that the total stays
 // right, and never under 20 ms (browsers show shorter ones for 100 ms): changes
-// closer together are merged into one frame. The GIF loops.
+// closer together are merged into one frame. formats/GifEncoder.h makes the
+// frames a GIF, which loops.
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "formats/GifEncoder.h"
 #include "screen/Backend.h"
 #include "screen/Screen.h"
-
-// One frame: the rectangle that changed, and how long it shows.
-struct GifFrame {
-    int left, top, width, height;
-    // Palette indices row by row, kGifKept added to those of pixels that stay
-    // as the frames before left them.
-    std::vector<std::uint8_t> pixels;
-    long delay;  // in hundredths of a second
-};
-inline constexpr std::uint8_t kGifKept = 0x10;
 
 class GifRecorder final : public Backend {
 public:
@@ -35,20 +26,13 @@ public:
     void AwaitInput(KeyBuffer& keys) override { inner_.AwaitInput(keys); }
     void LingerOnTextScreen() override;
 
-    // The GIF's bytes, once the run has stopped; its last screen is held as a
-    // text screen is before the GIF starts again. Throws std::runtime_error if
-    // the encoder fails.
-    std::string Finish();
+    // The frames, once the run has stopped; its last screen is held as a text
+    // screen is before the GIF starts again.
+    std::vector<GifFrame> Finish();
 
 private:
     // Palette indices, row by row.
     using Pixels = std::vector<std::uint8_t>;
-    struct Frame {
-        int left, top, width, height;
-        Pixels pixels;
-        int transparent;  // the index that leaves the frame below showing, or -1
-        long delay;       // in hundredths of a second
-    };
 
     void Film();
     void Emit(long until);

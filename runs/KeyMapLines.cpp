@@ -1,8 +1,8 @@
-#include "runner/KeyMapLines.h"
+#include "runs/KeyMapLines.h"
 
-#include "runner/KeyScript.h"
-#include "runner/Messages.h"
-#include "runner/TextLines.h"
+#include "messages/Messages.h"
+#include "runs/KeyScript.h"
+#include "runs/TextLines.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/Result.h"
+#include "messages/Result.h"
 #include "window/KeyPlaces.h"
 
 // One line, blank and comment lines not included; a fault leaves the map as it was.

@@ -1,4 +1,4 @@
-#include "runner/KeyScript.h"
+#include "runs/KeyScript.h"
 
 #include <charconv>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Messages.h"
+#include "messages/Messages.h"
 #include "screen/KeyCodes.h"
 #include "window/IgnoringCase.h"
 
@@ -103,24 +103,20 @@ Result<Key> ParseKey(std::string_view token) {
     return Failure{"unknown key " + Quoted(token)};
 }
 
-KeyScriptError ScriptError(std::string_view source, int line, const std::string& problem) {
-    return KeyScriptError(Echo(source) + ": line " + std::to_string(line) + ": " + problem);
-}
-
 KeyScriptStream::KeyScriptStream(std::string_view source, CommentReader comment)
     : source_(source), comment_(std::move(comment)) {}
 
-void KeyScriptStream::Read(std::string_view piece, std::vector<Key>& keys) {
+Status KeyScriptStream::Read(std::string_view piece, std::vector<Key>& keys) {
     for (const char c : piece) {
         if (inComment_) {
             if (c == '\n') {
-                EndComment(keys);
+                if (Status read = EndComment(keys); !read) return read;
                 NextLine();
             } else if (comment_ && commentText_.size() <= kLongestComment) {
                 commentText_ += c;
             }
         } else if (c == '\n' || IsBlank(c)) {
-            EndToken(keys);
+            if (Status read = EndToken(keys); !read) return read;
             if (c == '\n') NextLine();
         } else if (token_.empty() && lineStart_ && c == '#') {
             // Only a line that starts with '#' is a comment; further in, '#' is a key.
@@ -130,32 +126,41 @@ void KeyScriptStream::Read(std::string_view piece, std::vector<Key>& keys) {
             token_ += c;
             // No key is spelled this long: a file of one endless token (a device,
             // say) is refused here rather than kept whole.
-            if (token_.size() > kLongestToken) throw ScriptError(source_, line_, "unknown key " + Quoted(token_));
+            if (token_.size() > kLongestToken) return OnLine("unknown key " + Quoted(token_));
         }
     }
+    return Ok();
 }
 
-void KeyScriptStream::Finish(std::vector<Key>& keys) {
-    EndToken(keys);
-    if (inComment_) EndComment(keys);
+Status KeyScriptStream::Finish(std::vector<Key>& keys) {
+    if (Status read = EndToken(keys); !read) return read;
+    if (inComment_) return EndComment(keys);
+    return Ok();
 }
 
-void KeyScriptStream::EndToken(std::vector<Key>& keys) {
-    if (token_.empty()) return;
+Status KeyScriptStream::EndToken(std::vector<Key>& keys) {
+    if (token_.empty()) return Ok();
     const Result<Key> key = ParseKey(token_);
-    if (!key) throw ScriptError(source_, line_, key.error());
+    if (!key) return OnLine(key.error());
     keys.push_back(*key);
     token_.clear();
     lineStart_ = false;
     lastKeyLine_ = line_;
+    return Ok();
 }
 
-void KeyScriptStream::EndComment(const std::vector<Key>& keys) {
-    if (!comment_) return;
+Status KeyScriptStream::EndComment(const std::vector<Key>& keys) {
+    if (!comment_) return Ok();
     const bool whole = commentText_.size() <= kLongestComment;
     if (!whole) commentText_.resize(kLongestComment);
-    comment_({commentText_, line_, keys.size(), lastKeyLine_, whole});
+    const Status read = comment_({commentText_, line_, keys.size(), lastKeyLine_, whole});
     commentText_.clear();
+    if (!read) return OnLine(read.error());
+    return Ok();
+}
+
+Failure KeyScriptStream::OnLine(const std::string& problem) const {
+    return Failure{Echo(source_) + ": line " + std::to_string(line_) + ": " + problem};
 }
 
 void KeyScriptStream::NextLine() {
@@ -164,11 +169,11 @@ void KeyScriptStream::NextLine() {
     inComment_ = false;
 }
 
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment) {
+Result<std::vector<Key>> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment) {
     KeyScriptStream stream(source, std::move(comment));
     std::vector<Key> keys;
-    stream.Read(script, keys);
-    stream.Finish(keys);
+    if (Status read = stream.Read(script, keys); !read) return Failure{read.error()};
+    if (Status read = stream.Finish(keys); !read) return Failure{read.error()};
     return keys;
 }
 

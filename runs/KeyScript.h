@@ -9,17 +9,12 @@
 // key with code N, ext:N (0–255) the extended key 0 then N.
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runner/Result.h"
+#include "messages/Result.h"
 #include "screen/Keyboard.h"
-
-struct KeyScriptError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // One token of a script, as in the key map's lines; a failure says what is wrong
 // with it.
@@ -35,15 +30,17 @@ struct ScriptComment {
     bool whole;       // false: the line went on past kLongestComment, and `text` is its start
 };
 
-// Hears of each comment line as the script is read; it may throw KeyScriptError.
-using CommentReader = std::function<void(const ScriptComment&)>;
+// Hears of each comment line as the script is read. A failure says what is
+// wrong with the line, and stops the script there.
+using CommentReader = std::function<Status(const ScriptComment&)>;
 
 // A script read piece by piece, as it comes from a file or a pipe: a piece may
 // end anywhere, even inside a token, and no more of the script is kept than the
 // token being read, or the comment line for `comment`, if given. `source` names
-// the script in messages ("--keys", or the file's path); a bad token throws
-// KeyScriptError saying which token and on which line. A token longer than any
-// key's spelling is a bad one.
+// the script in messages ("--keys", or the file's path). A bad token, or a
+// comment line its reader refuses, fails in one line that names the source and
+// the line, as in `k.keys: line 3: unknown key "Lefty"`, and no more of the
+// script is read. A token longer than any key's spelling is a bad one.
 class KeyScriptStream {
 public:
     static constexpr std::size_t kLongestToken = 64;
@@ -52,14 +49,15 @@ public:
 
     explicit KeyScriptStream(std::string_view source, CommentReader comment = {});
     // Appends the keys that `piece` completes.
-    void Read(std::string_view piece, std::vector<Key>& keys);
+    Status Read(std::string_view piece, std::vector<Key>& keys);
     // At the end of the script: appends its last key, if a token was still open.
-    void Finish(std::vector<Key>& keys);
+    Status Finish(std::vector<Key>& keys);
 
 private:
-    void EndToken(std::vector<Key>& keys);
-    void EndComment(const std::vector<Key>& keys);
+    Status EndToken(std::vector<Key>& keys);
+    Status EndComment(const std::vector<Key>& keys);
     void NextLine();
+    Failure OnLine(const std::string& problem) const;
 
     std::string source_;
     CommentReader comment_;
@@ -72,10 +70,7 @@ private:
 };
 
 // A whole script at once, as KeyScriptStream reads it.
-std::vector<Key> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment = {});
-
-// The KeyScriptError that a script's reader throws for `problem` on `line`.
-KeyScriptError ScriptError(std::string_view source, int line, const std::string& problem);
+Result<std::vector<Key>> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment = {});
 
 // A script that ParseKeyScript reads back as the same keys.
 std::string FormatKeyScript(const std::vector<Key>& keys);

@@ -1,4 +1,4 @@
-#include "runner/RunFile.h"
+#include "runs/RunFile.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "runner/KeyScript.h"
-#include "runner/Messages.h"
+#include "messages/Messages.h"
+#include "runs/KeyScript.h"
 
 namespace {
 
@@ -56,51 +56,51 @@ std::optional<std::pair<std::string, float>> ParseField(std::string_view word) {
 }  // namespace
 
 CommentReader RunReader::Comments() {
-    return [this](const ScriptComment& comment) { Comment(comment); };
+    return [this](const ScriptComment& comment) { return Comment(comment); };
 }
 
-void RunReader::Comment(const ScriptComment& comment) {
+Status RunReader::Comment(const ScriptComment& comment) {
     const bool header = comment.line == 1 && comment.text.starts_with(kHeader);
     std::string_view rest = comment.text.substr(1);
-    if (!header && (!isRun_ || NextWord(rest) != kCheckWord)) return;
+    if (!header && (!isRun_ || NextWord(rest) != kCheckWord)) return Ok();
     if (!comment.whole) {
-        Fail(comment.line, "the line is longer than " + std::to_string(KeyScriptStream::kLongestComment) +
-                               " bytes, more than a run's line takes");
+        return Failure{"the line is longer than " + std::to_string(KeyScriptStream::kLongestComment) +
+                       " bytes, more than a run's line takes"};
     }
     if (header) return Header(comment);
     RunCheck check{comment.keysBefore, {}, comment.line, comment.lastKeyLine};
     const std::string_view hash = NextWord(rest);
     const std::optional<std::uint64_t> parsed = ParseHashText(hash);
-    if (!parsed) Fail(comment.line, "a check is 16 hex digits (0-9, a-f), not " + Quoted(hash));
+    if (!parsed) return Failure{"a check is 16 hex digits (0-9, a-f), not " + Quoted(hash)};
     check.check.hash = *parsed;
     for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
         auto field = ParseField(word);
-        if (!field) Fail(comment.line, "a check's value is name=number, not " + Quoted(word));
+        if (!field) return Failure{"a check's value is name=number, not " + Quoted(word)};
         check.check.fields.push_back(std::move(*field));
     }
     if (!checks_.empty() && checks_.back().keysBefore == check.keysBefore) {
-        Fail(comment.line, "a second check after the same key");
+        return Failure{"a second check after the same key"};
     }
     checks_.push_back(std::move(check));
+    return Ok();
 }
 
-void RunReader::Header(const ScriptComment& comment) {
+Status RunReader::Header(const ScriptComment& comment) {
     std::string_view rest = comment.text.substr(kHeader.size());
     const std::string_view word = NextWord(rest);
     const std::string version(word.substr(0, word.find(',')));
     char* end = nullptr;
     const long number = std::strtol(version.c_str(), &end, 10);
     if (version.empty() || *end != '\0' || number < 1) {
-        Fail(comment.line, "the run's format is a whole number, not " + Quoted(word));
+        return Failure{"the run's format is a whole number, not " + Quoted(word)};
     }
     if (number > kFormatVersion) {
-        Fail(comment.line, "run format " + std::to_string(number) + " is newer than this game reads (" +
-                               std::to_string(kFormatVersion) + ")");
+        return Failure{"run format " + std::to_string(number) + " is newer than this game reads (" +
+                       std::to_string(kFormatVersion) + ")"};
     }
     isRun_ = true;
+    return Ok();
 }
-
-void RunReader::Fail(int line, const std::string& problem) const { throw ScriptError(source_, line, problem); }
 
 std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>& checks) {
     std::string text = std::string(kHeader) + std::to_string(kFormatVersion) + ", Zok Lad " ZOKLAD_VERSION "\n";
@@ -117,11 +117,8 @@ std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>&
 }
 
 Result<RunScript> ParseRun(std::string_view text, std::string_view source) {
-    RunReader reader(source);
-    try {
-        std::vector<Key> keys = ParseKeyScript(text, source, reader.Comments());
-        return RunScript{std::move(keys), reader.TakeChecks()};
-    } catch (const KeyScriptError& error) {
-        return Failure{error.what()};
-    }
+    RunReader reader;
+    Result<std::vector<Key>> keys = ParseKeyScript(text, source, reader.Comments());
+    if (!keys) return Failure{keys.error()};
+    return RunScript{std::move(*keys), reader.TakeChecks()};
 }

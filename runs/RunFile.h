@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "runner/GameCheck.h"
-#include "runner/KeyScript.h"
-#include "runner/Result.h"
+#include "messages/Result.h"
+#include "runs/GameCheck.h"
+#include "runs/KeyScript.h"
 #include "screen/Keyboard.h"
 
 struct RunCheck {
@@ -32,24 +32,22 @@ struct RunScript {
 
 // The checks of a run, read from its comment lines as its key script is read,
 // piece by piece or whole. A script whose first line does not name the run
-// format has none; in one that does, a damaged check line is a KeyScriptError
-// on its line.
+// format has none; in one that does, a damaged check line is refused, and the
+// script's reader fails on its line.
 class RunReader {
 public:
-    explicit RunReader(std::string_view source) : source_(source) {}
+    RunReader() = default;
     RunReader(const RunReader&) = delete;
     RunReader& operator=(const RunReader&) = delete;
 
-    // For the script's reader (runner/KeyScript.h); it refers to this one.
+    // For the script's reader (runs/KeyScript.h); it refers to this one.
     CommentReader Comments();
     std::vector<RunCheck> TakeChecks() { return std::move(checks_); }
 
 private:
-    void Comment(const ScriptComment& comment);
-    void Header(const ScriptComment& comment);
-    [[noreturn]] void Fail(int line, const std::string& problem) const;
+    Status Comment(const ScriptComment& comment);
+    Status Header(const ScriptComment& comment);
 
-    std::string source_;
     bool isRun_ = false;
     std::vector<RunCheck> checks_;
 };

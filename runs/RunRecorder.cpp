@@ -1,4 +1,4 @@
-#include "runner/RunRecorder.h"
+#include "runs/RunRecorder.h"
 
 #include "screen/Platform.h"
 

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/GameCheck.h"
-#include "runner/RunFile.h"
-#include "runner/StateJson.h"
+#include "runs/GameCheck.h"
+#include "runs/RunFile.h"
 
 class RunRecorder {
 public:

@@ -1,10 +1,10 @@
-#include "runner/Speed.h"
+#include "runs/Speed.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "runner/Messages.h"
+#include "messages/Messages.h"
 
 namespace {
 

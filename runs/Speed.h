@@ -2,7 +2,7 @@
 // How many times as fast the game runs, as --speed and the page's #speed= give it.
 #include <string_view>
 
-#include "runner/Result.h"
+#include "messages/Result.h"
 
 // A decimal number, with an exponent if need be ("2", "0.5", "1e-2"), from 0.01
 // to 100: slower or faster than that is no longer a game, and the pauses'

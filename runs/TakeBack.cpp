@@ -1,4 +1,4 @@
-#include "runner/TakeBack.h"
+#include "runs/TakeBack.h"
 
 #include <cstddef>
 #include <utility>

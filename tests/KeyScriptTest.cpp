@@ -2,23 +2,27 @@
 
 #include <cctype>
 #include <sstream>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "runner/KeyScript.h"
+#include "runs/KeyScript.h"
 
 namespace {
 
 using Keys = std::vector<Key>;
 
 std::string ErrorFrom(const std::string& script, const std::string& source) {
-    try {
-        const Keys keys = ParseKeyScript(script, source);
-        return "no error; read " + std::to_string(keys.size()) + " keys";
-    } catch (const KeyScriptError& error) {
-        return error.what();
-    }
+    const Result<Keys> keys = ParseKeyScript(script, source);
+    if (keys) return "no error; read " + std::to_string(keys->size()) + " keys";
+    return keys.error();
+}
+
+// The keys of a script that reads; one that does not fails the test.
+Keys Parsed(std::string_view script, std::string_view source) {
+    const Result<Keys> keys = ParseKeyScript(script, source);
+    EXPECT_TRUE(keys.ok()) << keys.error();
+    return keys ? *keys : Keys{};
 }
 
 struct NameCase {
@@ -49,20 +53,19 @@ std::string Upper(std::string s) {
 TEST(KeyScriptParse, NamesInAnyCase) {
     for (const NameCase& c : kNames) {
         for (const std::string& spelling : {c.name, Lower(c.name), Upper(c.name)}) {
-            EXPECT_EQ(ParseKeyScript(spelling, "t"), Keys{c.key}) << spelling;
+            EXPECT_EQ(Parsed(spelling, "t"), Keys{c.key}) << spelling;
         }
     }
-    EXPECT_EQ(ParseKeyScript("pGdN eSC", "t"), (Keys{ExtendedKey(81), OrdinaryKey(27)}));
+    EXPECT_EQ(Parsed("pGdN eSC", "t"), (Keys{ExtendedKey(81), OrdinaryKey(27)}));
 }
 
 TEST(KeyScriptParse, SingleCharactersAreCaseSensitive) {
-    EXPECT_EQ(ParseKeyScript("P p", "t"), (Keys{OrdinaryKey(80), OrdinaryKey(112)}));
-    EXPECT_EQ(ParseKeyScript("1 ~ ! /", "t"),
-              (Keys{OrdinaryKey('1'), OrdinaryKey('~'), OrdinaryKey('!'), OrdinaryKey('/')}));
+    EXPECT_EQ(Parsed("P p", "t"), (Keys{OrdinaryKey(80), OrdinaryKey(112)}));
+    EXPECT_EQ(Parsed("1 ~ ! /", "t"), (Keys{OrdinaryKey('1'), OrdinaryKey('~'), OrdinaryKey('!'), OrdinaryKey('/')}));
     // A lone byte above ASCII (a Latin-1 file, say) is still one key.
-    EXPECT_EQ(ParseKeyScript("\xE9", "t"), Keys{OrdinaryKey(0xE9)});
+    EXPECT_EQ(Parsed("\xE9", "t"), Keys{OrdinaryKey(0xE9)});
     // Single letters that begin names are still just letters.
-    EXPECT_EQ(ParseKeyScript("F E U", "t"), (Keys{OrdinaryKey('F'), OrdinaryKey('E'), OrdinaryKey('U')}));
+    EXPECT_EQ(Parsed("F E U", "t"), (Keys{OrdinaryKey('F'), OrdinaryKey('E'), OrdinaryKey('U')}));
 }
 
 TEST(KeyScriptParse, NumberedKeys) {
@@ -77,7 +80,7 @@ TEST(KeyScriptParse, NumberedKeys) {
         {"ext:255", ExtendedKey(255)}, {"EXT:72", ExtendedKey(72)},
         {"eXt:133", ExtendedKey(133)}, {"chr:0000000000032", OrdinaryKey(' ')},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseKeyScript(c.token, "t"), Keys{c.key}) << c.token;
+    for (const Case& c : cases) EXPECT_EQ(Parsed(c.token, "t"), Keys{c.key}) << c.token;
 }
 
 TEST(KeyScriptParse, CommentsBlankLinesAndWhiteSpace) {
@@ -90,11 +93,11 @@ TEST(KeyScriptParse, CommentsBlankLinesAndWhiteSpace) {
         "\v\f\r\n"
         "Left";
     // Only a line that starts with # is a comment; after x, # is a key.
-    EXPECT_EQ(ParseKeyScript(script, "t"),
+    EXPECT_EQ(Parsed(script, "t"),
               (Keys{ExtendedKey(72), ExtendedKey(80), OrdinaryKey('x'), OrdinaryKey('#'), ExtendedKey(75)}));
-    EXPECT_EQ(ParseKeyScript("", "t"), Keys{});
-    EXPECT_EQ(ParseKeyScript("\n\n  \n# only comments\n", "t"), Keys{});
-    EXPECT_EQ(ParseKeyScript("#Esc", "t"), Keys{});
+    EXPECT_EQ(Parsed("", "t"), Keys{});
+    EXPECT_EQ(Parsed("\n\n  \n# only comments\n", "t"), Keys{});
+    EXPECT_EQ(Parsed("#Esc", "t"), Keys{});
 }
 
 TEST(KeyScriptParse, BadTokensNameSourceLineAndToken) {
@@ -145,17 +148,15 @@ TEST(KeyScriptStream, PiecesThatEndAnywhereReadAsTheWhole) {
     const auto read = [](const std::string& script, const std::vector<std::size_t>& cuts) {
         KeyScriptStream stream("s");
         Keys keys;
-        try {
-            std::size_t from = 0;
-            for (const std::size_t cut : cuts) {
-                stream.Read(std::string_view(script).substr(from, cut - from), keys);
-                from = cut;
-            }
-            stream.Read(std::string_view(script).substr(from), keys);
-            stream.Finish(keys);
-        } catch (const KeyScriptError& error) {
-            return std::string(error.what());
+        Status status = Ok();
+        std::size_t from = 0;
+        for (const std::size_t cut : cuts) {
+            if (status) status = stream.Read(std::string_view(script).substr(from, cut - from), keys);
+            from = cut;
         }
+        if (status) status = stream.Read(std::string_view(script).substr(from), keys);
+        if (status) status = stream.Finish(keys);
+        if (!status) return status.error();
         return std::to_string(keys.size()) + " keys, the last " + FormatKeyScript({keys.back()});
     };
     for (const std::string& script : scripts) {
@@ -173,11 +174,11 @@ TEST(KeyScriptStream, PiecesThatEndAnywhereReadAsTheWhole) {
 
 TEST(KeyScriptStream, ATokenLongerThanAnyKeyIsRefusedAsItComes) {
     const std::string digits = "chr:" + std::string(KeyScriptStream::kLongestToken - 5, '0') + "1";
-    EXPECT_EQ(ParseKeyScript(digits, "s"), Keys{OrdinaryKey(1)});
+    EXPECT_EQ(Parsed(digits, "s"), Keys{OrdinaryKey(1)});
     KeyScriptStream stream("s");
     Keys keys;
-    stream.Read(std::string(KeyScriptStream::kLongestToken, 'q'), keys);
-    EXPECT_THROW(stream.Read("q", keys), KeyScriptError);
+    EXPECT_TRUE(stream.Read(std::string(KeyScriptStream::kLongestToken, 'q'), keys).ok());
+    EXPECT_FALSE(stream.Read("q", keys).ok());
     EXPECT_EQ(ErrorFrom("Up " + digits + "0", "s"), "s: line 1: unknown key \"" + digits.substr(0, 60) + "...\"");
 }
 
@@ -191,10 +192,10 @@ Keys EveryKey() {
 TEST(KeyScriptFormat, EveryKeyReadsBackAsItself) {
     const Keys keys = EveryKey();
     const std::string script = FormatKeyScript(keys);
-    EXPECT_EQ(ParseKeyScript(script, "round trip"), keys);
+    EXPECT_EQ(Parsed(script, "round trip"), keys);
     // Backwards too, so that each line starts with other keys than before.
     const Keys reversed(keys.rbegin(), keys.rend());
-    EXPECT_EQ(ParseKeyScript(FormatKeyScript(reversed), "round trip"), reversed);
+    EXPECT_EQ(Parsed(FormatKeyScript(reversed), "round trip"), reversed);
 }
 
 TEST(KeyScriptFormat, ReadableTokens) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runner/Messages.h"
+#include "messages/Messages.h"
 
 namespace {
 

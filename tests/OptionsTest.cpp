@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "files/UniqueFd.h"
 #include "runner/Options.h"
 #include "runner/RunFiles.h"
-#include "runner/UniqueFd.h"
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 

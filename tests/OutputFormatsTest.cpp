@@ -5,8 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "runner/ScreenPng.h"
-#include "runner/StateJson.h"
+#include "formats/ScreenPng.h"
+#include "runs/GameCheck.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
 
@@ -30,7 +30,9 @@ TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
         for (int x = 0; x < Screen::kWidth; ++x)
             screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
     const std::string path = Path("screen.png");
-    WriteFile(path, ScreenPng(screen, ""));
+    const Result<std::string> encoded = ScreenPng(screen);
+    ASSERT_TRUE(encoded.ok()) << encoded.error();
+    WriteFile(path, *encoded);
 
     const DecodedPng png = DecodePng(path);
     ASSERT_EQ(png.width, Screen::kWidth);

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "runner/KeyScript.h"
-#include "runner/Outputs.h"
+#include "files/Outputs.h"
+#include "runs/KeyScript.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -48,7 +48,10 @@ bool IsState(const std::string& text) { return text.starts_with("{\"stage\": ") 
 bool IsPng(const std::string& text) { return text.starts_with("\x89PNG\r\n\x1a\n"); }
 
 // A recorded run's keys alone, as a plain script: its checks are comments.
-std::string KeysOf(const std::string& run) { return FormatKeyScript(ParseKeyScript(run, "the recording")); }
+std::string KeysOf(const std::string& run) {
+    const Result<std::vector<Key>> keys = ParseKeyScript(run, "the recording");
+    return keys ? FormatKeyScript(*keys) : keys.error();
+}
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

@@ -10,12 +10,14 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include "runner/GameCheck.h"
+#include "formats/Crc32.h"
+#include "formats/ZlibStreams.h"
 #include "runner/KeptRuns.h"
-#include "runner/KeyScript.h"
-#include "runner/PngRun.h"
-#include "runner/RunFile.h"
-#include "runner/ScreenPng.h"
+#include "runner/Screenshots.h"
+#include "runs/GameCheck.h"
+#include "runs/KeyScript.h"
+#include "runs/PngRun.h"
+#include "runs/RunFile.h"
 #include "screen/KeyCodes.h"
 
 namespace {
@@ -78,7 +80,12 @@ TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
     EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
 }
 
-std::vector<Key> Keys(const char* script) { return ParseKeyScript(script, "test"); }
+// The keys of a script that reads; one that does not fails the test.
+std::vector<Key> Keys(std::string_view script) {
+    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
+    EXPECT_TRUE(keys.ok()) << keys.error();
+    return keys ? *keys : std::vector<Key>{};
+}
 
 TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     std::vector<Key> keys = Keys("Space Enter");
@@ -105,7 +112,7 @@ TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     EXPECT_EQ(read->checks[1].line, 4);
     EXPECT_EQ(read->checks[1].keyLine, 3);
     EXPECT_EQ(read->checks[2].keyLine, 6);
-    EXPECT_EQ(ParseKeyScript(text, "run"), keys);
+    EXPECT_EQ(Keys(text), keys);
 }
 
 TEST(RunFile, APlainScriptsCommentsAreOnlyComments) {
@@ -143,6 +150,30 @@ TEST(RunFile, ADamagedRunFailsWithItsLine) {
     }
 }
 
+// The screen as --screenshot saves it, carrying `run`.
+std::string Picture(std::string_view run) {
+    const Result<std::string> png = ScreenshotPng(Screen(), run);
+    EXPECT_TRUE(png.ok()) << png.error();
+    return png ? *png : std::string();
+}
+
+std::uint32_t ZlibCrc(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// The chunks' own CRC against zlib's: the standard check string, nothing at
+// all, every byte value, and a whole screenshot.
+TEST(Crc32, AgreesWithZlibs) {
+    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
+    const std::string png = Picture(std::string(5000, 'x'));
+    for (const std::string_view bytes : {std::string_view(), std::string_view(everyByte), std::string_view(png)}) {
+        EXPECT_EQ(Crc32(bytes), ZlibCrc(bytes)) << bytes.size() << " bytes";
+    }
+}
+
 // A PNG chunk, its CRC computed.
 std::string Chunk(std::string_view type, std::string_view data) {
     std::string chunk;
@@ -152,8 +183,7 @@ std::string Chunk(std::string_view type, std::string_view data) {
     word(static_cast<std::uint32_t>(data.size()));
     std::string typed = std::string(type) + std::string(data);
     chunk += typed;
-    word(static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    word(ZlibCrc(typed));
     return chunk;
 }
 
@@ -169,7 +199,7 @@ std::string Packed(std::string_view text) {
 
 // A screenshot without a run, with `chunk` after its header.
 std::string PictureWith(const std::string& chunk) {
-    const std::string png = ScreenPng(Screen(), "");
+    const std::string png = Picture("");
     constexpr std::size_t kAfterHeader = 8 + 12 + 13;
     return png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader);
 }
@@ -179,7 +209,7 @@ const std::string kRun = "# zoklad run 1, Zok Lad 1.0.0\nSpace Enter\n";
 TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
     const std::string keyword = std::string("zoklad-run") + '\0';
     const std::string cases[] = {
-        ScreenPng(Screen(), kRun),
+        Picture(kRun),
         PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun))),
         PictureWith(Chunk("iTXt", keyword + std::string("\1\0", 2) + "en" + '\0' + '\0' + Packed(kRun))),
         PictureWith(Chunk("iTXt", keyword + std::string("\0\0", 2) + '\0' + '\0' + kRun)),
@@ -188,15 +218,31 @@ TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
                     Chunk("zTXt", keyword + '\0' + Packed(kRun))),
     };
     for (const std::string& png : cases) {
-        const Result<std::string> run = RunInPng(png, "shot.png");
+        const Result<std::string> run = RunInPng(png, "shot.png", ZlibInflate);
         ASSERT_TRUE(run.ok()) << run.error();
         EXPECT_EQ(*run, kRun);
     }
 }
 
+// What the unpacker passed in says goes into the message; what it unpacks past
+// the most a run may be is refused, however it unpacks.
+TEST(PngRun, TheUnpackerPassedInIsHeldToTheRunsBounds) {
+    const std::string png = Picture(kRun);
+    const Inflate fails = [](std::string_view, std::size_t) -> Result<std::string> {
+        return Failure{"cannot be unpacked (no unpacker here)"};
+    };
+    const Inflate endless = [](std::string_view, std::size_t most) -> Result<std::string> {
+        return std::string(most + 1, ' ');
+    };
+    EXPECT_EQ(RunInPng(png, "shot.png", fails).error(),
+              "shot.png: its run chunk cannot be unpacked (no unpacker here)");
+    EXPECT_EQ(RunInPng(png, "shot.png", endless).error(),
+              "shot.png: its run is longer than 64 MiB, the most a picture's run may be");
+}
+
 TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
     const std::string keyword = std::string("zoklad-run") + '\0';
-    const std::string good = ScreenPng(Screen(), kRun);
+    const std::string good = Picture(kRun);
     std::string badCrc = good;
     badCrc[30] = static_cast<char>(badCrc[30] ^ 1);  // inside IHDR
     const std::string tooLong(kMostRunBytes + 1, ' ');
@@ -208,7 +254,7 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         {good.substr(0, good.size() / 2), "shot.png: the picture is cut short"},
         {good.substr(0, good.size() - 12), "shot.png: the picture is cut short"},
         {badCrc, "shot.png: the picture is damaged (a chunk's CRC is wrong)"},
-        {ScreenPng(Screen(), ""), "shot.png: the picture carries no run (it has no zoklad-run chunk)"},
+        {Picture(""), "shot.png: the picture carries no run (it has no zoklad-run chunk)"},
         {PictureWith(Chunk("zTXt", keyword + '\0' + "garbage, not zlib")),
          "shot.png: its run chunk does not unpack (the data is damaged)"},
         {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun).substr(0, 10))),
@@ -220,7 +266,7 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         {"GIF89a", "shot.png: is not a PNG picture"},
     };
     for (const Case& c : cases) {
-        const Result<std::string> run = RunInPng(c.png, "shot.png");
+        const Result<std::string> run = RunInPng(c.png, "shot.png", ZlibInflate);
         EXPECT_FALSE(run.ok()) << c.message;
         EXPECT_EQ(run.error(), c.message);
     }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "runner/KeptRuns.h"
-#include "runner/PngRun.h"
-#include "runner/ScreenPng.h"
+#include "runner/Screenshots.h"
+#include "runs/PngRun.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
 #include "window/Pacer.h"
@@ -215,6 +215,10 @@ TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
         crc32(0, reinterpret_cast<const Bytef*>(garbage.data() + zTXt), static_cast<uInt>(4 + length)));
     for (int i = 0; i < 4; ++i) garbage[zTXt + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
 
+    // 64 MiB and one byte of run, a few hundred kilobytes packed.
+    const Result<std::string> tooLong = ScreenshotPng(Screen(), std::string(kMostRunBytes + 1, ' '));
+    ASSERT_TRUE(tooLong.ok()) << tooLong.error();
+
     struct Case {
         std::string what;
         std::string file;
@@ -225,9 +229,7 @@ TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
         {"a chunk with garbage", garbage, "its run chunk does not unpack (the data is damaged)"},
         {"a check line with a bad hash", "# zoklad run 1, Zok Lad 1.0.0\n# check 0123-bad\nSpace\n",
          "line 2: a check is 16 hex digits (0-9, a-f), not \"0123-bad\""},
-        // 64 MiB and one byte of run, a few hundred kilobytes packed.
-        {"a 64 MiB + 1 chunk", ScreenPng(Screen(), std::string(kMostRunBytes + 1, ' ')),
-         "its run is longer than 64 MiB, the most a picture's run may be"},
+        {"a 64 MiB + 1 chunk", *tooLong, "its run is longer than 64 MiB, the most a picture's run may be"},
         {"a PNG without a run", "\x89PNG\r\n\x1a\n" + png.substr(8, 25) + png.substr(png.size() - 12),
          "the picture carries no run (it has no zoklad-run chunk)"},
     };
@@ -358,7 +360,9 @@ TEST_F(Runs, TheNewestFiftyRunsAreKeptAndNothingElseIsTouched) {
         std::ofstream(folder / name) << "Space\n";
     }
     std::ofstream(folder / "mine.keys") << "Esc\n";
-    const std::string kept = KeepRun("# zoklad run 1, Zok Lad 1.0.0\nSpace\n");
+    const Result<std::string> saved = KeepRun("# zoklad run 1, Zok Lad 1.0.0\nSpace\n");
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    const std::string& kept = *saved;
     EXPECT_EQ(fs::path(kept).parent_path(), folder);
     EXPECT_EQ(ReadFile(kept), "# zoklad run 1, Zok Lad 1.0.0\nSpace\n");
     std::set<std::string> left;

@@ -7,10 +7,9 @@
 #include <set>
 #include <string>
 
-#include "runner/Outputs.h"
-#include "runner/ScreenPng.h"
+#include "files/Outputs.h"
+#include "files/StampedFiles.h"
 #include "runner/Screenshots.h"
-#include "runner/StampedFiles.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -57,11 +56,15 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
     const std::string run = "# zoklad run 1, Zok Lad 1.0.0\nSpace\n";
     const std::string reference = (data_ / "reference.png").string();
     fs::create_directories(data_);
-    ASSERT_TRUE(WriteOutput({"--screenshot", reference}, ScreenPng(screen, run)));
+    const Result<std::string> png = ScreenshotPng(screen, run);
+    ASSERT_TRUE(png.ok()) << png.error();
+    ASSERT_TRUE(WriteOutput({"--screenshot", reference}, *png));
 
     std::set<std::string> paths;
     for (int i = 0; i < 3; ++i) {
-        const std::string path = SaveScreenshot(screen, run);
+        const Result<std::string> saved = SaveScreenshot(screen, run);
+        ASSERT_TRUE(saved.ok()) << saved.error();
+        const std::string& path = *saved;
         EXPECT_EQ(fs::path(path).parent_path(), data_ / "zoklad" / "screenshots") << path;
         EXPECT_EQ(ReadFile(path), ReadFile(reference)) << path;
         paths.insert(path);
@@ -71,7 +74,9 @@ TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {
 
 TEST_F(SaveScreenshotTest, AFolderThatCannotBeMadeIsReported) {
     WriteFile(data_, "a file where the folder should be");
-    EXPECT_THROW(SaveScreenshot(Screen(), ""), std::runtime_error);
+    const Result<std::string> saved = SaveScreenshot(Screen(), "");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_TRUE(saved.error().starts_with("cannot make " + (data_ / "zoklad").string())) << saved.error();
 }
 
 }  // namespace

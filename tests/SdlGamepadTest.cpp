@@ -19,9 +19,9 @@ protected:
         // which the dummy video never gives.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-        std::string error;
-        window_ = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}, {}, {}}, screen_, {}, error);
-        ASSERT_TRUE(window_) << error;
+        Result<std::unique_ptr<Window>> opened = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}, {}, {}}, screen_, {});
+        ASSERT_TRUE(opened) << opened.error();
+        window_ = std::move(*opened);
         Attach();
     }
 

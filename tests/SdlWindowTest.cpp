@@ -73,9 +73,9 @@ TEST(SdlWindow, DrawsTheWholePictureAgainAfterARenderReset) {
     for (Uint32 reset : {SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET}) {
         Screen screen;
         screen.Fill(0, 0, kRed);
-        std::string error;
-        std::unique_ptr<Window> window = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}, {}, {}}, screen, {}, error);
-        ASSERT_TRUE(window) << error;
+        Result<std::unique_ptr<Window>> opened = OpenSdlWindow({false, 1, std::nullopt, 1.0, {}, {}, {}}, screen, {});
+        ASSERT_TRUE(opened) << opened.error();
+        const std::unique_ptr<Window> window = std::move(*opened);
         SDL_Window* shown = TheWindow();
         ASSERT_NE(shown, nullptr);
         const std::vector<std::uint32_t> red(Shown(shown).size(), Argb(kPalette[kRed]));

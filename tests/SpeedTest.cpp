@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "runner/Speed.h"
+#include "runs/Speed.h"
 
 namespace {
 

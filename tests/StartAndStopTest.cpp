@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "runner/UniqueFd.h"
+#include "files/UniqueFd.h"
 #include "tests/TestSupport.h"
 
 namespace {

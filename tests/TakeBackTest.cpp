@@ -8,17 +8,25 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "game/Game.h"
 #include "game/GameState.h"
-#include "runner/KeyScript.h"
-#include "runner/TakeBack.h"
+#include "runs/KeyScript.h"
+#include "runs/TakeBack.h"
 #include "screen/Platform.h"
 #include "screen/Services.h"
 
 namespace {
+
+// The keys of a script that reads; one that does not fails the test.
+std::vector<Key> ScriptKeys(std::string_view script) {
+    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
+    EXPECT_TRUE(keys.ok()) << keys.error();
+    return keys ? *keys : std::vector<Key>{};
+}
 
 // What the player does, in order.
 struct Turn {
@@ -36,7 +44,7 @@ public:
     Player(const std::vector<Turn>& turns, MoveLine& line) : move_(MovesAlong(line)) {
         for (const Turn& turn : turns) {
             std::vector<KeyText> keys;
-            for (const Key& key : ParseKeyScript(turn.keys, "test")) keys.push_back(key.Text());
+            for (const Key& key : ScriptKeys(turn.keys)) keys.push_back(key.Text());
             if (turn.together && !keys.empty()) {
                 actions_.push_back({false, keys, {}});
             } else {
@@ -169,7 +177,7 @@ TEST(TakeBack, EachEndsWhereTheKeysThatStandEnd) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Key> standing = ParseKeyScript(c.standing, "standing");
+        const std::vector<Key> standing = ScriptKeys(c.standing);
         const End want = Headless(standing);
 
         MoveLine line;
@@ -186,7 +194,7 @@ TEST(TakeBack, EachEndsWhereTheKeysThatStandEnd) {
         EXPECT_EQ(line.TakenBack(), c.takenBack);
         // The recording replays as the keys that stand, and says how it was helped.
         const std::string recording = AssistedLine(line.TakenBack()) + FormatKeyScript(got.read);
-        EXPECT_EQ(ParseKeyScript(recording, "recording"), standing);
+        EXPECT_EQ(ScriptKeys(recording), standing);
         EXPECT_EQ(recording.starts_with("# assisted: "), c.takenBack > 0);
     }
 }

@@ -19,7 +19,7 @@
 #include <thread>
 #include <utility>
 
-#include "runner/UniqueFd.h"
+#include "files/UniqueFd.h"
 
 extern char** environ;
 

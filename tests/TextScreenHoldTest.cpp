@@ -8,7 +8,7 @@
 
 #include "game/Game.h"
 #include "game/TitleScreen.h"
-#include "runner/KeyScript.h"
+#include "runs/KeyScript.h"
 #include "screen/KeyCodes.h"
 #include "screen/Platform.h"
 #include "screen/Services.h"
@@ -35,15 +35,16 @@ protected:
 };
 
 TEST_F(TextScreenHold, EveryTextScreenOfAReplayIsHeldAndNothingElse) {
-    const std::vector<Key> keys =
+    const Result<std::vector<Key>> keys =
         ParseKeyScript(ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys"), "win.keys");
+    ASSERT_TRUE(keys.ok()) << keys.error();
     UsingBackend using_(watcher);
-    TypeAhead(keys);
+    TypeAhead(*keys);
     EXPECT_THROW(PlayGame(), RunStop);
     // The title page, the first briefing, the win screen and the second briefing;
     // none of the play loop's keys.
     EXPECT_EQ(heldOn, (std::vector<std::string>{"", "BRIEF", "YOU SUCK!!!1!", "BRIEF"}));
-    EXPECT_EQ(KeysRead(), keys);
+    EXPECT_EQ(KeysRead(), *keys);
 }
 
 TEST_F(TextScreenHold, LiveKeysAreNeverHeldBack) {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/KeyScript.h"
+#include "runs/KeyScript.h"
 #include "screen/KeyCodes.h"
 #include "window/GamepadKeys.h"
 #include "window/KeyPlaces.h"
@@ -16,8 +16,12 @@ using Keys = std::vector<KeyText>;
 
 // A key script's keys as the window hands keys over.
 Keys Script(const std::string& script) {
+    const Result<std::vector<Key>> parsed = ParseKeyScript(script, "test");
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
     Keys keys;
-    for (const Key& key : ParseKeyScript(script, "test")) keys.push_back(key.Text());
+    if (parsed) {
+        for (const Key& key : *parsed) keys.push_back(key.Text());
+    }
     return keys;
 }
 using Batch = std::vector<WindowEvent>;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/Result.h"
 #include "screen/Backend.h"
 #include "screen/Screen.h"
 #include "window/KeyPlaces.h"
@@ -80,7 +81,6 @@ public:
     virtual bool AwaitNewGame(std::string_view offer) = 0;
 };
 
-// Opens a window showing `screen`. Returns null and sets `error` to one clear line
-// when it cannot.
-using WindowOpener = std::unique_ptr<Window> (*)(const WindowSettings& settings, const Screen& screen,
-                                                 WindowCallbacks callbacks, std::string& error);
+// Opens a window showing `screen`, or says in one clear line why it cannot.
+using WindowOpener = Result<std::unique_ptr<Window>> (*)(const WindowSettings& settings, const Screen& screen,
+                                                         WindowCallbacks callbacks);

@@ -66,13 +66,12 @@ WindowFrame Frame(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(const WindowSettings& settings,
-                                             const std::function<void(std::string_view)>& say, std::string& error) {
+Result<std::unique_ptr<SdlDisplay>> SdlDisplay::Open(const WindowSettings& settings,
+                                                     const std::function<void(std::string_view)>& say) {
     std::unique_ptr<SdlDisplay> display(new SdlDisplay);
     if (!display->Create(settings, say)) {
-        error = std::string("cannot open a window (") + SDL_GetError() +
-                "); run with --headless --keys-file FILE to play without one";
-        return nullptr;
+        return Failure{std::string("cannot open a window (") + SDL_GetError() +
+                       "); run with --headless --keys-file FILE to play without one"};
     }
     return display;
 }

@@ -12,17 +12,17 @@
 #include <string_view>
 
 #include "backends/sdl/SdlPicture.h"
+#include "messages/Result.h"
 #include "screen/Screen.h"
 #include "window/Window.h"
 #include "window/WindowPlan.h"
 
 class SdlDisplay {
 public:
-    // Null, with `error` set to one line for the player, when there is no display.
-    // `say` takes the line for the player when the window had to be made smaller
-    // than asked.
-    static std::unique_ptr<SdlDisplay> Open(const WindowSettings& settings,
-                                            const std::function<void(std::string_view)>& say, std::string& error);
+    // A failure is one line for the player: there is no display. `say` takes the
+    // line for the player when the window had to be made smaller than asked.
+    static Result<std::unique_ptr<SdlDisplay>> Open(const WindowSettings& settings,
+                                                    const std::function<void(std::string_view)>& say);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;

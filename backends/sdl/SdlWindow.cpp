@@ -259,10 +259,11 @@ void SdlWindow::MoveKeys(KeyBuffer& keys) {
 
 }  // namespace
 
-std::unique_ptr<Window> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, WindowCallbacks callbacks,
-                                      std::string& error) {
+Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowSettings& settings, const Screen& screen,
+                                              WindowCallbacks callbacks) {
     WatchXErrors();
-    std::unique_ptr<SdlDisplay> display = SdlDisplay::Open(settings, callbacks.say, error);
-    if (!display) return nullptr;
-    return std::make_unique<SdlWindow>(std::move(display), screen, settings, std::move(callbacks));
+    Result<std::unique_ptr<SdlDisplay>> display = SdlDisplay::Open(settings, callbacks.say);
+    if (!display) return Failure{display.error()};
+    return std::unique_ptr<Window>(
+        std::make_unique<SdlWindow>(std::move(*display), screen, settings, std::move(callbacks)));
 }

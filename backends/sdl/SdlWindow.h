@@ -3,5 +3,6 @@
 // and the keys typed into the window.
 #include "window/Window.h"
 
-std::unique_ptr<Window> OpenSdlWindow(const WindowSettings& settings, const Screen& screen, WindowCallbacks callbacks,
-                                      std::string& error);
+// A WindowOpener.
+Result<std::unique_ptr<Window>> OpenSdlWindow(const WindowSettings& settings, const Screen& screen,
+                                              WindowCallbacks callbacks);

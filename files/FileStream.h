@@ -1,0 +1,21 @@
+#pragma once
+// A file read as a stream, a piece at a time as it comes, so that its size in
+// bytes does not matter: a regular file, a device, a pipe or standard input.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "files/NamedFile.h"
+#include "messages/Result.h"
+
+// The most bytes one piece holds.
+inline constexpr std::size_t kFileStreamPiece = 65536;
+
+// Reads `file` ("-": standard input) to its end, handing each piece to `each`,
+// which may end the reading with a failure of its own, given back as it is. A
+// read that fails is one line, as in `--keys-file: cannot read "k": is a
+// directory`. Gives the file's identity when it is a regular file, and none for
+// a device or a pipe, which no file written later can be.
+Result<std::optional<FileIdentity>> ReadFileStream(const NamedFile& file,
+                                                   const std::function<Status(std::string_view piece)>& each);

@@ -1,0 +1,347 @@
+// The writing of outputs: each file to its temporary file, the devices and
+// pipes written through, then every temporary file in its file's place, or all
+// of it undone.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "files/KeptMetadata.h"
+#include "files/Outputs.h"
+#include "files/StopSignalsHeld.h"
+#include "files/TemporaryFiles.h"
+#include "messages/Messages.h"
+
+namespace {
+
+// While the outputs are written, a stop signal is held back until they are
+// done, so that a temporary file is never left half-written, and a reader that
+// went away is a write error rather than the end of the program. Only a wait
+// takes the signal: for a FIFO's reader, which it ends, or on a full pipe, which
+// it ends only once the reader stops taking anything.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigemptyset(&stops_);
+        for (const StopSignal& stop : kStopSignals) {
+            // One the program was started with ignored (as nohup does) stays
+            // ignored: held back, it would be kept for a wait to take.
+            struct sigaction now {};
+            if (sigaction(stop.number, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+                sigaddset(&stops_, stop.number);
+            }
+        }
+        sigprocmask(SIG_BLOCK, &stops_, &blocked_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &pipe_);
+    }
+    ~SignalsHeld() {
+        sigaction(SIGPIPE, &pipe_, nullptr);
+        sigprocmask(SIG_SETMASK, &blocked_, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+    // Waits up to `milliseconds` for a stop signal; true when one came.
+    bool StopWithin(long milliseconds) const {
+        const timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+        int got = -1;
+        do {
+            got = sigtimedwait(&stops_, nullptr, &wait);
+        } while (got < 0 && errno == EINTR);
+        return got > 0;
+    }
+
+private:
+    sigset_t stops_{};
+    sigset_t blocked_{};
+    struct sigaction pipe_ {};
+};
+
+// How often a wait looks for a stop signal.
+constexpr long kWaitStepMs = 50;
+// A stop that comes while a reader drains a full pipe lets the writing finish;
+// only a reader that then takes nothing for this long is given up on.
+constexpr long kStalledAfterStopMs = 1000;
+
+struct Sent {
+    std::size_t bytes = 0;
+    int error = 0;
+    bool stopped = false;  // by a signal, while the descriptor took no more
+};
+
+// Writes every byte; a descriptor left non-blocking (a pipe, a terminal) that is
+// full is waited for, not given up on.
+Sent SendAll(int fd, std::string_view data, const SignalsHeld& signals) {
+    Sent sent;
+    bool stopAsked = false;
+    while (sent.bytes < data.size()) {
+        const ssize_t wrote = write(fd, data.data() + sent.bytes, data.size() - sent.bytes);
+        if (wrote >= 0) {
+            sent.bytes += static_cast<std::size_t>(wrote);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd ready{fd, POLLOUT, 0};
+            long stalledMs = 0;
+            while (poll(&ready, 1, static_cast<int>(kWaitStepMs)) == 0) {
+                stopAsked = signals.StopWithin(0) || stopAsked;
+                if (stopAsked && (stalledMs += kWaitStepMs) >= kStalledAfterStopMs) {
+                    sent.stopped = true;
+                    return sent;
+                }
+            }
+        } else if (errno != EINTR) {
+            sent.error = errno;
+            return sent;
+        }
+    }
+    return sent;
+}
+
+std::string Listed(const std::vector<std::string>& paths) {
+    std::string text;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) text += i + 1 == paths.size() ? " and " : ", ";
+        text += Quoted(paths[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+// Writes a run's outputs in the order WriteOutputs promises, and undoes what it
+// did when a step fails.
+class OutputWriter {
+public:
+    explicit OutputWriter(std::vector<Output>& outputs) : outputs_(outputs) {}
+
+    Status Write() {
+        std::vector<std::pair<Output*, UniqueFd>> through;
+        for (Output& output : outputs_) {
+            if (output.file.kind_ == OutputFile::Kind::Through) {
+                Result<UniqueFd> fd = OpenThrough(output.file);
+                if (!fd) return Failed(fd.error());
+                through.emplace_back(&output, std::move(*fd));
+            } else if (output.file.kind_ == OutputFile::Kind::Descriptor) {
+                through.emplace_back(&output, UniqueFd());
+            }
+        }
+        for (Output& output : outputs_) {
+            if (output.file.kind_ != OutputFile::Kind::Replaced) continue;
+            if (Status staged = Stage(output); !staged) return Failed(staged.error());
+        }
+        for (auto& [output, opened] : through) {
+            const NamedFile& file = output->file.file_;
+            const int fd = opened ? opened.get() : output->file.descriptor_.get();
+            const Sent sent = SendAll(fd, output->contents, signals_);
+            if (sent.bytes > 0) wentOut_.push_back(file.path);
+            if (sent.stopped) return Failed(file.option + ": stopped while writing " + Quoted(file.path));
+            if (sent.error != 0) return Failed(CannotWrite(file, Reason(sent.error)).message);
+        }
+        for (Pending& pending : pending_) {
+            if (Status replaced = Replace(pending); !replaced) return Failed(replaced.error());
+        }
+        for (const Pending& pending : pending_) {
+            if (pending.done == Done::Replaced) unlinkat(Folder(pending), pending.temp.name.c_str(), 0);
+        }
+        return Ok();
+    }
+
+private:
+    enum class Done {
+        No,
+        Created,
+        Replaced,     // the old file kept under the temporary's name
+        Overwritten,  // on a file system that cannot swap two names: the old file is gone
+    };
+
+    struct Pending {
+        Output* output;
+        Temporary temp;
+        struct stat written;  // the new file
+        bool private_;        // created for only its owner to read, to take on a replaced file's mode
+        Done done = Done::No;
+    };
+
+    static int Folder(const Pending& pending) { return pending.output->file.folder_.get(); }
+    static const std::string& Name(const Pending& pending) { return pending.output->file.name_; }
+    static const NamedFile& File(const Pending& pending) { return pending.output->file.file_; }
+
+    // A FIFO is opened once it has a reader: waited for, said after a second,
+    // and given up at a stop signal.
+    Result<UniqueFd> OpenThrough(const OutputFile& output) {
+        constexpr auto kSayAfter = std::chrono::seconds(1);
+        const auto start = std::chrono::steady_clock::now();
+        bool said = false;
+        for (;;) {
+            UniqueFd fd(openat(output.folder_.get(), output.name_.c_str(),
+                               O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+            if (fd) {
+                struct stat info {};
+                if (fstat(fd.get(), &info) != 0) return CannotWrite(output.file_, Reason(errno));
+                if (info.st_dev != output.device_ || info.st_ino != output.inode_) {
+                    return CannotWrite(output.file_, "it was replaced by another file during the run");
+                }
+                return fd;
+            }
+            if (errno != ENXIO || !output.fifo_) return CannotWrite(output.file_, Reason(errno));
+            if (!said && std::chrono::steady_clock::now() - start >= kSayAfter) {
+                Report(output.file_.option + ": waiting for a reader of " + Quoted(output.file_.path));
+                said = true;
+            }
+            if (signals_.StopWithin(kWaitStepMs)) {
+                return Failure{output.file_.option + ": stopped waiting for a reader of " + Quoted(output.file_.path)};
+            }
+        }
+    }
+
+    // The output's contents in a temporary file beside it, on the disk.
+    Status Stage(Output& output) {
+        const OutputFile& file = output.file;
+        struct stat now {};
+        const bool exists = fstatat(file.folder_.get(), file.name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) return CannotWrite(file.file_, Reason(errno));
+        if (exists && !S_ISREG(now.st_mode)) {
+            return CannotWrite(file.file_, "it was replaced during the run by something not a regular file");
+        }
+        const Spot spot{file.folder_.get(), file.folderText_, file.name_};
+        if (Status replaceable = CheckReplaceable(file.file_, spot, exists ? &now : nullptr); !replaceable) {
+            return replaceable;
+        }
+        Result<Temporary> temp = CreateTemporary(file.file_, spot, exists ? 0600 : 0666);
+        if (!temp) return Failure{temp.error()};
+        // On the list before anything is written to it, to be removed on a failure.
+        pending_.push_back({&output, std::move(*temp), {}, exists});
+        Pending& pending = pending_.back();
+        const Sent sent = SendAll(pending.temp.fd.get(), output.contents, signals_);
+        int error = sent.error;
+        // A full disk may only show when the data goes out.
+        if (error == 0 && fsync(pending.temp.fd.get()) != 0) error = errno;
+        if (error == 0 && fstat(pending.temp.fd.get(), &pending.written) != 0) error = errno;
+        if (error != 0) return CannotWrite(file.file_, Reason(error));
+        return Ok();
+    }
+
+    // The new file takes the output's place. A file there now is the one whose
+    // metadata the new file takes, and the one kept to be put back: if it is
+    // swapped for another between the look and the swap, both are swapped back
+    // and it is looked at again.
+    Status Replace(Pending& pending) {
+        constexpr int kTries = 5;
+        const int folder = Folder(pending);
+        const char* name = Name(pending).c_str();
+        const char* temp = pending.temp.name.c_str();
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            bool readable = true;
+            UniqueFd old(openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+            if (!old && errno == EACCES) {
+                readable = false;
+                old.reset(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            }
+            if (!old && errno == ENOENT) {
+                if (pending.private_) static_cast<void>(fchmod(pending.temp.fd.get(), NewFileMode()));
+                if (renameat2(folder, temp, folder, name, RENAME_NOREPLACE) == 0 ||
+                    (errno == EINVAL && renameat(folder, temp, folder, name) == 0)) {
+                    pending.done = Done::Created;
+                    return Ok();
+                }
+                if (errno == EEXIST) continue;
+                return CannotWrite(File(pending), Reason(errno));
+            }
+            struct stat was {};
+            if (!old || fstat(old.get(), &was) != 0) {
+                if (errno == ELOOP) {
+                    return CannotWrite(File(pending), "it was replaced during the run by a symbolic link");
+                }
+                return CannotWrite(File(pending), Reason(errno));
+            }
+            if (!S_ISREG(was.st_mode)) {
+                return CannotWrite(File(pending), "it was replaced during the run by something not a regular file");
+            }
+            KeepMetadata(old.get(), readable, was, pending.temp.fd.get());
+            if (renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0) {
+                if (errno != EINVAL || renameat(folder, temp, folder, name) != 0) {
+                    return CannotWrite(File(pending), Reason(errno));
+                }
+                pending.done = Done::Overwritten;
+                return Ok();
+            }
+            struct stat kept {};
+            if (fstatat(folder, temp, &kept, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(kept, was)) {
+                pending.done = Done::Replaced;
+                return Ok();
+            }
+            renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
+        }
+        return CannotWrite(File(pending), "it kept changing while it was being replaced");
+    }
+
+    // Puts back every file replaced so far and removes every temporary file;
+    // names the files that could not be put back: on a file system that cannot
+    // swap two names, or where another program changed the name since.
+    std::vector<std::string> Undo() {
+        std::vector<std::string> lost;
+        for (Pending& pending : pending_) {
+            const int folder = Folder(pending);
+            const char* name = Name(pending).c_str();
+            const char* temp = pending.temp.name.c_str();
+            struct stat now {};
+            const bool ours = fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, pending.written);
+            if (pending.done == Done::No) {
+                unlinkat(folder, temp, 0);
+                continue;
+            }
+            if (ours && pending.done == Done::Created) {
+                unlinkat(folder, name, 0);
+            } else if (ours && pending.done == Done::Replaced) {
+                // Swapped back, the new file is under the temporary's name.
+                renameat2(folder, temp, folder, name, RENAME_EXCHANGE);
+                unlinkat(folder, temp, 0);
+            } else {
+                if (pending.done == Done::Replaced) unlinkat(folder, temp, 0);
+                lost.push_back(File(pending).path);
+            }
+        }
+        return lost;
+    }
+
+    // The failure's message, with what the failure left behind.
+    Failure Failed(const std::string& message) {
+        bool replacedAny = false;
+        for (const Pending& pending : pending_) replacedAny = replacedAny || pending.done != Done::No;
+        const std::vector<std::string> lost = Undo();
+        std::string text = message;
+        if (!replacedAny && wentOut_.empty()) return Failure{text + " (nothing was written)"};
+        text += " (";
+        if (!lost.empty()) {
+            text += Listed(lost) + " could not be put back as " + (lost.size() == 1 ? "it was" : "they were");
+        } else {
+            text += replacedAny ? "the files it had replaced were put back" : "no file was replaced";
+        }
+        if (!wentOut_.empty()) text += "; what went to " + Listed(wentOut_) + " stays there";
+        return Failure{text + ")"};
+    }
+
+    std::vector<Output>& outputs_;
+    const SignalsHeld signals_;
+    std::vector<Pending> pending_;
+    std::vector<std::string> wentOut_;  // the devices and pipes that took some of their output
+};
+
+Status WriteOutputs(std::vector<Output> outputs) { return OutputWriter(outputs).Write(); }
+
+Status WriteOutput(const NamedFile& file, std::string contents) {
+    Result<OutputFile> opened = OutputFile::Open(file);
+    if (!opened) return Failure{opened.error()};
+    std::vector<Output> outputs;
+    outputs.push_back({std::move(*opened), std::move(contents)});
+    return WriteOutputs(std::move(outputs));
+}

@@ -1,0 +1,33 @@
+#include "files/OwnDescriptors.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "files/NamedFile.h"
+
+std::optional<OwnDescriptor> OwnDescriptorOn(const struct stat& named) {
+    std::vector<int> open;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        int fd = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec == std::errc()) open.push_back(fd);
+    }
+    if (open.empty()) open = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    std::optional<OwnDescriptor> found;
+    for (const int fd : open) {
+        struct stat info {};
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fstat(fd, &info) != 0 || !SameFile(info, named)) continue;
+        if ((flags & O_ACCMODE) != O_RDONLY) return OwnDescriptor{fd, true};
+        if (!found) found = OwnDescriptor{fd, false};
+    }
+    return found;
+}
