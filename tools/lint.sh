@@ -11,7 +11,7 @@ web_build=build/web
 jobs=${ZOKLAD_JOBS:-$(nproc)}
 
 mapfile -t sources < <(git ls-files -co --exclude-standard '*.cpp' '*.h' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|window|runner|backends|app)/.*\.cpp$')
+mapfile -t own < <(printf '%s\n' "${sources[@]}" | grep -E '^(screen|pictures|actions|game|messages|window|files|formats|runs|runner|backends|app)/.*\.cpp$')
 web_only='^(backends/web/|app/Web\w*\.cpp$)'
 mapfile -t web < <(printf '%s\n' "${own[@]}" | grep -E "$web_only")
 mapfile -t own < <(printf '%s\n' "${own[@]}" | grep -vE "$web_only")
@@ -40,4 +40,4 @@ echo "lint: cppcheck"
 # useStlAlgorithm: a plain loop over a small constant table reads better than find_if.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ -q --inline-suppr \
   --error-exitcode=1 -I . --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
-  screen pictures actions game window runner backends app
+  screen pictures actions game messages window files formats runs runner backends app
