@@ -7,17 +7,21 @@ namespace {
 
 constexpr std::uint32_t kPolynomial = 0xEDB88320;
 
-// Each byte's remainder, worked out by the compiler.
-constexpr std::array<std::uint32_t, 256> kTable = [] {
+// Each byte value's remainder.
+constexpr std::array<std::uint32_t, 256> Remainders() {
     std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t byte = 0; byte < table.size(); ++byte) {
-        std::uint32_t remainder = byte;
-        for (int bit = 0; bit < 8; ++bit)
+    for (std::size_t value = 0; value < table.size(); ++value) {
+        auto remainder = static_cast<std::uint32_t>(value);
+        for (int bit = 0; bit < 8; ++bit) {
             remainder = (remainder & 1) != 0 ? kPolynomial ^ remainder >> 1 : remainder >> 1;
-        table[byte] = remainder;
+        }
+        table[value] = remainder;
     }
     return table;
-}();
+}
+
+// Worked out by the compiler.
+constexpr std::array<std::uint32_t, 256> kTable = Remainders();
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "runs/PngRun.h"
 
 Result<std::string> ScreenshotPng(const Screen& screen, std::string_view run) {
-    const Result<std::string> png = ScreenPng(screen);
+    Result<std::string> png = ScreenPng(screen);
     if (!png) return png;
     return WithRun(*png, run, ZlibDeflate);
 }
@@ -15,7 +15,7 @@ Result<std::string> ScreenshotPng(const Screen& screen, std::string_view run) {
 Result<std::string> SaveScreenshot(const Screen& screen, std::string_view run) {
     const std::string data = DataFolder();
     if (data.empty()) return Failure{"no folder to keep screenshots in (HOME is not set)"};
-    const Result<std::string> png = ScreenshotPng(screen, run);
+    Result<std::string> png = ScreenshotPng(screen, run);
     if (!png) return png;
     return SaveStamped(data + "/screenshots", "png", *png, "Print Screen");
 }

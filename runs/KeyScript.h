@@ -39,8 +39,8 @@ using CommentReader = std::function<Status(const ScriptComment&)>;
 // token being read, or the comment line for `comment`, if given. `source` names
 // the script in messages ("--keys", or the file's path). A bad token, or a
 // comment line its reader refuses, fails in one line that names the source and
-// the line, as in `k.keys: line 3: unknown key "Lefty"`, and no more of the
-// script is read. A token longer than any key's spelling is a bad one.
+// the line, as in `k.keys: line 3: unknown key "Lefty"`; the script ends there.
+// A token longer than any key's spelling is a bad one.
 class KeyScriptStream {
 public:
     static constexpr std::size_t kLongestToken = 64;
