@@ -1,6 +1,7 @@
 #include "runner/Run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -38,18 +39,22 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
 constexpr int kExitBadInput = 2;
 
-// Everything the run was asked to leave behind, once it has stopped.
-std::vector<Output> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended, const std::string& run,
-                              GifRecorder* gif) {
+// Everything the run was asked to leave behind, once it has stopped: `files`
+// are the outputs `options` asks for, in their order.
+std::vector<Output> OutputsOf(const Options& options, std::vector<OutputFile> files, const Game& game, bool ended,
+                              const std::string& run, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
+    const std::vector<AskedOutput> asked = OutputFiles(options);
     std::vector<Output> outputs;
-    for (OutputFile& file : files) {
-        const std::string& option = file.file().option;
-        std::string contents = option == "--screenshot" ? ScreenPng(screen, run)
-                               : option == "--state"    ? StateJson({game.state(), ended, DelayTotal()}, screen)
-                               : option == "--gif"      ? gif->Finish()
-                                                        : run;
-        outputs.push_back({std::move(file), std::move(contents)});
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string contents;
+        switch (asked[i].kind) {
+            case OutputKind::Screenshot: contents = ScreenPng(screen, run); break;
+            case OutputKind::State: contents = StateJson({game.state(), ended, DelayTotal()}, screen); break;
+            case OutputKind::Gif: contents = gif->Finish(); break;
+            case OutputKind::Record: contents = run; break;
+        }
+        outputs.push_back({std::move(files[i]), std::move(contents)});
     }
     return outputs;
 }
@@ -221,8 +226,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     watch.AtEnd(outcome.ended);
 
     const std::string run = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
-    if (const Status written =
-            WriteOutputs(OutputsOf(std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr));
+    if (const Status written = WriteOutputs(
+            OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr));
         !written) {
         Report(written.error());
         return kExitBadInput;
