@@ -37,3 +37,11 @@ std::string PlainText(std::string_view text) {
     for (const MarkedSpan& span : *spans) plain += span.text;
     return plain;
 }
+
+std::string ManualParagraph(std::string_view manual, std::string_view help) {
+    if (!manual.empty()) return std::string(manual);
+    std::string sentence(help);
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
+        sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    return sentence + ".";
+}

@@ -24,3 +24,7 @@ Result<std::vector<MarkedSpan>> MarkedSpans(std::string_view text);
 
 // The text as --help shows it: without its marks.
 std::string PlainText(std::string_view text);
+
+// An option's or a key's paragraph in the manual: its own, or else its line of
+// help as a sentence.
+std::string ManualParagraph(std::string_view manual, std::string_view help);

@@ -105,7 +105,9 @@ constexpr KnownOption kKnownOptions[] = {
                "manager's frame around the window; the window opens centred in it, on the display the pointer\n"
                "is on.",
      .once = true,
-     .apply = [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScale(name, v), o.scale); }},
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(ParseScale(name, v), o.scale);
+     }},
     {.name = "--scaling", .argument = "MODE", .help = "how the picture fills it: sharp (default), integer, nearest",
      .manual = "How the picture fills the window or screen, always 4:3, centred, with black borders:\n"
                "`sharp` (the default: the largest whole multiple with crisp pixels, then smoothed the rest of\n"
@@ -119,7 +121,9 @@ constexpr KnownOption kKnownOptions[] = {
      .manual = "Run *F* times as fast, from 0.01 to 100, such as 2 or 0.5.\n"
                "A walk step takes 40\u00a0ms at speed 1.",
      .once = true,
-     .apply = [](Options& o, std::string_view name, const std::string& v) { return Take(SpeedOption(name, v), o.speed); }},
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(SpeedOption(name, v), o.speed);
+     }},
     {.name = "--keys", .argument = "SCRIPT", .help = "type the keys of SCRIPT before any from the keyboard",
      .manual = "Type the keys of the key script *SCRIPT* before any from the keyboard.",
      .apply = [](Options& o, std::string_view name, const std::string& v) { return AddKeys(o, name, v); }},

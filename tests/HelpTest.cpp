@@ -3,7 +3,6 @@
 // held to it by the test readme_tables (tools/HelpPages.cpp).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -40,14 +39,6 @@ std::string KeyTag(const KeyHelp& key) {
     tag += key.keys;
     if (!key.alternates.empty()) ((tag += " (or ") += key.alternates) += ')';
     return tag;
-}
-
-// The help's line as the manual's sentence, for an entry with no paragraph of its own.
-std::string Paragraph(std::string_view manual, std::string_view help) {
-    if (!manual.empty()) return PlainText(manual);
-    std::string sentence = PlainText(help) + ".";
-    sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
-    return sentence;
 }
 
 // What groff prints in ASCII for the two characters the descriptions use beyond it.
@@ -90,12 +81,13 @@ TEST(Manual, ShowsEveryOptionAndEveryKeyAsDescribed) {
     EXPECT_EQ(groff.err, "");
     const std::string page = OneLine(groff.out);
     for (const KnownOption& option : KnownOptions()) {
-        const std::string entry = OptionTag(option, true) + OneLine(InAscii(Paragraph(option.manual, option.help)));
+        const std::string entry =
+            OptionTag(option, true) + OneLine(InAscii(PlainText(ManualParagraph(option.manual, option.help))));
         EXPECT_NE(page.find(entry), std::string::npos) << entry;
     }
     for (const auto keys : {GameKeys(), WindowKeys()}) {
         for (const KeyHelp& key : keys) {
-            std::string entry = KeyTag(key) + OneLine(InAscii(Paragraph(key.manual, key.help)));
+            std::string entry = KeyTag(key) + OneLine(InAscii(PlainText(ManualParagraph(key.manual, key.help))));
             if (!key.gamepad.empty()) ((entry += "Gamepad: ") += key.gamepad) += ". ";
             EXPECT_NE(page.find(entry), std::string::npos) << entry;
         }

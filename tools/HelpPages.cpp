@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -38,7 +37,7 @@ constexpr std::string_view kReadmeEnd = "<!-- zoklad-help: end -->";
 // A part of a page made from the description, by the name its marker gives it.
 struct Part {
     std::string_view name;
-    std::function<Result<std::string>()> make;
+    std::string (*make)();
 };
 
 std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
@@ -58,14 +57,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The help's line as the manual's sentence, for an entry that has no paragraph of its own.
-std::string Sentence(std::string_view help) {
-    std::string sentence(help);
-    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z')
-        sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
-    return sentence + ".";
-}
-
 // --- The manual, in man(7) macros -------------------------------------------
 
 // The characters beyond ASCII that the descriptions use, as roff names them.
@@ -81,10 +72,37 @@ std::optional<std::pair<std::string_view, std::string_view>> RoffNamed(std::stri
     return std::nullopt;
 }
 
+// Every text of the description reads as markup, with no character beyond
+// ASCII that roff has no name for here: the pages below are made on that ground.
+Status Check(std::string_view text) {
+    if (const Result<std::vector<MarkedSpan>> spans = MarkedSpans(text); !spans) return Failure{spans.error()};
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (const auto named = RoffNamed(text.substr(at))) {
+            at += named->first.size() - 1;
+        } else if (static_cast<unsigned char>(text[at]) >= 0x80) {
+            return Failure{"no roff for a character of \"" + std::string(text) + "\""};
+        }
+    }
+    return Ok();
+}
+
+Status CheckDescription() {
+    std::vector<std::string_view> texts{kWindowKeysIntro};
+    for (const KnownOption& option : KnownOptions()) texts.insert(texts.end(), {option.help, option.manual});
+    for (const auto keys : {GameKeys(), WindowKeys()}) {
+        for (const KeyHelp& key : keys)
+            texts.insert(texts.end(), {key.keys, key.alternates, key.gamepad, key.help, key.manual});
+    }
+    for (const std::string_view text : texts) {
+        if (Status checked = Check(text); !checked) return checked;
+    }
+    return Ok();
+}
+
 // Text for roff: its escape character escaped, and the characters beyond ASCII
 // named. A hyphen that starts a word (an option, standard input's "-") is a
 // minus sign, as is every hyphen in a name that is typed.
-Result<std::string> Roff(std::string_view text, bool typed) {
+std::string Roff(std::string_view text, bool typed) {
     std::string roff;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -96,8 +114,6 @@ Result<std::string> Roff(std::string_view text, bool typed) {
         } else if (const auto named = RoffNamed(text.substr(at))) {
             roff += named->second;
             at += named->first.size() - 1;
-        } else if (static_cast<unsigned char>(c) >= 0x80) {
-            return Failure{"no roff for a character of \"" + std::string(text) + "\""};
         } else {
             roff += c;
         }
@@ -105,20 +121,18 @@ Result<std::string> Roff(std::string_view text, bool typed) {
     return roff;
 }
 
-// A paragraph's lines with their marks in roff's fonts.
-Result<std::string> RoffParagraph(std::string_view paragraph) {
+// A paragraph's lines, with their marks in roff's fonts.
+std::string RoffParagraph(std::string_view paragraph) {
     std::string roff;
     for (const std::string_view line : Split(paragraph, "\n")) {
-        const Result<std::vector<MarkedSpan>> spans = MarkedSpans(line);
-        if (!spans) return Failure{spans.error()};
         std::string text;
+        const Result<std::vector<MarkedSpan>> spans = MarkedSpans(line);  // read as markup by CheckDescription
         for (const MarkedSpan& span : *spans) {
-            const Result<std::string> escaped = Roff(span.text, span.mark == Mark::Typed);
-            if (!escaped) return escaped;
+            const std::string escaped = Roff(span.text, span.mark == Mark::Typed);
             if (span.mark == Mark::Plain) {
-                text += *escaped;
+                text += escaped;
             } else {
-                ((text += span.mark == Mark::Typed ? "\\fB" : "\\fI") += *escaped) += "\\fR";
+                ((text += span.mark == Mark::Typed ? "\\fB" : "\\fI") += escaped) += "\\fR";
             }
         }
         // A line that starts with a control character would be a request.
@@ -128,26 +142,22 @@ Result<std::string> RoffParagraph(std::string_view paragraph) {
     return roff;
 }
 
-// One argument of a font-alternating macro (.BR, .BI).
-Result<std::string> MacroArgument(std::string_view text, bool typed) {
-    Result<std::string> roff = Roff(text, typed);
-    if (roff && (text.find(' ') != std::string_view::npos || text.empty())) *roff = "\"" + *roff + "\"";
-    return roff;
-}
+// Words in two fonts by turns, each true for a typed name: .BR or .BI, or .B
+// for a word alone.
+using Words = std::vector<std::pair<std::string_view, bool>>;
 
-// `first` in the first font, then each of `rest` in the other and the first by
-// turns: .BR or .BI, or .B for a word alone.
-Result<std::string> Alternating(std::string_view macro, const std::vector<std::pair<std::string_view, bool>>& words) {
+std::string Alternating(std::string_view macro, const Words& words) {
     std::string line(words.size() == 1 ? macro.substr(0, 2) : macro);
     for (const auto& [word, typed] : words) {
-        const Result<std::string> argument = MacroArgument(word, typed);
-        if (!argument) return argument;
-        (line += ' ') += *argument;
+        const bool quoted = word.empty() || word.find(' ') != std::string_view::npos;
+        line += quoted ? " \"" : " ";
+        line += Roff(word, typed);
+        if (quoted) line += '"';
     }
     return line + "\n";
 }
 
-Result<std::string> OptionTag(const KnownOption& option) {
+std::string OptionTag(const KnownOption& option) {
     if (!option.shortName.empty())
         return Alternating(".BR", {{option.shortName, true}, {", ", false}, {option.name, true}});
     if (option.argument.empty()) return Alternating(".B", {{option.name, true}});
@@ -158,34 +168,29 @@ Result<std::string> OptionTag(const KnownOption& option) {
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on adding to a literal here.
     std::string given(1, ' ');
     given += many ? argument.substr(0, argument.size() - kAnyNumber.size()) : argument;
-    std::vector<std::pair<std::string_view, bool>> words{{option.name, true}, {given, false}};
+    Words words{{option.name, true}, {given, false}};
     if (many) words.emplace_back(kAnyNumber, false);
     return Alternating(".BI", words);
 }
 
-Result<std::string> ManualOptions() {
+std::string ManualOptions() {
     std::string roff;
     for (const KnownOption& option : KnownOptions()) {
-        const Result<std::string> tag = OptionTag(option);
-        if (!tag) return tag;
-        const Result<std::string> paragraph =
-            RoffParagraph(option.manual.empty() ? Sentence(option.help) : std::string(option.manual));
-        if (!paragraph) return paragraph;
-        roff += ".TP\n" + *tag + *paragraph;
+        roff += ".TP\n" + OptionTag(option) + RoffParagraph(ManualParagraph(option.manual, option.help));
     }
     return roff;
 }
 
 // Each key of a list such as "K, M" in bold, the commas between in roman.
-void AddKeyList(std::vector<std::pair<std::string_view, bool>>& words, std::string_view keys) {
+void AddKeyList(Words& words, std::string_view keys) {
     for (const std::string_view key : Split(keys, ", ")) {
         if (!words.empty() && words.back().second) words.emplace_back(", ", false);
         words.emplace_back(key, true);
     }
 }
 
-Result<std::string> KeyTag(const KeyHelp& key) {
-    std::vector<std::pair<std::string_view, bool>> words;
+std::string KeyTag(const KeyHelp& key) {
+    Words words;
     AddKeyList(words, key.keys);
     if (!key.alternates.empty()) {
         words.emplace_back(" (or ", false);
@@ -195,31 +200,20 @@ Result<std::string> KeyTag(const KeyHelp& key) {
     return Alternating(".BR", words);
 }
 
-Result<std::string> ManualKeys(std::span<const KeyHelp> keys) {
+std::string ManualKeys(std::span<const KeyHelp> keys) {
     std::string roff;
     for (const KeyHelp& key : keys) {
-        const Result<std::string> tag = KeyTag(key);
-        if (!tag) return tag;
-        std::string paragraph = key.manual.empty() ? Sentence(key.help) : std::string(key.manual);
+        std::string paragraph = ManualParagraph(key.manual, key.help);
         if (!key.gamepad.empty()) ((paragraph += "\nGamepad: ") += key.gamepad) += '.';
-        const Result<std::string> text = RoffParagraph(paragraph);
-        if (!text) return text;
-        roff += ".TP\n" + *tag + *text;
+        roff += ".TP\n" + KeyTag(key) + RoffParagraph(paragraph);
     }
     return roff;
 }
 
-const std::vector<Part> kManualParts = {
+const Part kManualParts[] = {
     {"options", ManualOptions},
     {"game keys", [] { return ManualKeys(GameKeys()); }},
-    {"window keys",
-     []() -> Result<std::string> {
-         const Result<std::string> intro = RoffParagraph(kWindowKeysIntro);
-         const Result<std::string> keys = ManualKeys(WindowKeys());
-         if (!intro) return intro;
-         if (!keys) return keys;
-         return ".PP\n" + *intro + *keys;
-     }},
+    {"window keys", [] { return ".PP\n" + RoffParagraph(kWindowKeysIntro) + ManualKeys(WindowKeys()); }},
 };
 
 // --- The README, in Markdown ------------------------------------------------
@@ -243,7 +237,7 @@ std::string Typed(std::string_view keys) {
     return text;
 }
 
-Result<std::string> ReadmeGameKeys() {
+std::string ReadmeGameKeys() {
     std::string table = "| Key | Gamepad | What it does |\n|---|---|---|\n";
     for (const KeyHelp& key : GameKeys()) {
         std::string keys(key.keys);
@@ -253,20 +247,20 @@ Result<std::string> ReadmeGameKeys() {
     return table;
 }
 
-Result<std::string> ReadmeWindowKeys() {
+std::string ReadmeWindowKeys() {
     std::string text = std::string(kWindowKeysIntro) + "\n\n| Key | What it does |\n|---|---|\n";
     for (const KeyHelp& key : WindowKeys()) text += "| " + Cell(key.keys) + " | " + Cell(key.help) + " |\n";
     return text;
 }
 
-const std::vector<Part> kReadmeParts = {
+const Part kReadmeParts[] = {
     {"game keys", ReadmeGameKeys},
     {"window keys", ReadmeWindowKeys},
 };
 
 // --- Pages made from templates ----------------------------------------------
 
-const Part* PartNamed(const std::vector<Part>& parts, std::string_view name) {
+const Part* PartNamed(std::span<const Part> parts, std::string_view name) {
     for (const Part& part : parts) {
         if (part.name == name) return &part;
     }
@@ -285,9 +279,7 @@ Result<std::string> Manual(const std::string& page) {
         const std::string_view name = std::string_view(line).substr(kManualMarker.size());
         const Part* part = PartNamed(kManualParts, name);
         if (!part) return Failure{"no part of the manual is named \"" + std::string(name) + "\""};
-        const Result<std::string> text = part->make();
-        if (!text) return text;
-        manual += *text;
+        manual += part->make();
         made.push_back(part->name);
     }
     for (const Part& part : kManualParts) {
@@ -313,10 +305,8 @@ Result<std::string> Readme(const std::string& page) {
                 kReadmeMarker.size(), line.size() - kReadmeMarker.size() - kReadmeMarkerEnd.size());
             const Part* part = PartNamed(kReadmeParts, name);
             if (!part) return Failure{"no part of the README is named \"" + std::string(name) + "\""};
-            const Result<std::string> text = part->make();
-            if (!text) return text;
             // Blank lines around, so that Markdown reads the comments apart from the table.
-            readme += line + "\n\n" + *text + "\n";
+            ((readme += line) += "\n\n" + part->make()) += '\n';
             made.push_back(part->name);
             inPart = true;
             continue;
@@ -355,14 +345,17 @@ std::string FirstDifference(const std::string& path, const std::string& is, cons
         const std::string was = i < isLines.size() ? isLines[i] : "(nothing)";
         const std::string should = i < madeLines.size() ? madeLines[i] : "(nothing)";
         if (was != should) {
-            return path + ":" + std::to_string(i + 1) + ": reads\n  " + was + "\nbut the description makes it\n  " +
-                   should + "\n(cmake --build BUILD --target zoklad_readme rewrites it)";
+            std::string said = path;
+            ((((said += ':') += std::to_string(i + 1)) += ": reads\n  ") += was) +=
+                "\nbut the description makes it\n  ";
+            return (said += should) += "\n(cmake --build BUILD --target zoklad_readme rewrites it)";
         }
     }
     return {};
 }
 
 Status Run(const std::vector<std::string>& args) {
+    if (Status checked = CheckDescription(); !checked) return checked;
     if (args.size() == 3 && args[0] == "manual") {
         const Result<std::string> page = ReadFile(args[1]);
         if (!page) return Failure{page.error()};
