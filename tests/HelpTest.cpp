@@ -126,7 +126,7 @@ TEST(Readme, NamesOnlyOptionsThatExist) {
 
 // Each output is asked for by the option the description gives it, and is of
 // that kind.
-TEST(OutputKinds, EachIsAskedForByAnOptionOfItsOwn) {
+TEST(OutputOptions, EachAsksForAnOutputOfItsOwnKind) {
     for (const OutputKind kind : {OutputKind::State, OutputKind::Screenshot, OutputKind::Record, OutputKind::Gif}) {
         const std::string option(OptionOf(kind));
         const Result<Options> options = ParseOptions({option, "out", "--headless"});
