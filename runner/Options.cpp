@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "messages/Messages.h"
+#include "runner/HelpMarkup.h"
 #include "runs/KeyScript.h"
 #include "runs/Speed.h"
+#include "window/Controls.h"
 
 namespace {
 
@@ -73,84 +76,111 @@ Status CheckVerifyAlone(const Options& options) {
     return Ok();
 }
 
-struct KnownOption {
-    std::string_view name;
-    std::string_view argument;  // empty for a plain switch
-    std::string_view help;
-    // Given twice, all but one value would be silently lost.
-    bool once;
-    Status (*apply)(Options& options, std::string_view name, const std::string& value);
-};
+Status SetSwitch(bool Options::*field, Options& options) {
+    options.*field = true;
+    return Ok();
+}
 
+// clang-format off
 constexpr KnownOption kKnownOptions[] = {
-    {"--windowed", "", "play in a window (default: as the last run ended)", false,
-     [](Options& o, std::string_view, const std::string&) -> Status {
+    {.name = "--windowed", .help = "play in a window (default: as the last run ended)",
+     .manual = "Play in a window.",
+     .apply = [](Options& o, std::string_view, const std::string&) -> Status {
          if (o.fullScreen) return Failure{"--windowed and --fullscreen contradict each other"};
-         o.windowed = true;
-         return Ok();
+         return SetSwitch(&Options::windowed, o);
      }},
-    {"--fullscreen", "", "play full-screen, the default the first time", false,
-     [](Options& o, std::string_view, const std::string&) -> Status {
+    {.name = "--fullscreen", .help = "play full-screen, the default the first time",
+     .manual = "Play full-screen, with or without a window manager.",
+     .apply = [](Options& o, std::string_view, const std::string&) -> Status {
          if (o.windowed) return Failure{"--windowed and --fullscreen contradict each other"};
-         o.fullScreen = true;
-         return Ok();
+         return SetSwitch(&Options::fullScreen, o);
      }},
-    {"--scale", "N", "window N times 640 x 480, 1-16 (default: as large as fits)", true,
-     [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScale(name, v), o.scale); }},
-    {"--scaling", "MODE", "how the picture fills it: sharp (default), integer, nearest", true,
-     [](Options& o, std::string_view name, const std::string& v) { return Take(ParseScaling(name, v), o.scaling); }},
-    {"--speed", "F", "run F times as fast, 0.01-100 (such as 2 or 0.5)", true,
-     [](Options& o, std::string_view name, const std::string& v) { return Take(SpeedOption(name, v), o.speed); }},
-    {"--keys", "SCRIPT", "type the keys of SCRIPT before any from the keyboard", false,
-     [](Options& o, std::string_view name, const std::string& v) { return AddKeys(o, name, v); }},
-    {"--keys-file", "FILE", "type the keys of the key script in FILE (-: standard input)", false,
-     [](Options& o, std::string_view name, const std::string& v) -> Status {
+    {.name = "--scale", .argument = "N", .help = "window N times 640 x 480, 1-16 (default: as large as fits)",
+     .manual = "Make the window *N* times 640×480, from 1 to 16.\n"
+               "The default is the size the window had last time, or else the largest that fits.\n"
+               "A size too big for the desktop shrinks to the largest that fits, with a note.\n"
+               "What fits is what the usable part of the desktop (without its panels) holds with the window\n"
+               "manager's frame around the window; the window opens centred in it, on the display the pointer\n"
+               "is on.",
+     .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(ParseScale(name, v), o.scale);
+     }},
+    {.name = "--scaling", .argument = "MODE", .help = "how the picture fills it: sharp (default), integer, nearest",
+     .manual = "How the picture fills the window or screen, always 4:3, centred, with black borders:\n"
+               "`sharp` (the default: the largest whole multiple with crisp pixels, then smoothed the rest of\n"
+               "the way), `integer` (the largest whole multiple only) or `nearest` (each screen pixel from the\n"
+               "nearest game pixel).",
+     .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(ParseScaling(name, v), o.scaling);
+     }},
+    {.name = "--speed", .argument = "F", .help = "run F times as fast, 0.01-100 (such as 2 or 0.5)",
+     .manual = "Run *F* times as fast, from 0.01 to 100, such as 2 or 0.5.\n"
+               "A walk step takes 40\u00a0ms at speed 1.",
+     .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(SpeedOption(name, v), o.speed);
+     }},
+    {.name = "--keys", .argument = "SCRIPT", .help = "type the keys of SCRIPT before any from the keyboard",
+     .manual = "Type the keys of the key script *SCRIPT* before any from the keyboard.",
+     .apply = [](Options& o, std::string_view name, const std::string& v) { return AddKeys(o, name, v); }},
+    {.name = "--keys-file", .argument = "FILE", .help = "type the keys of the key script in FILE (-: standard input)",
+     .manual = "Type the keys of the key script in *FILE* (a pipe or a device too; `-` is standard input).\n"
+               "A picture the game saved plays the run it carries.\n"
+               "A run takes 33554432 keys at most in all (2 bytes each, 64\u00a0MiB), however many bytes spell them.\n"
+               "`--keys` and `--keys-file` may repeat; their keys are typed in command-line order.",
+     .apply = [](Options& o, std::string_view name, const std::string& v) -> Status {
          std::string file;
          if (Status named = SetFile(name, v, file); !named) return named;
          o.keys.push_back({{}, std::move(file)});
          return Ok();
      }},
-    {"--headless", "", "run without a window, until the typed-ahead keys run out", false,
-     [](Options& o, std::string_view, const std::string&) {
-         o.headless = true;
-         return Ok();
+    {.name = "--headless", .help = "run without a window, until the typed-ahead keys run out",
+     .manual = "Run without a window and without waits: the typed-ahead keys are the keyboard, and the run\n"
+               "stops when they run out.",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::headless, o); }},
+    {.name = "--record", .argument = "FILE", .help = "write the run to FILE: every key the game read, and checks",
+     .manual = "Write the run to *FILE*: every key the game read, as a key script to replay with `--keys-file`,\n"
+               "with checks of the game at each text screen, after every 100 keys and at the end; see `RUNS`\n"
+               "below.\n"
+               "Keys taken back with `Ctrl+Z` are left out, and a run that took any back begins with the\n"
+               "comment `# assisted: `*N*` moves taken back`.",
+     .output = OutputKind::Record, .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.recordPath); }},
+    {.name = "--screenshot", .argument = "FILE", .help = "save the screen as a PNG image in FILE when the run ends",
+     .manual = "When the run ends, save the screen as a PNG image in *FILE*.",
+     .output = OutputKind::Screenshot, .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return SetFile(name, v, o.screenshotPath);
      }},
-    {"--record", "FILE", "write the run to FILE: every key the game read, and checks", true,
-     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.recordPath); }},
-    {"--screenshot", "FILE", "save the screen as a PNG image in FILE when the run ends", true,
-     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.screenshotPath); }},
-    {"--state", "FILE", "write the game's state to FILE as JSON when the run ends", true,
-     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
-    {"--gif", "FILE", "write the run as an animated GIF to FILE (with --headless)", true,
-     [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
-    {"--verify", "FILE...", "replay each run or picture and say whether it still holds", false,
-     [](Options& o, std::string_view name, const std::string& v) { return AddVerifyFile(o, name, v); }},
-    {"--no-keep", "", "keep no record of this game in the runs folder", false,
-     [](Options& o, std::string_view, const std::string&) {
-         o.noKeep = true;
-         return Ok();
-     }},
-    {"--help", "", "show this help and exit (also -h)", false,
-     [](Options& o, std::string_view, const std::string&) {
-         o.help = true;
-         return Ok();
-     }},
-    {"--version", "", "show the version and exit", false,
-     [](Options& o, std::string_view, const std::string&) {
-         o.version = true;
-         return Ok();
-     }},
+    {.name = "--state", .argument = "FILE", .help = "write the game's state to FILE as JSON when the run ends",
+     .manual = "When the run ends, write the game's state to *FILE* as JSON; see `STATE FILE` below.",
+     .output = OutputKind::State, .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
+    {.name = "--gif", .argument = "FILE", .help = "write the run as an animated GIF to FILE (with --headless)",
+     .manual = "With `--headless`: write the run as an animated GIF to *FILE*, in the game's colours, paced as a\n"
+               "window paces it, looping.",
+     .output = OutputKind::Gif, .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
+    {.name = "--verify", .argument = "FILE...", .help = "replay each run or picture and say whether it still holds",
+     .manual = "Replay each run or picture headless, several at once, and print one line for each: whether it\n"
+               "verified, or the key after which the game no longer matches its checks and what differs.\n"
+               "It takes no other options but `--headless`.",
+     .apply = [](Options& o, std::string_view name, const std::string& v) { return AddVerifyFile(o, name, v); }},
+    {.name = "--no-keep", .help = "keep no record of this game in the runs folder",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::noKeep, o); }},
+    {.name = "--help", .shortName = "-h", .help = "show this help and exit",
+     .manual = "Show a summary of the options and the controls, and exit.",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::help, o); }},
+    {.name = "--version", .help = "show the version and exit",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::version, o); }},
 };
-
-// Short spellings of a few long options.
-constexpr std::pair<std::string_view, std::string_view> kShortNames[] = {{"-h", "--help"}};
+// clang-format on
 
 const KnownOption* FindOption(std::string_view name) {
-    for (const auto& [shortName, longName] : kShortNames) {
-        if (name == shortName) name = longName;
-    }
     for (const KnownOption& known : kKnownOptions) {
-        if (known.name == name) return &known;
+        if (known.name == name || (!known.shortName.empty() && known.shortName == name)) return &known;
     }
     return nullptr;
 }
@@ -159,6 +189,50 @@ std::string OptionWithArgument(const KnownOption& known) {
     std::string text(known.name);
     if (!known.argument.empty()) (text += ' ') += known.argument;
     return text;
+}
+
+// One entry of --help: its name, then its help from the help column on, in
+// lines of at most kHelpWidth; a name too long for it has a line to itself.
+// `help` is in pieces that stay whole, each a word or more.
+constexpr std::size_t kHelpColumn = 21;
+constexpr std::size_t kHelpWidth = 80;
+
+std::string HelpEntry(const std::string& name, const std::vector<std::string>& help) {
+    std::string text = "  " + name;
+    const std::string indent(kHelpColumn, ' ');
+    if (text.size() + 1 > kHelpColumn) {
+        (text += '\n') += indent;
+    } else {
+        text.resize(kHelpColumn, ' ');
+    }
+    std::size_t width = kHelpColumn;
+    for (const std::string& piece : help) {
+        if (width > kHelpColumn && width + 1 + piece.size() > kHelpWidth) {
+            (text += '\n') += indent;
+            width = kHelpColumn;
+        } else if (width > kHelpColumn) {
+            text += ' ';
+            ++width;
+        }
+        text += piece;
+        width += piece.size();
+    }
+    return text + "\n";
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) words.push_back(word);
+    return words;
+}
+
+std::string KeysHelp(const KeyHelp& key) {
+    std::string name(key.keys);
+    if (!key.alternates.empty()) ((name += " (or ") += key.alternates) += ')';
+    std::vector<std::string> help = Words(PlainText(key.help));
+    if (!key.gamepad.empty()) help.push_back("(gamepad: " + std::string(key.gamepad) + ")");
+    return HelpEntry(name, help);
 }
 
 }  // namespace
@@ -201,16 +275,15 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-    constexpr std::size_t kHelpColumn = 21;
     std::string text =
         "Usage: zoklad [OPTION]...\n"
         "Zok Lad " ZOKLAD_VERSION
         ". With no options the game runs full-screen, or as the last\n"
         "run left it.\n\n";
     for (const KnownOption& known : kKnownOptions) {
-        std::string line = "  " + OptionWithArgument(known);
-        line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
-        text += line + std::string(known.help) + "\n";
+        std::vector<std::string> help = Words(PlainText(known.help));
+        if (!known.shortName.empty()) help.push_back("(also " + std::string(known.shortName) + ")");
+        text += HelpEntry(OptionWithArgument(known), help);
     }
     text +=
         "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
@@ -235,25 +308,28 @@ std::string UsageText() {
         "  Down Left Right Keypad0-Keypad9 KeypadPeriod KeypadEnter KeypadPlus\n"
         "  KeypadMinus KeypadMultiply KeypadDivide. A line that does not read is one\n"
         "  warning, and left out.\n\n"
-        "Controls: any key leaves the title page and the other text screens, Esc too.\n"
-        "  In play: Left/Right walk, Up jumps, Down changes stance, Space blasts, Esc\n"
-        "  quits. A gamepad's d-pad and left stick are the arrows, A is Space, B Up,\n"
-        "  X and Y Down, Start Enter, Back Esc. Alt+Enter toggles full screen; Print\n"
-        "  Screen or Ctrl+S saves a screenshot.\n"
-        "  Ctrl+Z takes back the last key the game read (held, on back) and Ctrl+Y\n"
-        "  plays it again; --record then writes only the keys that still stand, and\n"
-        "  how many were taken back. Pause or Ctrl+P pauses and goes on, Ctrl+. steps\n"
-        "  to the next pause; Ctrl+- and Ctrl+= halve and double the speed. The game\n"
-        "  never sees these keys, nor Alt+Enter, Print Screen and Ctrl+S.\n";
+        "Controls:\n";
+    for (const KeyHelp& key : GameKeys()) text += KeysHelp(key);
+    (text += kWindowKeysIntro) += '\n';
+    for (const KeyHelp& key : WindowKeys()) text += KeysHelp(key);
     return text;
 }
 
-std::vector<NamedFile> OutputFiles(const Options& options) {
-    std::vector<NamedFile> outputs;
-    for (const auto& [option, path] :
-         {std::pair{"--screenshot", &options.screenshotPath}, std::pair{"--state", &options.statePath},
-          std::pair{"--record", &options.recordPath}, std::pair{"--gif", &options.gifPath}}) {
-        if (!path->empty()) outputs.push_back({option, *path});
+std::span<const KnownOption> KnownOptions() { return kKnownOptions; }
+
+std::string_view OptionOf(OutputKind kind) {
+    for (const KnownOption& known : kKnownOptions) {
+        if (known.output == kind) return known.name;
+    }
+    return {};
+}
+
+std::vector<AskedOutput> OutputFiles(const Options& options) {
+    std::vector<AskedOutput> outputs;
+    for (const auto& [kind, path] :
+         {std::pair{OutputKind::Screenshot, &options.screenshotPath}, std::pair{OutputKind::State, &options.statePath},
+          std::pair{OutputKind::Record, &options.recordPath}, std::pair{OutputKind::Gif, &options.gifPath}}) {
+        if (!path->empty()) outputs.push_back({{std::string(OptionOf(kind)), *path}, kind});
     }
     return outputs;
 }

@@ -4,7 +4,9 @@
 // the command line is known to be sound.
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/NamedFile.h"
@@ -42,11 +44,44 @@ struct Options {
     bool version = false;
 };
 
+// What an output holds; each is asked for by an option of its own.
+enum class OutputKind { State, Screenshot, Record, Gif };
+
+// One option, as it is read and as --help and the manual describe it: adding an
+// option is adding one of these (runner/Options.cpp). The texts are in the
+// markup of runner/HelpMarkup.h.
+struct KnownOption {
+    std::string_view name{};
+    std::string_view shortName{};  // such as "-h"; empty for none
+    std::string_view argument{};   // empty for a plain switch; "FILE..." for any number
+    std::string_view help{};       // one line of --help, lower case and without a full stop
+    // The manual's paragraph, in the lines of the manual's source; empty when it
+    // is the help's line as a sentence.
+    std::string_view manual{};
+    std::optional<OutputKind> output{};  // the output it asks for, if it is one
+    // Given twice, all but one value would be silently lost.
+    bool once = false;
+    Status (*apply)(Options& options, std::string_view name, const std::string& value) = nullptr;
+};
+
+std::span<const KnownOption> KnownOptions();
+
+// The option that asks for an output, as messages about that output name it.
+std::string_view OptionOf(OutputKind kind);
+
 // `args` excludes the program name. A bad option, value or --keys script is a
 // Failure with one clear message.
 Result<Options> ParseOptions(const std::vector<std::string>& args);
 
-// The outputs asked for, each with the option that named it.
-std::vector<NamedFile> OutputFiles(const Options& options);
+// An output asked for: its file, named by the option that asked for it, and
+// what goes in it.
+struct AskedOutput : NamedFile {
+    OutputKind kind;
+};
 
+// The outputs asked for, in the order they are checked and written.
+std::vector<AskedOutput> OutputFiles(const Options& options);
+
+// What --help prints: the options, key scripts, the player's own keys and the
+// controls.
 std::string UsageText();

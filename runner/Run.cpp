@@ -1,6 +1,7 @@
 #include "runner/Run.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -37,21 +38,24 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
 constexpr int kExitBadInput = 2;
 
-// Everything the run was asked to leave behind, once it has stopped. An output
-// its encoder could not make fails, and nothing is written.
-Result<std::vector<Output>> OutputsOf(std::vector<OutputFile> files, const Game& game, bool ended,
-                                      const std::string& run, GifRecorder* gif) {
+// Everything the run was asked to leave behind, once it has stopped: `files`
+// are the outputs `options` asks for, in their order. An output its encoder
+// could not make fails, and nothing is written.
+Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<OutputFile> files, const Game& game,
+                                      bool ended, const std::string& run, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
+    const std::vector<AskedOutput> asked = OutputFiles(options);
     std::vector<Output> outputs;
-    for (OutputFile& file : files) {
-        const std::string& option = file.file().option;
-        Result<std::string> contents = option == "--screenshot" ? ScreenshotPng(screen, run)
-                                       : option == "--state"
-                                           ? Result<std::string>(StateJson({game.state(), ended, DelayTotal()}, screen))
-                                       : option == "--gif" ? EncodeGif(gif->Finish())
-                                                           : Result<std::string>(run);
-        if (!contents) return CannotWrite(file.file(), contents.error() + " (nothing was written)");
-        outputs.push_back({std::move(file), std::move(*contents)});
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Result<std::string> contents = std::string();
+        switch (asked[i].kind) {
+            case OutputKind::Screenshot: contents = ScreenshotPng(screen, run); break;
+            case OutputKind::State: contents = StateJson({game.state(), ended, DelayTotal()}, screen); break;
+            case OutputKind::Gif: contents = EncodeGif(gif->Finish()); break;
+            case OutputKind::Record: contents = run; break;
+        }
+        if (!contents) return CannotWrite(files[i].file(), contents.error() + " (nothing was written)");
+        outputs.push_back({std::move(files[i]), std::move(*contents)});
     }
     return outputs;
 }
@@ -219,7 +223,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     const std::string run = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
     Result<std::vector<Output>> outputs =
-        OutputsOf(std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
+        OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
     if (!outputs) {
         Report(outputs.error());
         return kExitBadInput;

@@ -1,10 +1,12 @@
 #include "runner/WindowPlay.h"
 
+#include <string>
+
 #include "screen/Backend.h"
+#include "window/Controls.h"
 
 namespace {
 
-constexpr const char* kTitlePageKeys = "arrows walk, Up jumps, Down changes stance, Space blasts, Esc quits";
 constexpr const char* kNewGameOffer = "Enter plays again, Esc quits";
 
 // The window as the game's backend, with the game's keys in its title while the
@@ -12,7 +14,7 @@ constexpr const char* kNewGameOffer = "Enter plays again, Esc quits";
 // every key is taken back.
 class TitlePageKeys final : public Backend {
 public:
-    explicit TitlePageKeys(Window& window) : window_(window) { window_.SetHint(kTitlePageKeys); }
+    explicit TitlePageKeys(Window& window) : window_(window), hint_(TitlePageHint()) { window_.SetHint(hint_); }
 
     void PumpEvents(KeyBuffer& keys) override {
         Look();
@@ -36,10 +38,11 @@ private:
         const bool up = KeysRead().empty();
         if (up == up_) return;
         up_ = up;
-        window_.SetHint(up ? kTitlePageKeys : "");
+        window_.SetHint(up ? std::string_view(hint_) : std::string_view());
     }
 
     Window& window_;
+    const std::string hint_;
     bool up_ = true;
 };
 

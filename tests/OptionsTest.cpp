@@ -406,7 +406,7 @@ TEST(UsageText, ListsOptionsThatWork) {
     }
     // The controls, Esc's double role and the window's own keys among them.
     for (const char* token : {"chr:N", "ext:N", "PgUp", "F1-F12", "#", "-h", "Controls:", "title page", "Alt+Enter",
-                              "Print\n  Screen", "gamepad"}) {
+                              "Print Screen", "gamepad"}) {
         EXPECT_NE(usage.find(token), std::string::npos) << token;
     }
     std::istringstream lines(usage);

@@ -1,0 +1,142 @@
+// --help, the manual and the README against the one description of the options
+// and the keys (runner/Options.cpp, window/Controls.cpp). The README's tables are
+// held to it by the test readme_tables (tools/HelpPages.cpp).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+#include "runner/HelpMarkup.h"
+#include "runner/Options.h"
+#include "window/Controls.h"
+
+namespace {
+
+// Runs of white space as one space: where lines break is each page's own affair.
+std::string OneLine(const std::string& text) {
+    std::istringstream words(text);
+    std::string line;
+    for (std::string word; words >> word;) (line += ' ') += word;
+    return line + ' ';
+}
+
+// An entry's name as it starts its line, after a space; the manual names an
+// option's short name first.
+std::string OptionTag(const KnownOption& option, bool withShortName) {
+    std::string tag(1, ' ');
+    if (withShortName && !option.shortName.empty()) (tag += option.shortName) += ", ";
+    tag += option.name;
+    if (!option.argument.empty()) (tag += ' ') += option.argument;
+    return tag;
+}
+
+std::string KeyTag(const KeyHelp& key) {
+    std::string tag(1, ' ');
+    tag += key.keys;
+    if (!key.alternates.empty()) ((tag += " (or ") += key.alternates) += ')';
+    return tag;
+}
+
+// What groff prints in ASCII for the two characters the descriptions use beyond it.
+std::string InAscii(std::string text) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\u00d7", "x"}, {"\u00a0", " "}}) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+            text.replace(at, from.size(), to);
+        }
+    }
+    return text;
+}
+
+TEST(Help, ListsEveryOptionAndEveryKeyWithItsHelp) {
+    const std::string usage = OneLine(UsageText());
+    for (const KnownOption& option : KnownOptions()) {
+        const std::string entry = OptionTag(option, false) + " " + PlainText(option.help) + " ";
+        EXPECT_NE(usage.find(entry), std::string::npos) << entry;
+    }
+    for (const auto keys : {GameKeys(), WindowKeys()}) {
+        for (const KeyHelp& key : keys) {
+            std::string entry = KeyTag(key) + " " + PlainText(key.help);
+            if (!key.gamepad.empty()) ((entry += " (gamepad: ") += key.gamepad) += ')';
+            EXPECT_NE(usage.find(entry + " "), std::string::npos) << entry;
+        }
+    }
+    EXPECT_NE(usage.find(OneLine(std::string(kWindowKeysIntro))), std::string::npos);
+}
+
+// The manual as a reader sees it, rendered by groff: every option and every key
+// under its name, with the paragraph the description gives it, and not one
+// warning from groff about the roff that the build wrote.
+TEST(Manual, ShowsEveryOptionAndEveryKeyAsDescribed) {
+    const std::string manual = ZOKLAD_MANUAL;
+    ASSERT_EQ(ReadFile(manual).find("\n.\\\" zoklad-help: "), std::string::npos) << "a part of the manual left out";
+    // No hyphenation and long lines, so that words come out whole.
+    const ProgramRun groff =
+        StartedProgram::InShell("exec groff -man -Tascii -ww -rHY=0 -rLL=400n -P-cbou '" + manual + "'").Finish();
+    if (groff.status == 127) GTEST_SKIP() << "groff is not installed, so the manual cannot be rendered";
+    ASSERT_EQ(groff.status, 0) << groff.err;
+    EXPECT_EQ(groff.err, "");
+    const std::string page = OneLine(groff.out);
+    for (const KnownOption& option : KnownOptions()) {
+        const std::string entry =
+            OptionTag(option, true) + OneLine(InAscii(PlainText(ManualParagraph(option.manual, option.help))));
+        EXPECT_NE(page.find(entry), std::string::npos) << entry;
+    }
+    for (const auto keys : {GameKeys(), WindowKeys()}) {
+        for (const KeyHelp& key : keys) {
+            std::string entry = KeyTag(key) + OneLine(InAscii(PlainText(ManualParagraph(key.manual, key.help))));
+            if (!key.gamepad.empty()) ((entry += "Gamepad: ") += key.gamepad) += ". ";
+            EXPECT_NE(page.find(entry), std::string::npos) << entry;
+        }
+    }
+    EXPECT_NE(page.find(OneLine(std::string(kWindowKeysIntro))), std::string::npos);
+}
+
+// The manual's paragraph for --keys-file gives the bound in figures.
+TEST(Manual, GivesTheMostKeysARunTakes) {
+    for (const KnownOption& option : KnownOptions()) {
+        if (option.name != "--keys-file") continue;
+        EXPECT_NE(option.manual.find(std::to_string(kMostKeysTypedAhead) + " keys"), std::string_view::npos);
+        return;
+    }
+    FAIL() << "no --keys-file";
+}
+
+// The README's commands and the options it names in passing (cmake's own aside)
+// are all options the program takes.
+TEST(Readme, NamesOnlyOptionsThatExist) {
+    const std::string readme = ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/README.md");
+    ASSERT_FALSE(readme.empty());
+    const std::regex option("--[a-z][a-z-]*");
+    std::istringstream lines(readme);
+    int named = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("cmake") != std::string::npos) continue;
+        for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it) {
+            const Result<Options> parsed = ParseOptions({it->str(), "x"});
+            EXPECT_EQ(parsed.error().find("unknown option"), std::string::npos) << line;
+            ++named;
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
+// Each output is asked for by the option the description gives it, and is of
+// that kind.
+TEST(OutputOptions, EachAsksForAnOutputOfItsOwnKind) {
+    for (const OutputKind kind : {OutputKind::State, OutputKind::Screenshot, OutputKind::Record, OutputKind::Gif}) {
+        const std::string option(OptionOf(kind));
+        const Result<Options> options = ParseOptions({option, "out", "--headless"});
+        ASSERT_TRUE(options) << option << ": " << options.error();
+        const std::vector<AskedOutput> asked = OutputFiles(*options);
+        ASSERT_EQ(asked.size(), 1u) << option;
+        EXPECT_EQ(asked[0].kind, kind) << option;
+        EXPECT_EQ(asked[0].option, option);
+        EXPECT_EQ(asked[0].path, "out");
+    }
+}
+
+}  // namespace

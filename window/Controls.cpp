@@ -1,0 +1,69 @@
+#include "window/Controls.h"
+
+namespace {
+
+// clang-format off
+constexpr KeyHelp kGameKeys[] = {
+    {.keys = "any key", .gamepad = "any mapped button",
+     .help = "leaves the title page, a briefing, the win screen and the death scene"},
+    {.keys = "Left, Right", .alternates = "K, M", .gamepad = "d-pad or left stick",
+     .help = "walk five pixels; a wall beside the hero refuses the walk", .hint = "arrows walk"},
+    {.keys = "Up", .alternates = "H", .gamepad = "B, d-pad or stick up",
+     .help = "jump the way the hero last walked: short in stance 0, long in stance 1", .hint = "Up jumps"},
+    {.keys = "Down", .alternates = "P", .gamepad = "X or Y, d-pad or stick down",
+     .help = "toggle the stance", .hint = "Down changes stance"},
+    {.keys = "Space", .gamepad = "A",
+     .help = "blast: small in stance 0, large in stance 1",
+     .manual = "Blast: a small red one in stance 0, a large red and light-blue one in stance 1.",
+     .hint = "Space blasts"},
+    {.keys = "Esc", .gamepad = "Back",
+     .help = "end the game at once in play; any key elsewhere",
+     .manual = "End the game at once in play; on the title page, the briefings, the win screen and the death\n"
+               "scene it counts as any key.",
+     .hint = "Esc quits"},
+    {.keys = "Enter", .gamepad = "Start",
+     .help = "nothing in play; any key elsewhere",
+     .manual = "Does nothing in play; on the title page, the briefings, the win screen and the death scene it\n"
+               "counts as any key."},
+};
+
+constexpr KeyHelp kWindowKeys[] = {
+    {.keys = "Alt+Enter", .help = "full screen or window", .manual = "Toggle full screen."},
+    {.keys = "Print Screen, Ctrl+S",
+     .help = "save the screen as a PNG (with its run inside) to `~/.local/share/zoklad/screenshots/`",
+     .manual = "Save a screenshot, as `--screenshot` would, with the run so far inside, print its path and show\n"
+               "it in the window's title for five seconds.\n"
+               "Ctrl+S is there for desktops that keep Print Screen for themselves."},
+    {.keys = "Ctrl+Z", .help = "take back the last key the game read (held, on back)",
+     .manual = "Take back the last key the game read: the game starts again, replays every key it had read but\n"
+               "that one at once, unseen, and waits exactly where it stood before it.\n"
+               "Held, it goes on back.\n"
+               "Keys typed and not yet read are dropped."},
+    {.keys = "Ctrl+Y", .help = "play a key taken back again",
+     .manual = "Play a key taken back again, until another key is played."},
+    {.keys = "Pause, Ctrl+P", .help = "freeze the game's clock, until pressed again",
+     .manual = "Pause the game at once, within a walk, a jump or a blast, and the title says so; pressed again,\n"
+               "the game goes on from there with nothing caught up.\n"
+               "Keys typed meanwhile wait their turn."},
+    {.keys = "Ctrl+.", .help = "while paused, step the game to its next pause",
+     .manual = "While paused, run the game on to its next pause, and stop there again."},
+    {.keys = "Ctrl+-, Ctrl+=", .help = "halve and double the speed",
+     .manual = "Halve and double the speed, from 0.01 to 100; the title shows it a moment."},
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const KeyHelp> GameKeys() { return kGameKeys; }
+
+std::span<const KeyHelp> WindowKeys() { return kWindowKeys; }
+
+std::string TitlePageHint() {
+    std::string hint;
+    for (const KeyHelp& key : kGameKeys) {
+        if (key.hint.empty()) continue;
+        if (!hint.empty()) hint += ", ";
+        hint += key.hint;
+    }
+    return hint;
+}

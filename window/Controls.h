@@ -1,0 +1,31 @@
+#pragma once
+// The keys, each described once: the game's, with the gamepad's buttons that
+// press them, and the window's and the page's own, which the game never sees.
+// --help, the manual's CONTROLS, the README's tables and the title page's hint
+// in the window's title are all made from these (tools/HelpPages.cpp makes the
+// manual's and the README's). The texts are in the markup of runner/HelpMarkup.h.
+#include <span>
+#include <string>
+#include <string_view>
+
+// Keys that do one thing.
+struct KeyHelp {
+    std::string_view keys{};        // "Left, Right": each named as the player sees it
+    std::string_view alternates{};  // other keys that type the same, such as "K, M"
+    std::string_view gamepad{};     // the buttons that press it
+    std::string_view help{};        // one line, lower case and without a full stop
+    // The manual's paragraph, in the lines of the manual's source; empty when it
+    // is the help's line as a sentence.
+    std::string_view manual{};
+    std::string_view hint{};  // what the title page's hint says of it, if anything
+};
+
+std::span<const KeyHelp> GameKeys();
+
+// The window's and the page's keys, and the line that comes before them.
+std::span<const KeyHelp> WindowKeys();
+inline constexpr std::string_view kWindowKeysIntro =
+    "These keys are the window's and the page's; the game never sees them:";
+
+// The hint the window's title gives while the title page is up.
+std::string TitlePageHint();
