@@ -191,8 +191,8 @@ picture_problem() {
     if [ "$mode" = sharp ]; then
         # Crisp at the whole multiple, then smoothed to the area: within a
         # twentieth of full scale of that, pixel for pixel.
-        convert "$reference" -sample "$((factor * 100))%" -filter Triangle -resize "${w}x${h}!" "$work/expected.png"
-        left=$(compare -fuzz 5% -metric AE "$work/area.png" "$work/expected.png" null: 2>&1)
+        convert "$reference" -sample "$((factor * 100))%" -filter Triangle -resize "${w}x${h}!" "$work/smoothed.png"
+        left=$(compare -fuzz 5% -metric AE "$work/area.png" "$work/smoothed.png" null: 2>&1)
     else
         # Each pixel's middle, sampled back down, is the game's pixel exactly.
         convert "$work/area.png" -sample 640x480! "$work/down.png"
