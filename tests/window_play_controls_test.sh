@@ -66,10 +66,14 @@ xdotool key ctrl+z
 await_screen "Space Enter PgDn Right"
 xdotool key ctrl+y
 await_screen "Space Enter PgDn Right Right"
-# Held, it goes on back, until the title page, where there is nothing left to take back.
+# Held, it goes on back; at the title page there is nothing left to take back.
+# Z is let go before Ctrl: a repeat between the two would be a plain Z, which
+# leaves the title page.
 xdotool keydown ctrl+z
 await_screen ""
-xdotool keyup ctrl+z
+xdotool keyup z
+xdotool keyup ctrl
+await_screen ""
 # Played again, then another key: the keys after it are no longer there to play again.
 xdotool key ctrl+y ctrl+y
 await_screen "Space Enter"

@@ -160,7 +160,7 @@ shows() {
 # the screen after the key script $1.
 await_screen() {
     "$game" --headless --keys "$1" --screenshot "$work/expected.png" || fail "the headless run of \"$1\" failed"
-    eventually shows "$work/expected.png" || fail "the window never showed where \"$1\" leaves the game"
+    eventually shows "$work/expected.png" || fail "the window never showed where \"$1\" leaves the game (kept as $(keep_picture "$work/shown.png" "screen.png"))"
 }
 
 # The picture checks below hold what is shown to $work/title.png, the title page
