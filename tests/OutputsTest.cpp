@@ -112,7 +112,9 @@ std::vector<Who> Everyone() {
     std::vector<Who> everyone = {Self()};
     if (geteuid() == 0) {
         const std::optional<User> nobody = Nobody();
-        everyone.push_back({nobody.value_or(User{}), "User", nobody.has_value()});
+        // Where there is none, (uid_t)-1 stands for it: no user's id, and not root's.
+        constexpr User kNone{static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+        everyone.push_back({nobody.value_or(kNone), "User", nobody.has_value()});
     }
     return everyone;
 }
