@@ -197,6 +197,12 @@ std::size_t CaptureBytes(int width, int height) {
 
 Screen::Screen() { SetScreenMode(); }
 
+void Screen::Reset() {
+    version_ = 0;
+    trackedSince_ = 0;
+    SetScreenMode();
+}
+
 void Screen::SetScreenMode() {
     ClearScreen();
     textColour_ = 15;
@@ -392,14 +398,18 @@ int Screen::ReadPixel(float x, float y) const {
     return OnScreen(px, py) ? Pixel(px, py) : -1;
 }
 
-void Screen::Changed(ScreenArea area) {
-    ++version_;
-    changes_[version_ % kRememberedChanges] = Clipped(area);
+void Screen::Remember(ScreenArea area) { changes_[version_ % kRememberedChanges] = Clipped(area); }
+
+void Screen::TrackChanges() const {
+    if (tracked_) return;
+    tracked_ = true;
+    trackedSince_ = version_;
+    changes_.resize(kRememberedChanges);
 }
 
 ScreenArea Screen::ChangedSince(std::uint64_t version) const {
     if (version >= version_) return {};
-    if (version_ - version > kRememberedChanges) return kWholeScreen;
+    if (!tracked_ || version < trackedSince_ || version_ - version > kRememberedChanges) return kWholeScreen;
     ScreenArea changed;
     for (std::uint64_t v = version + 1; v <= version_; ++v) changed = Union(changed, changes_[v % kRememberedChanges]);
     return changed;
