@@ -73,24 +73,21 @@ struct CircleClip {
     bool left, right, top, bottom;
 };
 
-// The midpoint circle of radius r ≥ 0 with A ≥ 0 about a centre on the screen:
-// each step's eight mirror images, in two groups of two columns by two rows, lie
-// on their own sides of the centre. So a point is tested only against the edges
-// on its sides that the circle's box runs over, and a circle wholly on the
-// screen is plotted without a single test; the compiler makes a loop of its own
+// The midpoint circle of radius r ≥ 0 with A ≥ 0 about a centre (x0, y0) on the
+// screen, whose pixel `centre` points at: each step's eight mirror images, in two groups of two columns by two rows,
+// lie on their own sides of the centre. So a point is tested only against the edges on its sides that the circle's box
+// runs over, and a circle wholly on the screen is plotted without a single test; the compiler makes a loop of its own
 // for each set of edges.
 template <bool kLeft, bool kRight, bool kTop, bool kBottom, bool kSquashed>
-void PlotCircleWithin(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour) {
-    std::uint8_t* const centre = pixels + std::ptrdiff_t{y0} * Screen::kWidth + x0;
+void PlotCircleWithin(std::uint8_t* centre, int x0, int y0, int r, int aspect, std::uint8_t colour) {
     auto plotGroup = [&](int across, int upDown) {
         const bool leftOn = !kLeft || across <= x0, rightOn = !kRight || x0 + across < Screen::kWidth;
         const bool upOn = !kTop || upDown <= y0, downOn = !kBottom || y0 + upDown < Screen::kHeight;
-        std::uint8_t* const up = centre - std::ptrdiff_t{upDown} * Screen::kWidth;
-        std::uint8_t* const down = centre + std::ptrdiff_t{upDown} * Screen::kWidth;
-        if (upOn && leftOn) up[-across] = colour;
-        if (upOn && rightOn) up[across] = colour;
-        if (downOn && leftOn) down[-across] = colour;
-        if (downOn && rightOn) down[across] = colour;
+        const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(upDown) * Screen::kWidth;
+        if (upOn && leftOn) centre[-rows - across] = colour;
+        if (upOn && rightOn) centre[-rows + across] = colour;
+        if (downOn && leftOn) centre[rows - across] = colour;
+        if (downOn && rightOn) centre[rows + across] = colour;
     };
     // (A·v + 128) div 256 by a shift, as every v here is ≥ 0.
     auto squash = [aspect](int v) { return kSquashed ? (aspect * v + 128) >> 8 : v; };
@@ -103,19 +100,19 @@ void PlotCircleWithin(std::uint8_t* pixels, int x0, int y0, int r, int aspect, s
 // Takes the clipped edges, then whether the circle is squashed, for template
 // arguments one at a time.
 template <bool... kEdges>
-void PlotCircleWithin(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour, CircleClip clip) {
+void PlotCircleWithin(std::uint8_t* centre, int x0, int y0, int r, int aspect, std::uint8_t colour, CircleClip clip) {
     constexpr std::size_t kChosen = sizeof...(kEdges);
     if constexpr (kChosen == 4) {
         if (aspect == 0)
-            PlotCircleWithin<kEdges..., false>(pixels, x0, y0, r, 0, colour);
+            PlotCircleWithin<kEdges..., false>(centre, x0, y0, r, 0, colour);
         else
-            PlotCircleWithin<kEdges..., true>(pixels, x0, y0, r, aspect, colour);
+            PlotCircleWithin<kEdges..., true>(centre, x0, y0, r, aspect, colour);
     } else {
         const bool edges[] = {clip.left, clip.right, clip.top, clip.bottom};
         if (edges[kChosen])
-            PlotCircleWithin<kEdges..., true>(pixels, x0, y0, r, aspect, colour, clip);
+            PlotCircleWithin<kEdges..., true>(centre, x0, y0, r, aspect, colour, clip);
         else
-            PlotCircleWithin<kEdges..., false>(pixels, x0, y0, r, aspect, colour, clip);
+            PlotCircleWithin<kEdges..., false>(centre, x0, y0, r, aspect, colour, clip);
     }
 }
 
@@ -311,7 +308,7 @@ void Screen::DrawCircle(float cx, float cy, float radius, int colour) {
     if (right >= 0 && left < kWidth && bottom >= 0 && top < kHeight) {
         const auto ink = static_cast<std::uint8_t>(c);
         if (r >= 0 && a >= 0 && OnScreen(x0, y0))
-            PlotCircleWithin(pixels_.data(), x0, y0, r, a, ink,
+            PlotCircleWithin(pixels_.data() + std::ptrdiff_t{y0} * kWidth + x0, x0, y0, r, a, ink,
                              {left < 0, right >= kWidth, top < 0, bottom >= kHeight});
         else
             PlotCircleAnyhow(pixels_.data(), x0, y0, r, a, ink);
