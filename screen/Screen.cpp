@@ -398,15 +398,14 @@ int Screen::ReadPixel(float x, float y) const {
 void Screen::Remember(ScreenArea area) { changes_[version_ % kRememberedChanges] = Clipped(area); }
 
 void Screen::TrackChanges() const {
-    if (tracked_) return;
-    tracked_ = true;
-    trackedSince_ = version_;
+    if (!changes_.empty()) return;
     changes_.resize(kRememberedChanges);
+    trackedSince_ = version_;
 }
 
 ScreenArea Screen::ChangedSince(std::uint64_t version) const {
     if (version >= version_) return {};
-    if (!tracked_ || version < trackedSince_ || version_ - version > kRememberedChanges) return kWholeScreen;
+    if (changes_.empty() || version < trackedSince_ || version_ - version > kRememberedChanges) return kWholeScreen;
     ScreenArea changed;
     for (std::uint64_t v = version + 1; v <= version_; ++v) changed = Union(changed, changes_[v % kRememberedChanges]);
     return changed;

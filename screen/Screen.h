@@ -79,7 +79,7 @@ private:
     // The next version, after a change that drew into nothing outside `area`.
     void Changed(ScreenArea area) {
         ++version_;
-        if (tracked_) Remember(area);
+        if (!changes_.empty()) Remember(area);
     }
     void Remember(ScreenArea area);
     void Plot(int x, int y, int colour);
@@ -94,14 +94,12 @@ private:
     int cursorColumn_ = 1;
     int nextCircleAspect_ = 0;  // A = 256·a rounded; 0 means a true circle
     std::uint64_t version_ = 0;
-    // Since which version the changes are remembered, when they are.
-    mutable bool tracked_ = false;
-    mutable std::uint64_t trackedSince_ = 0;
     // What each of the latest changes drew into, the change to version v at v modulo
     // the size: a window is seldom more than a few dozen behind, a text screen a few
-    // hundred. Empty until the changes are tracked.
+    // hundred. Empty until the changes are tracked, from trackedSince_ on.
     static constexpr std::uint64_t kRememberedChanges = 1024;
     mutable std::vector<ScreenArea> changes_;
+    mutable std::uint64_t trackedSince_ = 0;
 };
 
 // Bytes a capture of a w × h rectangle needs: a 4-byte size, then four bit planes a row.
