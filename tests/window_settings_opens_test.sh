@@ -1,0 +1,72 @@
+#!/bin/bash
+# The settings file in a real window, watched by strace: two games played in
+# one window read it once, as the window opens, and the window's close writes
+# it once, through one temporary file beside it renamed over it, whose writer
+# looks at the file it replaces once more. A [keys] line added while the games
+# ran is in the file saved.
+# Usage: window_settings_opens_test.sh path/to/zoklad
+set -u
+
+game=$1
+who="settings opens test"
+# strace needs to trace its child, which a container may forbid.
+if ! traced=$(strace -qq -o /dev/null true 2>&1); then
+    echo "$who: skipped: strace cannot trace here (tools/deps.sh test installs it): $traced"
+    exit 0
+fi
+. "$(dirname "$0")/xvfb.sh"
+settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
+mkdir -p "$(dirname "$settings")"
+printf '# mine\n[window]\nfullscreen = no\nwidth = 640\nheight = 480\n\n[keys]\nRight = D\n' >"$settings"
+# strace names each descriptor by the file it opened, links and all followed.
+real=$(realpath "$settings")
+trace="$work/trace"
+
+# Waits up to 10 s for the window's title to hold $1.
+expect_name() {
+    local name=
+    for _ in $(seq 100); do
+        name=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
+        grep -qF "$1" <<<"$name" && return
+        sleep 0.1
+    done
+    fail "$2: the window's title is $name"
+}
+
+# Space leaves the title page, x the briefing, and Esc ends the game in play.
+play_a_game() {
+    expect_name "arrows walk, Up jumps" "$1"
+    for key in space x Escape; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+    expect_name "Enter plays again, Esc quits" "after Esc in $1"
+}
+
+start_xvfb
+# Without --speed the games run as a player sees them; strace slows them down.
+strace -f -y -qq -o "$trace" -e trace=openat,open,creat,rename,renameat,renameat2 \
+    "$game" --windowed --scale 1 >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+window=$(game_window) || exit 1
+play_a_game "the first game"
+xdotool key Return
+play_a_game "the game played again"
+printf 'Left = A\n' >>"$settings"
+xdotool key Escape
+await_game_end 100 "Esc at the offer"
+[ -s "$work/game.err" ] && fail "the games said: $(cat "$work/game.err")"
+
+# Successful opens only: "= 3</path>" names what was opened.
+reads=$(grep -F "<$real>" "$trace" | grep -E '\b(open|openat)\(' | grep -v -e O_PATH -e O_WRONLY -e O_RDWR -c)
+temporaries=$(grep -E '\b(open|openat|creat)\(' "$trace" | grep -e O_CREAT -e 'creat(' |
+    grep -cF "<$(dirname "$real")/.$(basename "$real").")
+renames=$(grep -E '\brename(at2?)?\(' "$trace" | grep -F "\"$(basename "$real")\"" | grep -c ' = 0$')
+[ "$reads" -eq 2 ] && [ "$temporaries" -eq 1 ] && [ "$renames" -eq 1 ] ||
+    fail "two games opened the settings file for reading $reads times (2: the window's opening and the" \
+        "writer's look at the file it replaces), created $temporaries temporary files beside it (1) and renamed" \
+        "$renames over it (1): $(grep -F "$(basename "$real")" "$trace")"
+
+grep -qx '# mine' "$settings" && grep -qx 'Right = D' "$settings" && grep -qx 'Left = A' "$settings" &&
+    grep -qx 'width = 640' "$settings" || fail "the saved file lost lines: $(cat "$settings")"
+echo "$who: two games read the settings once, and the close wrote them once through one temporary file"
