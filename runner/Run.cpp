@@ -62,14 +62,10 @@ Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<Output
 
 // What the command line asks of the window, what it leaves open as the settings
 // file remembers it, and the player's keys from that file.
-WindowSettings WindowAsked(const Options& options, const std::string& settingsFile, WindowIcon icon) {
-    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon), {}};
+WindowSettings WindowAsked(const Options& options, const Settings& settings, WindowIcon icon) {
+    WindowSettings asked{std::nullopt,      options.scale,   options.scaling, options.speed,
+                         settings.window, std::move(icon), settings.keys};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
-    if (!settingsFile.empty()) {
-        LoadedSettings loaded = LoadSettings(settingsFile);
-        asked.remembered = loaded.window;
-        asked.keys = std::move(loaded.keys);
-    }
     return asked;
 }
 
@@ -88,8 +84,8 @@ std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
 }
 
 // A game played in a window is kept, unless this run or the settings say not to.
-void KeepIfWanted(const Options& options, const std::string& settingsFile, const std::string& run) {
-    if (options.noKeep || (!settingsFile.empty() && LoadRunSettings(settingsFile).keep == false)) return;
+void KeepIfWanted(const Options& options, const Settings& settings, const std::string& run) {
+    if (options.noKeep || settings.keepRuns == false) return;
     if (const Result<std::string> kept = KeepRun(run); !kept) Report("the game is not kept: " + kept.error());
 }
 
@@ -104,11 +100,11 @@ bool PlaysAgain(const Options& options) {
 
 // Back to the terminal before anything is reported, and the window as it was
 // kept for the next run.
-void CloseWindow(std::unique_ptr<Window>& window, const std::string& settingsFile) {
+void CloseWindow(std::unique_ptr<Window>& window, const LoadedSettings& settings) {
     if (!window) return;
     const std::optional<StoredSettings> remembered = window->Remembered();
     window.reset();
-    if (remembered && !settingsFile.empty()) SaveSettings(settingsFile, *remembered);
+    if (remembered) SaveSettings(settings, *remembered);
 }
 
 }  // namespace
@@ -143,7 +139,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     RunRecorder recorder(game.state);
     std::unique_ptr<Window> window;
-    std::string settingsFile;
+    LoadedSettings settings;
     Headless headless;
     MoveLine moves;
     std::optional<GifRecorder> gif;
@@ -154,8 +150,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
-        settingsFile = SettingsFilePath();
-        const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
+        settings = LoadSettings(SettingsFilePath());
+        const WindowSettings asked = WindowAsked(options, settings.settings, game.icon());
         const WindowCallbacks callbacks{Report,
                                         [&recorder, &moves](const Screen& screen) {
                                             return SaveScreenshotNow(
@@ -199,7 +195,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     const WindowGames games{
         [&](const RunOutcome& ended) {
             if (ended.fault.empty()) {
-                KeepIfWanted(options, settingsFile, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
+                KeepIfWanted(options, settings.settings, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
             }
         },
         started,
@@ -213,7 +209,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     ObserveKeyReads(nullptr);
     {
         const StopSignalsBackFromWindow back;
-        CloseWindow(window, settingsFile);
+        CloseWindow(window, settings);
     }
     if (!outcome.fault.empty()) {
         Report(outcome.fault);

@@ -1,6 +1,6 @@
 #pragma once
-// The settings a window remembers between runs, and the player's own keys, as
-// the text of a small INI file:
+// The settings file, a small INI file of what a window remembers between runs
+// and of the player's own choices:
 //
 //   [window]
 //   fullscreen = yes
@@ -14,37 +14,42 @@
 //   [keys]
 //   Right = D
 //
-// The window writes its section; the [runs] section is the player's (no: no game
-// played in a window is kept in the runs folder), and so is the [keys] section,
-// written by hand (runs/KeyMapLines.h) and kept as it is. Parsing and
-// formatting are pure; runner/SettingsFile.h reads and writes the file.
+// The game owns the [window] section's settings, and writes them as the window
+// closes. Every other line is the player's, kept as it stands in the file then:
+// the [runs] section (no: no game played in a window is kept in the runs
+// folder), the [keys] section (runs/KeyMapLines.h), comments, blank lines, and
+// whatever does not read. Reading and merging are pure; runner/SettingsFile.h
+// reads and writes the file.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "window/KeyPlaces.h"
+#include "window/Window.h"
 #include "window/WindowPlan.h"
 
-struct RunSettings {
-    std::optional<bool> keep;  // default: every game played in a window is kept
-    bool operator==(const RunSettings&) const = default;
+struct Settings {
+    StoredSettings window;
+    std::optional<bool> keepRuns;  // default: every game played in a window is kept
+    KeyMap keys;
+    bool operator==(const Settings&) const = default;
 };
 
 struct ParsedSettings {
-    StoredSettings settings;
-    RunSettings runs;
-    std::string problem;                   // empty for a sound file; else the first fault, and no settings
-    KeyMap keys;                           // read whatever the problem
-    std::vector<std::string> keyProblems;  // one for each [keys] line left out
-    std::string keyLines;                  // the [keys] sections' lines as written, each with its newline
+    Settings settings;
+    // One for each line that does not read, in order: `line 2, "widht = 800":
+    // unknown setting in [window]; the line is left out`.
+    std::vector<std::string> problems;
 };
 
-// Blank lines and lines starting with # or ; are skipped. Anything else out of
-// place outside [keys] damages the window's settings as a whole: half a window
-// is not what was saved. A [keys] line that does not read is left out alone.
+// Every line that reads is applied, whatever the others say. A setting's first
+// line in its section is the one that counts; blank lines and those starting
+// with # or ; are skipped.
 ParsedSettings ParseSettings(std::string_view text);
 
-// The window's section, the runs' when it says anything, then `keyLines` under
-// [keys] when there are any.
-std::string FormatSettings(const StoredSettings& settings, std::string_view keyLines = {},
-                           const RunSettings& runs = {});
+// `standing`, the file as it is now (empty for none), with the settings the
+// game owns as `settings` has them: each on its first line, where it stands;
+// one the file lacks after the last setting of its section, or in a section of
+// its own at the end. Every other line stays as it stands, byte for byte.
+std::string MergeSettings(std::string_view standing, const Settings& settings);

@@ -2,8 +2,9 @@
 # The settings file in a real window, watched by strace: two games played in
 # one window read it once, as the window opens, and the window's close writes
 # it once, through one temporary file beside it renamed over it, whose writer
-# looks at the file it replaces once more. A [keys] line added while the games
-# ran is in the file saved.
+# looks at the file it replaces once more. A typo is one warning, and the rest
+# of the file holds: keep = no keeps neither game. The file saved keeps every
+# line the game does not own, and a [keys] line added while the games ran.
 # Usage: window_settings_opens_test.sh path/to/zoklad
 set -u
 
@@ -17,7 +18,8 @@ fi
 . "$(dirname "$0")/xvfb.sh"
 settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 mkdir -p "$(dirname "$settings")"
-printf '# mine\n[window]\nfullscreen = no\nwidth = 640\nheight = 480\n\n[keys]\nRight = D\n' >"$settings"
+printf '# mine\n[window]\nfullscreen = no\nwidht = 800\nwidth = 640\nheight = 480\n\n[runs]\nkeep = no\n\n[keys]\nRight = D\n' \
+    >"$settings"
 # strace names each descriptor by the file it opened, links and all followed.
 real=$(realpath "$settings")
 trace="$work/trace"
@@ -55,7 +57,10 @@ play_a_game "the game played again"
 printf 'Left = A\n' >>"$settings"
 xdotool key Escape
 await_game_end 100 "Esc at the offer"
-[ -s "$work/game.err" ] && fail "the games said: $(cat "$work/game.err")"
+warning="zoklad: $settings: line 4, \"widht = 800\": unknown setting in [window]; the line is left out"
+[ "$(cat "$work/game.err")" = "$warning" ] || fail "the games said: $(cat "$work/game.err")"
+kept=$(find "$XDG_STATE_HOME" -name '*.keys' 2>/dev/null | wc -l)
+[ "$kept" -eq 0 ] || fail "keep = no under [runs], yet $kept games were kept"
 
 # Successful opens only: "= 3</path>" names what was opened.
 reads=$(grep -F "<$real>" "$trace" | grep -E '\b(open|openat)\(' | grep -v -e O_PATH -e O_WRONLY -e O_RDWR -c)
@@ -67,6 +72,20 @@ renames=$(grep -E '\brename(at2?)?\(' "$trace" | grep -F "\"$(basename "$real")\
         "writer's look at the file it replaces), created $temporaries temporary files beside it (1) and renamed" \
         "$renames over it (1): $(grep -F "$(basename "$real")" "$trace")"
 
-grep -qx '# mine' "$settings" && grep -qx 'Right = D' "$settings" && grep -qx 'Left = A' "$settings" &&
-    grep -qx 'width = 640' "$settings" || fail "the saved file lost lines: $(cat "$settings")"
-echo "$who: two games read the settings once, and the close wrote them once through one temporary file"
+want='# mine
+[window]
+fullscreen = no
+widht = 800
+width = 640
+height = 480
+scaling = sharp
+
+[runs]
+keep = no
+
+[keys]
+Right = D
+Left = A'
+[ "$(cat "$settings")" = "$want" ] || fail "the saved file is not the file merged with the window: $(cat "$settings")"
+echo "$who: two games read the settings once, the close wrote them once through one temporary file," \
+    "a typo warned once and the rest held"
