@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzChecks.h"
-#include "runner/Settings.h"
+#include "runs/Settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // never a reason not to start: every failure is one warning line on stderr.
 #include <string>
 
-#include "runner/Settings.h"
+#include "runs/Settings.h"
 #include "window/Window.h"
 
 // Empty when there is no folder to keep it in.
@@ -23,7 +23,7 @@ struct LoadedSettings {
 LoadedSettings LoadSettings(std::string path);
 
 // The window's settings as `window` has them now, merged into the file as it
-// stands by then (runner/Settings.h), through a temporary file renamed over it,
+// stands by then (runs/Settings.h), through a temporary file renamed over it,
 // so a run ending beside another never leaves half a file; a settings file kept
 // as a link to elsewhere (as dotfiles often are) stays a link. A file that is
 // no longer a regular file, or a failure, warns, and the file is left as it is.

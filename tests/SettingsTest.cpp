@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Settings.h"
+#include "runs/Settings.h"
 #include "runner/SettingsFile.h"
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"

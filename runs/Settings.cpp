@@ -1,4 +1,4 @@
-#include "runner/Settings.h"
+#include "runs/Settings.h"
 
 #include <algorithm>
 #include <charconv>
