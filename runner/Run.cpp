@@ -63,9 +63,10 @@ Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<Output
 // What the command line asks of the window, what it leaves open as the settings
 // file remembers it, and the player's keys from that file.
 WindowSettings WindowAsked(const Options& options, const Settings& settings, WindowIcon icon) {
-    WindowSettings asked{std::nullopt,      options.scale,   options.scaling, options.speed,
-                         settings.window, std::move(icon), settings.keys};
+    WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon), {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
+    asked.remembered = settings.window;
+    asked.keys = settings.keys;
     return asked;
 }
 
@@ -84,8 +85,8 @@ std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
 }
 
 // A game played in a window is kept, unless this run or the settings say not to.
-void KeepIfWanted(const Options& options, const Settings& settings, const std::string& run) {
-    if (options.noKeep || settings.keepRuns == false) return;
+void KeepIfWanted(const Options& options, const LoadedSettings& settings, const std::string& run) {
+    if (options.noKeep || settings.settings.keepRuns == false) return;
     if (const Result<std::string> kept = KeepRun(run); !kept) Report("the game is not kept: " + kept.error());
 }
 
@@ -195,7 +196,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     const WindowGames games{
         [&](const RunOutcome& ended) {
             if (ended.fault.empty()) {
-                KeepIfWanted(options, settings.settings, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
+                KeepIfWanted(options, settings, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
             }
         },
         started,

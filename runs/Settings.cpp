@@ -79,8 +79,8 @@ const Entry kEntries[] = {
          if (!settings.window.scaling) return std::nullopt;
          return std::string(ScalingName(*settings.window.scaling));
      }},
-    {kRuns, "keep", [](std::string_view value, Reading& reading) { return ReadYesNo(value, reading.settings.keepRuns); },
-     nullptr},
+    {kRuns, "keep",
+     [](std::string_view value, Reading& reading) { return ReadYesNo(value, reading.settings.keepRuns); }, nullptr},
 };
 constexpr std::size_t kEntryCount = std::size(kEntries);
 
@@ -101,7 +101,7 @@ struct Line {
         Key,             // in [keys]
         Setting,         // the first line of a setting in its section: the one that counts
         Again,           // a later line of a setting
-        UnknownSetting,
+        UnknownSetting,  // in a section known, with a name it does not know
         NotASetting,     // without '='
         Outside,         // a setting before any section
     };

@@ -38,8 +38,9 @@ struct Settings {
 
 struct ParsedSettings {
     Settings settings;
-    // One for each line that does not read, in order: `line 2, "widht = 800":
-    // unknown setting in [window]; the line is left out`.
+    // One for each line that does not read, in the lines' order (but a side of
+    // the window without the other, last): `line 2, "widht = 800": unknown
+    // setting in [window]; the line is left out`.
     std::vector<std::string> problems;
 };
 

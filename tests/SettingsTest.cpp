@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "runs/Settings.h"
 #include "runner/SettingsFile.h"
+#include "runs/Settings.h"
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
@@ -178,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, SettingsCauses, ::testing::ValuesIn(kCauses),
 // line, the rest of the file read whatever its other sections say.
 TEST(ParseSettings, KeyLinesReadOneByOne) {
     const KeyText right = ExtendedKey(keycode::kRight), space = OrdinaryKey(keycode::kSpace);
-    const std::string place = " (keys are named by where they are on a US keyboard: A, 1, Space, Semicolon, Up, "
-                              "Keypad8 ...); the line is left out";
+    const std::string place =
+        " (keys are named by where they are on a US keyboard: A, 1, Space, Semicolon, Up, "
+        "Keypad8 ...); the line is left out";
     struct Case {
         const char* text;
         KeyMap keys;
@@ -211,7 +212,9 @@ TEST(ParseSettings, KeyLinesReadOneByOne) {
          {{PlaceNamed("D"), right}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}},
          {"line 2, \"fullscreen = maybe\": fullscreen must be yes or no; the line is left out",
           "line 5, \"[sound]\": unknown section; its lines are left out"}},
-        {"[keys]\nRi\x1bght = D\n", {}, {"line 2, \"Ri\\x1bght = D\": unknown key \"Ri\\x1bght\"; the line is left out"}},
+        {"[keys]\nRi\x1bght = D\n",
+         {},
+         {"line 2, \"Ri\\x1bght = D\": unknown key \"Ri\\x1bght\"; the line is left out"}},
     };
     for (const Case& c : cases) {
         const ParsedSettings parsed = ParseSettings(c.text);
@@ -289,8 +292,9 @@ TEST_F(SettingsFile, LinesThatDoNotReadWarnOnceAndTheSaveKeepsTheFileAsItIsThen)
     const std::string edited = "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = yes\n";
     Write(edited);
     EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
-    EXPECT_EQ(ReadFile(path_), "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = no\nwidth = 1000\nheight = 750\n"
-                               "scaling = integer\n");
+    EXPECT_EQ(ReadFile(path_),
+              "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = no\nwidth = 1000\nheight = 750\n"
+              "scaling = integer\n");
     EXPECT_EQ(FilesBeside(), 1u);
     fs::remove(path_);
     EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
@@ -365,16 +369,15 @@ std::string PaddedTo(std::size_t size) {
 
 // Each is left as it is, but the one that just fits.
 const FileCase kFileCases[] = {
-    {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", "it is a directory",
-     false},
+    {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", "it is a directory", false},
     {"link_loop", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
      "cannot be read (too many levels of symbolic links)", "too many levels of symbolic links", false},
     {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is not a regular file",
      "it is not a regular file", false},
     {"link_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file",
      "it is not a regular file", false},
-    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); },
-     "is larger than 64 KiB", "it is larger than 64 KiB (nothing was written)", false},
+    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); }, "is larger than 64 KiB",
+     "it is larger than 64 KiB (nothing was written)", false},
     {"sparse_gigabyte", [](const std::string& p) { WriteFile(p, ""), fs::resize_file(p, std::uintmax_t{1} << 30); },
      "is larger than 64 KiB", "it is larger than 64 KiB (nothing was written)", false},
     {"just_fits", [](const std::string& p) { WriteFile(p, PaddedTo(kBound)); }, "", "", false},
