@@ -23,7 +23,7 @@ struct Reading {
     std::optional<int> width, height;
 };
 
-// One setting of the file.
+// One setting of the file: a setting more is an entry more (and its field).
 struct Entry {
     std::string_view section;
     std::string_view key;
