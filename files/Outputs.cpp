@@ -22,6 +22,17 @@ Spot SpotOf(const Place& place) { return {place.folder.get(), place.folderText, 
 }  // namespace
 
 Result<OutputFile> OutputFile::Open(const NamedFile& file) {
+    Result<OutputFile> output = Found(file);
+    if (!output || output->kind_ != Kind::Replaced) return output;
+    // Held, so that a stop cannot leave the probe behind.
+    const StopSignalsHeld held;
+    Result<Temporary> probe = CreateTemporary(file, {output->folder_.get(), output->folderText_, output->name_}, 0600);
+    if (!probe) return Failure{probe.error()};
+    unlinkat(output->folder_.get(), probe->name.c_str(), 0);
+    return output;
+}
+
+Result<OutputFile> OutputFile::Found(const NamedFile& file) {
     if (file.path.empty()) return Failure{file.option + " needs a file name"};
     OutputFile output;
     output.file_ = file;
@@ -50,15 +61,8 @@ Result<OutputFile> OutputFile::Open(const NamedFile& file) {
         if (faccessat(spot.folder, spot.name.c_str(), W_OK, AT_EACCESS) != 0) return CannotWrite(file, Reason(errno));
         output.kind_ = Kind::Through;
         output.fifo_ = S_ISFIFO(found->st_mode);
-    } else {
-        if (Status replaceable = CheckReplaceable(file, spot, found ? &*found : nullptr); !replaceable) {
-            return Failure{replaceable.error()};
-        }
-        // Held, so that a stop cannot leave the probe behind.
-        const StopSignalsHeld held;
-        Result<Temporary> probe = CreateTemporary(file, spot, 0600);
-        if (!probe) return Failure{probe.error()};
-        unlinkat(spot.folder, probe->name.c_str(), 0);
+    } else if (Status replaceable = CheckReplaceable(file, spot, found ? &*found : nullptr); !replaceable) {
+        return Failure{replaceable.error()};
     }
     const std::optional<FileIdentity> identity = IdentityAt(*located);
     if (!identity) return CannotWrite(file, Reason(errno));

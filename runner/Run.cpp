@@ -66,14 +66,11 @@ Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<Output
 
 // What the command line asks of the window, what it leaves open as the settings
 // file remembers it, and the player's keys from that file.
-WindowSettings WindowAsked(const Options& options, const std::string& settingsFile, WindowIcon icon) {
+WindowSettings WindowAsked(const Options& options, const Settings& settings, WindowIcon icon) {
     WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon), {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
-    if (!settingsFile.empty()) {
-        LoadedSettings loaded = LoadSettings(settingsFile);
-        asked.remembered = loaded.window;
-        asked.keys = std::move(loaded.keys);
-    }
+    asked.remembered = settings.window;
+    asked.keys = settings.keys;
     return asked;
 }
 
@@ -92,8 +89,8 @@ std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
 }
 
 // A game played in a window is kept, unless this run or the settings say not to.
-void KeepIfWanted(const Options& options, const std::string& settingsFile, const std::string& run) {
-    if (options.noKeep || (!settingsFile.empty() && LoadRunSettings(settingsFile).keep == false)) return;
+void KeepIfWanted(const Options& options, const LoadedSettings& settings, const std::string& run) {
+    if (options.noKeep || settings.settings.keepRuns == false) return;
     if (const Result<std::string> kept = KeepRun(run); !kept) Report("the game is not kept: " + kept.error());
 }
 
@@ -108,11 +105,11 @@ bool PlaysAgain(const Options& options) {
 
 // Back to the terminal before anything is reported, and the window as it was
 // kept for the next run.
-void CloseWindow(std::unique_ptr<Window>& window, const std::string& settingsFile) {
+void CloseWindow(std::unique_ptr<Window>& window, const LoadedSettings& settings) {
     if (!window) return;
     const std::optional<StoredSettings> remembered = window->Remembered();
     window.reset();
-    if (remembered && !settingsFile.empty()) SaveSettings(settingsFile, *remembered);
+    if (remembered) SaveSettings(settings, *remembered);
 }
 
 }  // namespace
@@ -147,7 +144,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     RunRecorder recorder(game.state);
     std::unique_ptr<Window> window;
-    std::string settingsFile;
+    LoadedSettings settings;
     Headless headless;
     MoveLine moves;
     std::optional<GifRecorder> gif;
@@ -158,8 +155,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
-        settingsFile = SettingsFilePath();
-        const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
+        settings = LoadSettings(SettingsFilePath());
+        const WindowSettings asked = WindowAsked(options, settings.settings, game.icon());
         const WindowCallbacks callbacks{Report,
                                         [&recorder, &moves](const Screen& screen) {
                                             return SaveScreenshotNow(
@@ -203,7 +200,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     const WindowGames games{
         [&](const RunOutcome& ended) {
             if (ended.fault.empty()) {
-                KeepIfWanted(options, settingsFile, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
+                KeepIfWanted(options, settings, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
             }
         },
         started,
@@ -217,7 +214,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     ObserveKeyReads(nullptr);
     {
         const StopSignalsBackFromWindow back;
-        CloseWindow(window, settingsFile);
+        CloseWindow(window, settings);
     }
     if (!outcome.fault.empty()) {
         Report(outcome.fault);
