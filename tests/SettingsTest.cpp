@@ -326,8 +326,10 @@ TEST_F(SettingsFile, AFileItMayNotReadIsLeftAsItIs) {
         EXPECT_TRUE(work());
         return;
     }
-    scratch_.HandOver(kNobody);
-    EXPECT_EQ(ForkedChild(kNobody, work).Finish(), 0);
+    const std::optional<User> nobody = Nobody();
+    if (!nobody) GTEST_SKIP() << kNoNobody;
+    scratch_.HandOver(*nobody);
+    EXPECT_EQ(ForkedChild(*nobody, work).Finish(), 0);
 }
 
 // Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.
