@@ -82,7 +82,7 @@ std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
         Report(problem);
         return problem;
     }
-    std::printf("%s\n", path->c_str());
+    std::printf("%s\n", Escaped(*path).c_str());
     std::fflush(stdout);
     return "saved " + *path;
 }
@@ -221,7 +221,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
     watch.AtEnd(outcome.ended);
 
-    const std::string run = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
+    // Written out only where it is kept: a long replay's run would cost a few times its keys.
+    const std::string run = recording ? WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack()) : "";
     Result<std::vector<Output>> outputs =
         OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
     if (!outputs) {
