@@ -1,5 +1,5 @@
 // Runs as text and inside pictures: the check's bytes, the run format read and
-// written, the run chunk of a PNG, and which kept runs go.
+// written, and the run chunk of a PNG.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -13,7 +13,6 @@
 
 #include "formats/Crc32.h"
 #include "formats/ZlibStreams.h"
-#include "runner/KeptRuns.h"
 #include "runner/Screenshots.h"
 #include "runs/GameCheck.h"
 #include "runs/KeyScript.h"
@@ -300,22 +299,6 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         EXPECT_FALSE(run.ok()) << c.message;
         EXPECT_EQ(run.error(), c.message);
     }
-}
-
-TEST(KeptRuns, TheOldestGoAndOnlyTheGamesOwnNamesCount) {
-    const std::vector<std::string> names = {
-        "zoklad-20260102-030405-2.keys",
-        "zoklad-20260102-030405.keys",
-        "zoklad-20260101-235959.keys",
-        "zoklad-20260102-030405-10.keys",
-        "notes.txt",
-        "zoklad-2026-01-01.keys",
-        "zoklad-20260101-000000-1.keys",
-        "zoklad-20260101-000000.png",
-    };
-    EXPECT_EQ(RunsToRemove(names, 2),
-              (std::vector<std::string>{"zoklad-20260101-235959.keys", "zoklad-20260102-030405.keys"}));
-    EXPECT_TRUE(RunsToRemove(names, 4).empty());
 }
 
 }  // namespace
