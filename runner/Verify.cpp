@@ -92,6 +92,7 @@ public:
         }
         if (stop == 0) return worst_;
         for (const auto& [child, _] : running_) kill(child, SIGKILL);
+        stopped_ = true;
         while (!running_.empty()) Reap(0);
         for (auto& [index, verdict] : verdicts_) Print(index, verdict);
         const auto stopped = std::find_if(kStopSignals.begin(), kStopSignals.end(),
@@ -142,6 +143,7 @@ private:
             if (found == running_.end()) continue;
             auto [index, readEnd] = std::move(found->second);
             running_.erase(found);
+            if (stopped_ && WIFSIGNALED(raw)) continue;  // killed at the stop: not done
             std::string line;
             char buffer[4096];
             for (ssize_t got; (got = read(readEnd.get(), buffer, sizeof buffer)) > 0;) {
@@ -185,6 +187,7 @@ private:
     std::size_t printed_ = 0;                   // the files whose verdicts are printed, in order
     std::size_t told_ = 0;
     int worst_ = kHolds;
+    bool stopped_ = false;
 };
 
 }  // namespace
