@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,20 +40,23 @@ constexpr int kExitFault = 1;  // a screen operation refused, which the game nev
 constexpr int kExitBadInput = 2;
 
 // Everything the run was asked to leave behind, once it has stopped: `files`
-// are the outputs `options` asks for, in their order. An output its encoder
+// are the outputs `options` asks for, in their order. The run is written down,
+// with its last check, only for an output that holds it. An output its encoder
 // could not make fails, and nothing is written.
 Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<OutputFile> files, const Game& game,
-                                      bool ended, const std::string& run, GifRecorder* gif) {
+                                      bool ended, const std::function<std::string()>& writeRun, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     const std::vector<AskedOutput> asked = OutputFiles(options);
+    std::optional<std::string> written;
+    const auto run = [&]() -> const std::string& { return written ? *written : written.emplace(writeRun()); };
     std::vector<Output> outputs;
     for (std::size_t i = 0; i < files.size(); ++i) {
         Result<std::string> contents = std::string();
         switch (asked[i].kind) {
-            case OutputKind::Screenshot: contents = ScreenshotPng(screen, run); break;
+            case OutputKind::Screenshot: contents = ScreenshotPng(screen, run()); break;
             case OutputKind::State: contents = StateJson({game.state(), ended, DelayTotal()}, screen); break;
             case OutputKind::Gif: contents = EncodeGif(gif->Finish()); break;
-            case OutputKind::Record: contents = run; break;
+            case OutputKind::Record: contents = run(); break;
         }
         if (!contents) return CannotWrite(files[i].file(), contents.error() + " (nothing was written)");
         outputs.push_back({std::move(files[i]), std::move(*contents)});
@@ -221,8 +225,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
     watch.AtEnd(outcome.ended);
 
-    // Written out only where it is kept: a long replay's run would cost a few times its keys.
-    const std::string run = recording ? WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack()) : "";
+    const auto run = [&] { return WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack()); };
     Result<std::vector<Output>> outputs =
         OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
     if (!outputs) {

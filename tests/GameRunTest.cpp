@@ -144,7 +144,8 @@ TEST(GameRun, WithoutItsWindowItNamesTheFileAndTheFoldersTried) {
     const std::string command = (folder / "bin" / "zoklad").string() + " --windowed 2>" + (folder / "err").string();
     const int status = std::system(command.c_str());
     const std::string said = ReadFile(folder / "err");
-    if (said.find("this build has no window") != std::string::npos) GTEST_SKIP() << said;
+    if (said.find("this build has no window") != std::string::npos)
+        GTEST_SKIP() << "this build has no window to look for";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(said, "zoklad: cannot load the window (zoklad-sdl.so is in none of " + (folder / "bin").string() + ", " +
                         (folder / "lib/games/zoklad").string() +

@@ -223,13 +223,15 @@ protected:
     // What `work` returns when an ordinary user does it, to whom the folder and
     // everything in it belongs: the tests' own user, or where they run as root
     // (and may read and write anything), a child of theirs dropped to nobody.
+    // A test that calls it skips first where there is no such user.
     std::string AsUser(const std::function<std::string()>& work) const {
         if (geteuid() != 0) return work();
-        scratch_.HandOver(kNobody);
+        const User nobody = Nobody().value();
+        scratch_.HandOver(nobody);
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) return "no pipe";
         UniqueFd said(ends[0]), saying(ends[1]);
-        ForkedChild child(kNobody, [&] {
+        ForkedChild child(nobody, [&] {
             const std::string text = work();
             return write(saying.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
         });
@@ -293,6 +295,7 @@ TEST_F(OptionsFiles, KeyScriptsAreBoundedByTheKeysKept) {
 }
 
 TEST_F(OptionsFiles, UnreadableKeyFile) {
+    if (geteuid() == 0 && !Nobody()) GTEST_SKIP() << kNoNobody;
     const std::string locked = Write("locked.keys", "Up");
     fs::permissions(locked, fs::perms::none);
     EXPECT_EQ(AsUser([&] {
@@ -366,6 +369,7 @@ TEST_F(OptionsFiles, UnwritableOutputs) {
 }
 
 TEST_F(OptionsFiles, OutputsWithoutPermission) {
+    if (geteuid() == 0 && !Nobody()) GTEST_SKIP() << kNoNobody;
     const std::string readOnly = Write("read-only.out", "kept");
     fs::permissions(readOnly, fs::perms::owner_read);
     fs::create_directory(dir_ / "sealed");

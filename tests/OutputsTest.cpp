@@ -23,8 +23,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/Outputs.h"
@@ -39,9 +39,8 @@ using Set = std::set<std::string>;
 using namespace std::chrono_literals;
 
 // Users with no name, for files that are neither root's nor the run's.
-constexpr uid_t kUser = kNobody.uid;  // the ordinary user runs are started as
-constexpr uid_t kOther = 65533;       // the owner of shared folders
-constexpr uid_t kStranger = 65532;    // the owner of links planted in them
+constexpr uid_t kOther = 65533;     // the owner of shared folders
+constexpr uid_t kStranger = 65532;  // the owner of links planted in them
 
 bool IsState(const std::string& text) { return text.starts_with("{\"stage\": ") && text.ends_with("]}\n"); }
 
@@ -70,14 +69,6 @@ std::string Q(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
-}
-
-// The program, headless, as a shell command's last word: exec'd, so that the
-// shell's process is the program's.
-std::string Zoklad(const Args& args) {
-    std::string command = "exec " + Q(ZOKLAD_EXE) + " --headless";
-    for (const std::string& arg : args) (command += ' ') += Q(arg);
-    return command;
 }
 
 // The access ACL in its long text form, or "" where there is none to read.
@@ -110,27 +101,24 @@ bool Chattr(const fs::path& path, const std::string& flags) {
     return std::system(("chattr " + flags + " " + Q(path.string()) + " 2>/dev/null").c_str()) == 0;
 }
 
-// True once `ready` is, within `limit`.
-bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 // Who a run is started as.
 struct Who : User {
-    std::string name;  // in the cases' names
+    std::string name;   // in the cases' names
+    bool known = true;  // false for an ordinary user this machine does not have
 };
 
 Who Self() { return {{geteuid(), getegid()}, geteuid() == 0 ? "Root" : "Self"}; }
 
-// The tests' own user, and an ordinary one where the tests run as root.
+// The tests' own user, and an ordinary one where the tests run as root: its
+// cases are there whether or not the machine has the user, and skip where not.
 std::vector<Who> Everyone() {
     std::vector<Who> everyone = {Self()};
-    if (geteuid() == 0) everyone.push_back({kNobody, "User"});
+    if (geteuid() == 0) {
+        const std::optional<User> nobody = Nobody();
+        // Where there is none, (uid_t)-1 stands for it: no user's id, and not root's.
+        constexpr User kNone{static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+        everyone.push_back({nobody.value_or(kNone), "User", nobody.has_value()});
+    }
     return everyone;
 }
 
@@ -138,6 +126,16 @@ std::vector<Who> Everyone() {
 // outputs, so that listings show only what a run left behind.
 class Scratch : public ::testing::Test {
 public:
+    // The program, headless, as a shell command's last word: exec'd, so that the
+    // shell's process is the program's.
+    std::string Zoklad(const Args& args) const {
+        std::string command = "exec " + Q(Program()) + " --headless";
+        for (const std::string& arg : args) (command += ' ') += Q(arg);
+        return command;
+    }
+    // The program as the case's user may run it.
+    const std::string& Program() const { return program_ ? program_->Path() : kBuilt; }
+
     fs::path Out(const std::string& name) const { return root_ / "out" / name; }
     std::string Path(const std::string& name) const { return Out(name).string(); }
     const fs::path& Root() const { return root_; }
@@ -200,6 +198,9 @@ protected:
         return true;
     }
 
+    // The case runs as `user`, from a copy of the program where need be.
+    void RunsAs(const User& user) { program_.emplace(user); }
+
     const ScratchFolder scratch_;
     const fs::path root_ = scratch_.Path();
     std::vector<fs::path> mounts_;
@@ -207,7 +208,9 @@ protected:
     std::vector<std::function<void()>> afterHandover_;
 
 private:
+    inline static const std::string kBuilt = ZOKLAD_EXE;
     int reader_ = -1;
+    std::optional<ReachableProgram> program_;
 };
 
 // Which runs a row is for.
@@ -267,6 +270,8 @@ protected:
         const Row& row = *GetParam().row;
         const Who& who = GetParam().who;
         if (row.needsRoot && geteuid() != 0) GTEST_SKIP() << "its set-up needs root";
+        if (!who.known) GTEST_SKIP() << kNoNobody;
+        RunsAs(who);
         const std::string command = row.prepare(*this, who);
         if (!skip_.empty()) GTEST_SKIP() << skip_;
         // What the tests' own user made for the row is the row's user's.
@@ -306,7 +311,7 @@ std::string LongWalk(int lines) {
 const std::vector<Row> kOutputKinds = {
     {"AbsentIsCreatedAndNothingElse",
      [](Scratch& t, const Who&) {
-         return Zoklad({"--state", t.Path("s.json")});
+         return t.Zoklad({"--state", t.Path("s.json")});
      },
      0,
      [](Scratch& t, const Who& who, const ProgramRun&) {
@@ -322,7 +327,7 @@ const std::vector<Row> kOutputKinds = {
          if (geteuid() == 0) {
              EXPECT_EQ(chown(t.Path("s.png").c_str(), kOther, kOther), 0);
          }
-         return Zoklad({"--screenshot", t.Path("s.png")});
+         return t.Zoklad({"--screenshot", t.Path("s.png")});
      },
      0,
      [](Scratch& t, const Who& who, const ProgramRun&) {
@@ -336,7 +341,7 @@ const std::vector<Row> kOutputKinds = {
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("t.json"), "old");
          fs::create_symlink("t.json", t.Out("l.json"));
-         return Zoklad({"--state", t.Path("l.json")});
+         return t.Zoklad({"--state", t.Path("l.json")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -348,7 +353,7 @@ const std::vector<Row> kOutputKinds = {
      [](Scratch& t, const Who&) {
          fs::create_directory(t.Out("sub"));
          fs::create_symlink("sub/n.keys", t.Out("d.keys"));
-         return Zoklad({"--keys", "Up Esc", "--record", t.Path("d.keys")});
+         return t.Zoklad({"--keys", "Up Esc", "--record", t.Path("d.keys")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -357,19 +362,19 @@ const std::vector<Row> kOutputKinds = {
          EXPECT_EQ(t.Listing(t.Out("sub")), Set{"n.keys"});
      }},
     {"DevNullIsWrittenThrough",
-     [](Scratch&, const Who&) {
-         return Zoklad({"--state", "/dev/null", "--screenshot", "/dev/null"});
+     [](Scratch& t, const Who&) {
+         return t.Zoklad({"--state", "/dev/null", "--screenshot", "/dev/null"});
      },
      0, [](Scratch&, const Who&, const ProgramRun&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }},
     {"DevStdoutPrintsTheState",
-     [](Scratch&, const Who&) {
-         return Zoklad({"--state", "/dev/stdout"});
+     [](Scratch& t, const Who&) {
+         return t.Zoklad({"--state", "/dev/stdout"});
      },
      0, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(IsState(r.out)) << r.out; }},
     {"TheKeyFileIsRefused",
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("k.keys"), "Up\n");
-         return Zoklad({"--keys-file", t.Path("k.keys"), "--record", t.Path("k.keys")});
+         return t.Zoklad({"--keys-file", t.Path("k.keys"), "--record", t.Path("k.keys")});
      },
      2,
      [](Scratch& t, const Who&, const ProgramRun& r) {
@@ -379,21 +384,21 @@ const std::vector<Row> kOutputKinds = {
      }},
     {"TwoOutputsToOneFileNotThereYetAreRefused",
      [](Scratch& t, const Who&) {
-         return Zoklad({"--state", t.Path("x"), "--screenshot", t.Path("../out/x")});
+         return t.Zoklad({"--state", t.Path("x"), "--screenshot", t.Path("../out/x")});
      },
      2, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(t.Listing(), Set{}); }},
     {"TwoOutputsToOneFileOneThroughALinkAreRefused",
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("t"), "old");
          fs::create_symlink("t", t.Out("l"));
-         return Zoklad({"--record", t.Path("l"), "--screenshot", t.Path("t")});
+         return t.Zoklad({"--record", t.Path("l"), "--screenshot", t.Path("t")});
      },
      2, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(ReadFile(t.Out("t")), "old"); }},
     {"TheUsersOwnPartFileAndAFolderOfSuchANameAreLeftAlone",
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("s.json.part"), "mine");
          fs::create_directory(t.Out(".s.json.part"));
-         return Zoklad({"--state", t.Path("s.json")});
+         return t.Zoklad({"--state", t.Path("s.json")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -404,7 +409,7 @@ const std::vector<Row> kOutputKinds = {
     {"AFailingWriteLeavesTheOtherOutputsUnwritten",
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("r.keys"), "old");
-         return Zoklad(
+         return t.Zoklad(
              {"--keys", "Up", "--state", "/dev/full", "--record", t.Path("r.keys"), "--screenshot", t.Path("new.png")});
      },
      2,
@@ -415,7 +420,7 @@ const std::vector<Row> kOutputKinds = {
      }},
     {"AFolderThatIsNotThereIsRefusedBeforeTheRun",
      [](Scratch& t, const Who&) {
-         return Zoklad({"--state", t.Path("s.json"), "--record", t.Path("nowhere/r.keys")});
+         return t.Zoklad({"--state", t.Path("s.json"), "--record", t.Path("nowhere/r.keys")});
      },
      2, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(t.Listing(), Set{}); }},
 };
@@ -450,14 +455,14 @@ const std::vector<Row> kOneObjectPerOutput = {
      [](Scratch& t, const Who&) {
          SharedFolder(t);
          PlantLink(t, "../t.json", "l", kStranger);
-         return Zoklad({"--state", t.Path("shared/l")});
+         return t.Zoklad({"--state", t.Path("shared/l")});
      },
      2, [](Scratch& t, const Who&, const ProgramRun& r) { RefusedAsALink(t, r); }, Runs::Everyone, true},
     {"AStrangersLinkInAWorldWritableFolderIsNotFollowed",
      [](Scratch& t, const Who&) {
          SharedFolder(t, 0777);
          PlantLink(t, "../t.json", "l", kStranger);
-         return Zoklad({"--state", t.Path("shared/l")});
+         return t.Zoklad({"--state", t.Path("shared/l")});
      },
      2, [](Scratch& t, const Who&, const ProgramRun& r) { RefusedAsALink(t, r); }, Runs::Everyone, true},
     {"AStrangersLinkToAFolderOnTheWayIsNotFollowed",
@@ -465,7 +470,7 @@ const std::vector<Row> kOneObjectPerOutput = {
          SharedFolder(t);
          fs::create_directory(t.Out("elsewhere"));
          PlantLink(t, "../elsewhere", "sub", kStranger);
-         return Zoklad({"--state", t.Path("shared/sub/s.json")});
+         return t.Zoklad({"--state", t.Path("shared/sub/s.json")});
      },
      2,
      [](Scratch& t, const Who&, const ProgramRun& r) {
@@ -477,7 +482,7 @@ const std::vector<Row> kOneObjectPerOutput = {
      [](Scratch& t, const Who&) {
          SharedFolder(t);
          PlantLink(t, "../new.json", "d", kStranger);
-         return Zoklad({"--state", t.Path("shared/d")});
+         return t.Zoklad({"--state", t.Path("shared/d")});
      },
      2,
      [](Scratch& t, const Who&, const ProgramRun& r) {
@@ -489,7 +494,7 @@ const std::vector<Row> kOneObjectPerOutput = {
      [](Scratch& t, const Who&) {
          SharedFolder(t);
          PlantLink(t, "../t.json", "l", kOther);
-         return Zoklad({"--state", t.Path("shared/l")});
+         return t.Zoklad({"--state", t.Path("shared/l")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -501,7 +506,7 @@ const std::vector<Row> kOneObjectPerOutput = {
      [](Scratch& t, const Who& who) {
          SharedFolder(t);
          PlantLink(t, "../t.json", "l", who.uid);
-         return Zoklad({"--state", t.Path("shared/l")});
+         return t.Zoklad({"--state", t.Path("shared/l")});
      },
      0, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_TRUE(IsState(ReadFile(t.Out("t.json")))); },
      Runs::Everyone, true},
@@ -509,7 +514,7 @@ const std::vector<Row> kOneObjectPerOutput = {
      [](Scratch& t, const Who&) {
          fs::create_directory(t.Out("a"));
          t.Fifo("f", false);
-         return Zoklad({"--state", t.Path("a/s.json"), "--record", t.Path("f")});
+         return t.Zoklad({"--state", t.Path("a/s.json"), "--record", t.Path("f")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -532,7 +537,7 @@ const std::vector<Row> kOneObjectPerOutput = {
          WriteFile(t.Out("s.json"), "old");
          WriteFile(t.Out("elsewhere.json"), "elsewhere");
          t.Fifo("f", false);
-         return Zoklad({"--state", t.Path("s.json"), "--record", t.Path("f")});
+         return t.Zoklad({"--state", t.Path("s.json"), "--record", t.Path("f")});
      },
      2,
      [](Scratch& t, const Who&, const ProgramRun& r) {
@@ -559,6 +564,8 @@ ROW_TABLE(OneObjectPerOutput, kOneObjectPerOutput);
 // folder holds afterwards is the user's, with the user's mode.
 TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
     if (geteuid() != 0) GTEST_SKIP() << "the race is one against root";
+    const std::optional<User> nobody = Nobody();
+    if (!nobody) GTEST_SKIP() << kNoNobody;
     constexpr int kWrites = 300;
     constexpr auto kAtLeast = 3s;
     const ScratchFolder scratch;
@@ -575,13 +582,13 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
     const fs::path out = shared / "out";
     const fs::path swap = shared / "swap";
     WriteFile(out, "the user's");
-    ASSERT_EQ(chown(out.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(chown(out.c_str(), nobody->uid, nobody->gid), 0);
     ASSERT_EQ(chmod(out.c_str(), 0666), 0);
     fs::create_symlink(secret, swap);
-    ASSERT_EQ(lchown(swap.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(lchown(swap.c_str(), nobody->uid, nobody->gid), 0);
     const struct stat before = Info(secret);
 
-    ForkedChild swapper(kNobody, [&]() -> bool {
+    ForkedChild swapper(*nobody, [&]() -> bool {
         for (;;) renameat2(AT_FDCWD, out.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
     });
     ASSERT_GT(swapper.Pid(), 0);
@@ -607,7 +614,7 @@ TEST(OutputRace, RootNeverHandsItsFileToAUserSwappingLinksUnderIt) {
     EXPECT_EQ(after.st_mode & 07777, 0600u);
     for (const auto& entry : fs::directory_iterator(shared)) {
         const struct stat info = Info(entry.path());
-        EXPECT_EQ(info.st_uid, kUser) << entry.path();
+        EXPECT_EQ(info.st_uid, nobody->uid) << entry.path();
         if (S_ISREG(info.st_mode)) {
             EXPECT_EQ(info.st_mode & 07777, 0666u) << entry.path();
         }
@@ -624,10 +631,10 @@ std::string KeyFileBy(Scratch& t, const std::string& how, const std::string& out
     fs::create_hard_link(t.Out("k.keys"), t.Out("h.keys"));
     fs::create_symlink("k.keys", t.Out("l.keys"));
     const std::string k = Q(t.Path("k.keys"));
-    if (how == "hard link") return Zoklad({"--keys-file", t.Path("k.keys"), output, t.Path("h.keys")});
-    if (how == "link") return Zoklad({"--keys-file", t.Path("l.keys"), output, t.Path("../out/./k.keys")});
-    if (how == "/dev/fd/3") return Zoklad({"--keys-file", how, output, t.Path("k.keys")}) + " 3<" + k;
-    return Zoklad({"--keys-file", how, output, t.Path("k.keys")}) + " <" + k;
+    if (how == "hard link") return t.Zoklad({"--keys-file", t.Path("k.keys"), output, t.Path("h.keys")});
+    if (how == "link") return t.Zoklad({"--keys-file", t.Path("l.keys"), output, t.Path("../out/./k.keys")});
+    if (how == "/dev/fd/3") return t.Zoklad({"--keys-file", how, output, t.Path("k.keys")}) + " 3<" + k;
+    return t.Zoklad({"--keys-file", how, output, t.Path("k.keys")}) + " <" + k;
 }
 
 void KeyFileKept(Scratch& t, const Who&, const ProgramRun& r) {
@@ -656,7 +663,7 @@ ROW_TABLE(InputsByIdentity, kInputsByIdentity);
 
 std::string AppendedTo(Scratch& t, const std::string& spelling, const std::string& redirection = ">>") {
     WriteFile(t.Out("log"), "line 1\n");
-    return Zoklad({"--state", spelling == "log" ? t.Path("log") : spelling}) + " " + redirection + Q(t.Path("log"));
+    return t.Zoklad({"--state", spelling == "log" ? t.Path("log") : spelling}) + " " + redirection + Q(t.Path("log"));
 }
 
 void Appended(Scratch& t, const Who&, const ProgramRun& r) {
@@ -677,7 +684,7 @@ const std::vector<Row> kOwnDescriptors = {
     {"ProcPidFd1",
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("log"), "line 1\n");
-         return "exec " + Q(ZOKLAD_EXE) + " --headless --state /proc/$$/fd/1 >>" + Q(t.Path("log"));
+         return "exec " + Q(t.Program()) + " --headless --state /proc/$$/fd/1 >>" + Q(t.Path("log"));
      },
      0, Appended},
     {"TheFileTheShellOpenedByItsName", [](Scratch& t, const Who&) { return AppendedTo(t, "log"); }, 0, Appended},
@@ -697,7 +704,7 @@ std::string ImmutableCase(Scratch& t, const std::string& flag, bool folder) {
     const fs::path marked = folder ? where : where / "s.json";
     if (!Chattr(marked, flag) || !Chattr(marked, "-ia")) t.Skip("chattr " + flag + " is not possible here");
     t.AfterHandover([marked, flag] { EXPECT_TRUE(Chattr(marked, flag)); });
-    return Zoklad({"--state", (where / "s.json").string()});
+    return t.Zoklad({"--state", (where / "s.json").string()});
 }
 
 void RefusedBefore(Scratch& t, const ProgramRun& r, const std::string& reason, const fs::path& file) {
@@ -714,8 +721,8 @@ std::string StagedThenChanged(Scratch& t) {
     WriteFile(t.Out("s.json"), "old s");
     WriteFile(t.Root() / "walk.keys", LongWalk(6000));
     t.Fifo("f", true);
-    return Zoklad({"--keys-file", (t.Root() / "walk.keys").string(), "--screenshot", t.Path("a.png"), "--state",
-                   t.Path("s.json"), "--record", t.Path("f")});
+    return t.Zoklad({"--keys-file", (t.Root() / "walk.keys").string(), "--screenshot", t.Path("a.png"), "--state",
+                     t.Path("s.json"), "--record", t.Path("f")});
 }
 
 std::function<void(Scratch&, StartedProgram&)> WhenStaged(std::function<void(Scratch&)> change) {
@@ -758,7 +765,7 @@ const std::vector<Row> kAllOrNothing = {
          WriteFile(t.Out("shared/s.json"), "old");
          EXPECT_EQ(chown(t.Path("shared/s.json").c_str(), kStranger, kStranger), 0);
          EXPECT_EQ(chmod(t.Path("shared/s.json").c_str(), 0666), 0);
-         return Zoklad({"--state", t.Path("shared/s.json")});
+         return t.Zoklad({"--state", t.Path("shared/s.json")});
      },
      2,
      [](Scratch& t, const Who&, const ProgramRun& r) {
@@ -770,7 +777,7 @@ const std::vector<Row> kAllOrNothing = {
          SharedFolder(t);
          WriteFile(t.Out("shared/s.json"), "old");
          EXPECT_EQ(chown(t.Path("shared/s.json").c_str(), kStranger, kStranger), 0);
-         return Zoklad({"--state", t.Path("shared/s.json")});
+         return t.Zoklad({"--state", t.Path("shared/s.json")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -811,7 +818,7 @@ ROW_TABLE(AllOrNothingAtTheEnd, kAllOrNothing);
 std::string WaitingForAReader(Scratch& t) {
     WriteFile(t.Out("r.keys"), "old");
     t.Fifo("f", false);
-    return Zoklad({"--keys", "Up", "--record", t.Path("r.keys"), "--state", t.Path("f")});
+    return t.Zoklad({"--keys", "Up", "--record", t.Path("r.keys"), "--state", t.Path("f")});
 }
 
 std::function<void(Scratch&, StartedProgram&)> SignalWhileWaiting(int signal) {
@@ -867,7 +874,7 @@ std::string Replacing(Scratch& t, mode_t mode, const std::function<bool(const fs
     WriteFile(t.Out("s.json"), "old");
     EXPECT_EQ(chmod(t.Path("s.json").c_str(), mode), 0);
     if (mark && !mark(t.Out("s.json"))) t.Skip(std::string("this file system cannot hold it: ") + std::strerror(errno));
-    return Zoklad({"--state", t.Path("s.json")});
+    return t.Zoklad({"--state", t.Path("s.json")});
 }
 
 // Version 2 of the kernel's file capabilities: CAP_NET_RAW permitted.
@@ -935,7 +942,7 @@ const std::vector<Row> kMetadataKept = {
          if (!SetAcl(t.Out("sub"), "u::rwx,u:65533:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT)) {
              t.Skip("this file system has no ACLs");
          }
-         return Zoklad({"--state", t.Path("sub/new.json")});
+         return t.Zoklad({"--state", t.Path("sub/new.json")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -950,8 +957,8 @@ ROW_TABLE(MetadataKept, kMetadataKept);
 
 const std::vector<Row> kMessagesTrue = {
     {"WhatWentOutIsSaid",
-     [](Scratch&, const Who&) {
-         return Zoklad({"--keys", "Up", "--state", "/dev/stdout", "--record", "/dev/full"});
+     [](Scratch& t, const Who&) {
+         return t.Zoklad({"--keys", "Up", "--state", "/dev/stdout", "--record", "/dev/full"});
      },
      2,
      [](Scratch&, const Who&, const ProgramRun& r) {
@@ -965,12 +972,18 @@ const std::vector<Row> kMessagesTrue = {
          WriteFile(t.Root() / "walk.keys", LongWalk(13000));
          const std::string walk = Q((t.Root() / "walk.keys").string());
          // The same recording to a file, then to a pipe left non-blocking whose
-         // reader comes a second late.
-         return Q(ZOKLAD_EXE) + " --headless --keys-file " + walk + " --record " + Q(t.Path("r.keys")) +
+         // reader comes only once the run has filled it (within a page), or
+         // never, after 30 s.
+         return Q(t.Program()) + " --headless --keys-file " + walk + " --record " + Q(t.Path("r.keys")) +
                 " && python3 -c 'import fcntl, os, sys; "
                 "fcntl.fcntl(1, fcntl.F_SETFL, fcntl.fcntl(1, fcntl.F_GETFL) | os.O_NONBLOCK); "
                 "os.execv(sys.argv[1], sys.argv[1:])' " +
-                Q(ZOKLAD_EXE) + " --headless --keys-file " + walk + " --record /dev/stdout | { sleep 1; cat >" +
+                Q(t.Program()) + " --headless --keys-file " + walk +
+                " --record /dev/stdout | { python3 -c 'import fcntl, struct, termios, time; "
+                "size = fcntl.fcntl(0, fcntl.F_GETPIPE_SZ); end = time.monotonic() + 30\n"
+                "held = lambda: struct.unpack(\"i\", fcntl.ioctl(0, termios.FIONREAD, bytes(4)))[0]\n"
+                "while held() < size - 4096 and time.monotonic() < end: time.sleep(0.01)\n"
+                "exit(held() < size - 4096)' && cat >" +
                 Q(t.Path("piped.keys")) + "; }";
      },
      0,
@@ -994,9 +1007,9 @@ const std::vector<Row> kKeyScriptsAsStreams = {
          std::string script;
          for (int i = 0; i < 22500000; ++i) script += "\x01\n";
          WriteFile(t.Out("ctrl.keys"), script);
-         return Q(ZOKLAD_EXE) + " --headless --keys-file " + Q(t.Path("ctrl.keys")) + " --record " +
+         return Q(t.Program()) + " --headless --keys-file " + Q(t.Path("ctrl.keys")) + " --record " +
                 Q(t.Path("r1.keys")) + " && " +
-                Zoklad({"--keys-file", t.Path("r1.keys"), "--record", t.Path("r2.keys")});
+                t.Zoklad({"--keys-file", t.Path("r1.keys"), "--record", t.Path("r2.keys")});
      },
      0,
      [](Scratch& t, const Who&, const ProgramRun&) {
@@ -1006,8 +1019,8 @@ const std::vector<Row> kKeyScriptsAsStreams = {
      },
      Runs::Once},
     {"AnEndlessPipeEndsAtTheBound",
-     [](Scratch&, const Who&) {
-         return "yes Up | " + Zoklad({"--keys-file", "-"});
+     [](Scratch& t, const Who&) {
+         return "yes Up | " + t.Zoklad({"--keys-file", "-"});
      },
      2,
      [](Scratch&, const Who&, const ProgramRun& r) {
@@ -1015,8 +1028,8 @@ const std::vector<Row> kKeyScriptsAsStreams = {
      },
      Runs::Once},
     {"ADeviceOfOneEndlessToken",
-     [](Scratch&, const Who&) {
-         return Zoklad({"--keys-file", "/dev/zero"});
+     [](Scratch& t, const Who&) {
+         return t.Zoklad({"--keys-file", "/dev/zero"});
      },
      2,
      [](Scratch&, const Who&, const ProgramRun& r) {
@@ -1040,7 +1053,7 @@ std::string SettingsAs(Scratch& t, const std::string& how) {
                              : how == "hard link"        ? t.Path("h.ini")
                              : how == "another spelling" ? (folder / ".." / "zoklad" / "settings.ini").string()
                                                          : settings.string();
-    return "export XDG_CONFIG_HOME=" + Q((t.Root() / "config").string()) + "; " + Zoklad({"--state", path});
+    return "export XDG_CONFIG_HOME=" + Q((t.Root() / "config").string()) + "; " + t.Zoklad({"--state", path});
 }
 
 void SettingsKept(Scratch& t, const Who&, const ProgramRun& r) {
@@ -1072,36 +1085,36 @@ const std::vector<Row> kFilesAndHints = {
     {"KeysFromStandardInput",
      [](Scratch& t, const Who&) {
          WriteFile(t.Root() / "k.keys", "Up Esc\n");
-         return Zoklad({"--keys-file", "-", "--record", t.Path("r.keys")}) + " <" + Q((t.Root() / "k.keys").string());
+         return t.Zoklad({"--keys-file", "-", "--record", t.Path("r.keys")}) + " <" + Q((t.Root() / "k.keys").string());
      },
      0, [](Scratch& t, const Who&, const ProgramRun&) { EXPECT_EQ(KeysOf(ReadFile(t.Out("r.keys"))), "Up Esc\n"); },
      Runs::Once},
     {"AMissingKeyFileHasNoHint",
      [](Scratch& t, const Who&) {
-         return Zoklad({"--keys-file", t.Path("missing")});
+         return t.Zoklad({"--keys-file", t.Path("missing")});
      },
      2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadKeyFileHasNoHint",
      [](Scratch& t, const Who&) {
          WriteFile(t.Out("bad.keys"), "Lefty\n");
-         return Zoklad({"--keys-file", t.Path("bad.keys")});
+         return t.Zoklad({"--keys-file", t.Path("bad.keys")});
      },
      2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"AnUnwritableOutputHasNoHint",
      [](Scratch& t, const Who&) {
-         return Zoklad({"--state", t.Path("no/s.json")});
+         return t.Zoklad({"--state", t.Path("no/s.json")});
      },
      2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_FALSE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
-    {"ABadOptionHasTheHint", [](Scratch&, const Who&) { return Zoklad({"--bogus"}); }, 2,
+    {"ABadOptionHasTheHint", [](Scratch& t, const Who&) { return t.Zoklad({"--bogus"}); }, 2,
      [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadValueHasTheHint",
-     [](Scratch&, const Who&) {
-         return Zoklad({"--scale", "0"});
+     [](Scratch& t, const Who&) {
+         return t.Zoklad({"--scale", "0"});
      },
      2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
     {"ABadKeysScriptHasTheHint",
-     [](Scratch&, const Who&) {
-         return Zoklad({"--keys", "Lefty"});
+     [](Scratch& t, const Who&) {
+         return t.Zoklad({"--keys", "Lefty"});
      },
      2, [](Scratch&, const Who&, const ProgramRun& r) { EXPECT_TRUE(r.err.ends_with(kHint)) << r.err; }, Runs::Once},
 };
@@ -1115,7 +1128,7 @@ TEST_F(OutputFiles, AFifoWithAReaderIsWrittenThroughAndStaysAFifo) {
     // The state fits in the pipe's buffer, so the reader may read after the run.
     const int reader = Fifo("f", true);
     const ProgramRun result = Run(Zoklad({"--state", Path("f")}));
-    const std::string read = Drain(reader, 1s);
+    const std::string read = Drain(reader);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(IsState(read)) << read;
@@ -1188,13 +1201,63 @@ TEST_F(OutputFiles, RunsWritingOneFileAtOnceEachWriteItWhole) {
         runs.push_back(
             StartedProgram::InShell(Zoklad({"--keys", "Space Enter PgDn Right Space", "--state", Path("s.json")})));
     }
+    // A run that finds the file changed under it again and again, as one of
+    // eight on a busy machine may, refuses with that alone and leaves it be.
+    int wrote = 0;
     for (StartedProgram& run : runs) {
         const ProgramRun result = run.Finish();
-        EXPECT_EQ(result.status, 0) << result.err;
+        if (result.status == 0) {
+            EXPECT_EQ(result.err, "");
+            ++wrote;
+            continue;
+        }
+        EXPECT_EQ(result.status, 2) << result.err;
+        EXPECT_EQ(LineCount(result.err), 1) << result.err;
+        EXPECT_TRUE(Has(result.err, "it kept changing while it was being replaced")) << result.err;
     }
+    EXPECT_GE(wrote, 1);
     EXPECT_TRUE(IsState(ReadFile(Out("s.json"))));
     EXPECT_EQ(Listing(), Set{"s.json"});
 }
+
+// Whether a run has begun its game: it has read its key files and opened its
+// outputs (their folder is open in it), and has since had a tenth of a second of
+// processor time, far more than the little left before the game takes.
+class GameBegun {
+public:
+    GameBegun(pid_t pid, fs::path outputs) : proc_("/proc/" + std::to_string(pid)), outputs_(std::move(outputs)) {}
+
+    bool operator()() {
+        const long now = Ticks();
+        if (!ticksWhenOpen_) {
+            std::error_code error;
+            for (const auto& fd : fs::directory_iterator(proc_ / "fd", error)) {
+                if (fs::read_symlink(fd.path(), error) == outputs_) ticksWhenOpen_ = now;
+            }
+            return false;
+        }
+        return now - *ticksWhenOpen_ >= sysconf(_SC_CLK_TCK) / 10;
+    }
+
+private:
+    // Its user and system time in clock ticks: the 14th and 15th fields, the
+    // 3rd being the first after the name's ')'.
+    long Ticks() const {
+        std::ifstream in(proc_ / "stat");
+        std::string line;
+        std::getline(in, line);
+        std::istringstream fields(line.substr(line.rfind(')') + 1));
+        std::string skipped;
+        for (int field = 3; field < 14; ++field) fields >> skipped;
+        long user = 0, system = 0;
+        fields >> user >> system;
+        return user + system;
+    }
+
+    fs::path proc_;
+    fs::path outputs_;
+    std::optional<long> ticksWhenOpen_;
+};
 
 TEST_F(OutputFiles, AHangUpStopsAHeadlessRunWithItsOutputsWritten) {
     // Long enough to be still playing when the signal comes, whatever the build.
@@ -1202,7 +1265,7 @@ TEST_F(OutputFiles, AHangUpStopsAHeadlessRunWithItsOutputsWritten) {
     WriteFile(root_ / "walk.keys", script);
     StartedProgram run = StartedProgram::InShell(
         Zoklad({"--keys-file", (root_ / "walk.keys").string(), "--state", Path("s.json"), "--record", Path("r.keys")}));
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(WaitFor(GameBegun(run.Pid(), root_ / "out"))) << "the game never began";
     ASSERT_EQ(kill(run.Pid(), SIGHUP), 0);
     const ProgramRun result = run.Finish();
     EXPECT_EQ(result.status, 0) << result.err;

@@ -350,7 +350,7 @@ TEST_F(Runs, AGifIsTheRunInTheGamesColoursPacedAsAWindowPacesIt) {
 }
 
 TEST_F(Runs, TheNewestFiftyRunsAreKeptAndNothingElseIsTouched) {
-    setenv("XDG_STATE_HOME", dir_.c_str(), 1);
+    const SetVariable state("XDG_STATE_HOME", dir_.string());
     const fs::path folder = dir_ / "zoklad" / "runs";
     fs::create_directories(folder);
     // Fifty-one older ones, one a second on 1 January 2026, and a file of the player's own.

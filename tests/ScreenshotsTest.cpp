@@ -2,7 +2,6 @@
 // same bytes as --screenshot writes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -31,21 +30,9 @@ TEST(StampedFileName, TheTimeThenANumberForNamesTaken) {
 
 class SaveScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const char* old = std::getenv("XDG_DATA_HOME");
-        if (old) oldData_ = old;
-        setenv("XDG_DATA_HOME", data_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldData_.empty()) {
-            unsetenv("XDG_DATA_HOME");
-        } else {
-            setenv("XDG_DATA_HOME", oldData_.c_str(), 1);
-        }
-    }
     const ScratchFolder scratch_;
     const fs::path data_ = scratch_ / "data";
-    std::string oldData_;
+    const SetVariable dataHome_{"XDG_DATA_HOME", data_.string()};
 };
 
 TEST_F(SaveScreenshotTest, EachPressIsANewFileWithTheScreenshotOptionsBytes) {

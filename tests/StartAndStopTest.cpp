@@ -6,12 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/UniqueFd.h"
@@ -80,7 +78,7 @@ TEST_P(StopSignal, WhileTheKeyFilesAreReadEndsTheRunAtOnce) {
     kill(game.Pid(), GetParam().signal);
     if (GetParam().ignored) {
         // Nothing happens: the keys still come, and the run plays them.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(AwaitSignalTaken(game.Pid(), GetParam().signal));
         ASSERT_EQ(write(writer.get(), "Space\n", 6), 6);
         writer.reset();
         const ProgramRun run = game.Finish();
@@ -109,14 +107,15 @@ TEST_P(StopSignal, DuringTheFinalWriteEndsNothingEarly) {
     std::string got;
     char chunk[65536];
     // Until the game opens its end, the FIFO reads as empty.
-    for (int tries = 0; got.empty() && tries < 2000; ++tries) {
+    const bool writing = WaitFor([&] {
         const ssize_t n = read(reader.get(), chunk, 1);
         if (n > 0) got.append(chunk, static_cast<std::size_t>(n));
-        if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_FALSE(got.empty()) << "the game never wrote its screenshot";
+        return !got.empty();
+    });
+    ASSERT_TRUE(writing) << "the game never wrote its screenshot";
     kill(game.Pid(), GetParam().signal);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Taken by the write's wait on the full pipe, or, ignored, by no one.
+    ASSERT_TRUE(AwaitSignalTaken(game.Pid(), GetParam().signal));
     got += Drain(reader.get());
     const ProgramRun run = game.Finish();
     EXPECT_EQ(run.status, 0) << run.err;

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <png.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -61,6 +65,77 @@ void ObservingBackend::AwaitInput(KeyBuffer& keys) {
     PumpEvents(keys);
 }
 
+std::optional<User> Nobody() {
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry) return std::nullopt;
+    return User{entry->pw_uid, entry->pw_gid};
+}
+
+bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
+    constexpr auto kPollInterval = std::chrono::milliseconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+}
+
+bool AwaitSignalTaken(pid_t pid, int signal) {
+    // A signal sent to a process waits in its shared set, a hexadecimal mask
+    // whose bit n - 1 stands for signal n; a process that is gone has none.
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
+    return WaitFor([&] {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.starts_with("ShdPnd:")) return (std::strtoull(line.c_str() + 7, nullptr, 16) & bit) == 0;
+        }
+        return true;
+    });
+}
+
+SetVariable::SetVariable(std::string name, const std::string& value) : name_(std::move(name)) {
+    if (const char* before = std::getenv(name_.c_str())) before_ = before;
+    ::setenv(name_.c_str(), value.c_str(), 1);
+}
+
+SetVariable::~SetVariable() {
+    if (before_) {
+        ::setenv(name_.c_str(), before_->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+namespace {
+
+// The game's settings, screenshots and kept runs go into folders of this run of
+// the tests, never into the user's own nor those of another run at the same time.
+class OwnUserFolders : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_.emplace();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            set_.emplace_back(name, (*folder_ / name).string());
+        }
+    }
+    void TearDown() override {
+        set_.clear();
+        folder_.reset();
+    }
+
+private:
+    std::optional<ScratchFolder> folder_;
+    std::list<SetVariable> set_;  // a list, as a guard cannot move
+};
+
+[[maybe_unused]] const ::testing::Environment* const kOwnUserFolders =
+    ::testing::AddGlobalTestEnvironment(new OwnUserFolders);
+
+}  // namespace
+
 ScratchFolder::ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zoklad-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
@@ -80,6 +155,18 @@ ScratchFolder::~ScratchFolder() {
         if (!it->is_symlink(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
     fs::remove_all(path_, ignored);
+}
+
+ReachableProgram::ReachableProgram(const User& user) : path_(ZOKLAD_EXE) {
+    if (user.uid == ::geteuid()) return;
+    namespace fs = std::filesystem;
+    folder_.emplace();
+    const fs::path copy = *folder_ / "zoklad";
+    fs::copy_file(ZOKLAD_EXE, copy);
+    fs::permissions(folder_->Path(), fs::perms(0755));
+    fs::permissions(copy, fs::perms(0755));
+    folder_->HandOver(user);
+    path_ = copy.string();
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -277,14 +364,12 @@ ProgramRun StartedProgram::Finish() {
 }
 
 int OpenFifoForWriting(const std::string& path) {
-    constexpr auto kReaderPatience = std::chrono::seconds(10);
-    constexpr auto kPollInterval = std::chrono::milliseconds(5);
-    const auto giveUp = std::chrono::steady_clock::now() + kReaderPatience;
-    for (;;) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() > giveUp) return fd;
-        std::this_thread::sleep_for(kPollInterval);
-    }
+    int fd = -1;
+    WaitFor([&] {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0 || errno != ENXIO;
+    });
+    return fd;
 }
 
 HeadlessRun RunHeadless(const std::vector<std::string>& args) {

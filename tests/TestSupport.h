@@ -96,8 +96,34 @@ struct User {
     gid_t gid;
 };
 
-// The ordinary user that tests run as root do things as.
-inline constexpr User kNobody{65534, 65534};
+// The ordinary user that tests run as root do things as: nobody, where this
+// machine has such a user.
+std::optional<User> Nobody();
+inline constexpr char kNoNobody[] = "this machine has no user \"nobody\" for the tests to work as";
+
+// How long a test waits for the program to do something before it gives up:
+// generous, as a loaded machine may take its time.
+inline constexpr std::chrono::seconds kPatience{30};
+
+// True once `ready` is, within `limit`.
+bool WaitFor(const std::function<bool()>& ready, std::chrono::milliseconds limit = kPatience);
+
+// True once process `pid` has taken the `signal` sent to it (it is no longer
+// pending: a handler ran, a wait took it, or it was ignored), within kPatience.
+bool AwaitSignalTaken(pid_t pid, int signal);
+
+// An environment variable set while the guard lives, and as it was after.
+class SetVariable {
+public:
+    SetVariable(std::string name, const std::string& value);
+    ~SetVariable();
+    SetVariable(const SetVariable&) = delete;
+    SetVariable& operator=(const SetVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> before_;
+};
 
 // A new empty folder under the system's temporary one, removed with all in it
 // when the owner goes, even what a test took the permissions from.
@@ -122,6 +148,20 @@ private:
     std::filesystem::path path_;
 };
 
+// The program where `user` may run it: the build's own for the tests' own user;
+// for another, a copy in a fresh folder of that user's (mode 0755), removed
+// with the owner, as the build may lie in a folder only the tests' own user
+// may enter.
+class ReachableProgram {
+public:
+    explicit ReachableProgram(const User& user);
+    const std::string& Path() const { return path_; }
+
+private:
+    std::optional<ScratchFolder> folder_;
+    std::string path_;
+};
+
 // A file's bytes; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 // Creates or replaces a file with the given bytes.
@@ -129,7 +169,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
 // Everything a pipe's writers send until the last of them closes it, read
 // through `fd`; what came before `limit` went by with nothing more, if none does.
-std::string Drain(int fd, std::chrono::milliseconds limit = std::chrono::seconds(20));
+std::string Drain(int fd, std::chrono::milliseconds limit = kPatience);
 
 struct DecodedPng {
     int width = 0, height = 0;
@@ -210,7 +250,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, ProgramSetUp 
     return StartedProgram(args, std::move(setUp)).Finish();
 }
 
-// Opens the FIFO for writing once a reader has it open; -1 when none came within 10 s.
+// Opens the FIFO for writing once a reader has it open; -1 when none came within kPatience.
 int OpenFifoForWriting(const std::string& path);
 
 // The result of one headless run of the real program.

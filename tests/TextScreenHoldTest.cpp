@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Game.h"
+#include "game/GameState.h"
 #include "game/TitleScreen.h"
 #include "runs/KeyScript.h"
 #include "screen/KeyCodes.h"
@@ -22,6 +23,7 @@ class TextScreenHold : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPlatform();
+        ResetGameState();
         watcher.onLinger = [this] { heldOn.push_back(ActiveScreen().TextRows()[0]); };
         watcher.onAwait = [this] {
             if (live.empty()) return;

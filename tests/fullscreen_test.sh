@@ -16,6 +16,12 @@ window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'
 }
 
+# True once the game's window, its size in $w and $h, is smaller than the screen.
+windowed() {
+    read -r w h < <(window_size "$window")
+    ((w < width && h < height))
+}
+
 for screen in 1920x1080 1024x768; do
     start_xvfb "$screen"
     read -r width height <<<"${screen/x/ }"
@@ -27,9 +33,7 @@ for screen in 1920x1080 1024x768; do
         expect_title "$mode" root "$width" "$height" "full screen on $screen"
 
         xdotool key alt+Return
-        sleep 0.5
-        read -r w h < <(window_size "$window")
-        ((w < width && h < height)) || fail "Alt+Enter left a $w x $h window on $screen"
+        eventually windowed || fail "Alt+Enter left a $w x $h window on $screen"
         expect_title "$mode" "$window" "$w" "$h" "windowed on $screen after Alt+Enter"
 
         # The player drags the window to another shape; the picture follows.

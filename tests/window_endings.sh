@@ -17,17 +17,12 @@ check_ending() {
     local how=$1
     shift
     rm -f "$work/state.json"
-    "$game" --windowed --state "$work/state.json" >"$work/game.log" 2>&1 &
+    "$game" --windowed --scale 1 --state "$work/state.json" >"$work/game.log" 2>&1 &
     game_pid=$!
-    local window
     window=$(game_window) || exit 1
-    sleep 0.3
+    await_screen ""
     "$@" "$window"
-    for _ in $(seq 50); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "$how: the game was still running 5 s later"
+    eventually ended "$game_pid" || fail "$how: the game was still running $patience s later"
     wait "$game_pid"
     local status=$?
     game_pid=

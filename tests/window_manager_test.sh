@@ -24,13 +24,10 @@ start_window_manager
 
 # Starts the game with the arguments given and waits until the window manager
 # has framed its window, whose id it leaves in $window.
+framed() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
 start_framed_game() {
     start_game "$@"
-    for _ in $(seq 50); do
-        xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && return
-        sleep 0.1
-    done
-    fail "Openbox never framed the window"
+    eventually framed || fail "Openbox never framed the window"
 }
 
 # "x,y wxh": where the inside of the window is on the screen, and its size.
@@ -50,15 +47,15 @@ frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g
 expect_default_window() {
     local what=$1 ax ay aw ah left right top bottom x y w h
     read -r ax ay aw ah < <(work_area)
-    for _ in $(seq 50); do
+    default_window() {
         read -r left right top bottom < <(frame_extents)
         multiple=$(((aw - left - right) / 640))
         (((ah - top - bottom) / 480 < multiple)) && multiple=$(((ah - top - bottom) / 480))
         read -r x y w h < <(geometry | tr ',x' '  ')
         ((w == 640 * multiple && h == 480 * multiple && x - left >= ax && y - top >= ay &&
-            x + w + right <= ax + aw && y + h + bottom <= ay + ah)) && return
-        sleep 0.1
-    done
+            x + w + right <= ax + aw && y + h + bottom <= ay + ah))
+    }
+    eventually default_window && return
     fail "$what: $w x $h at $x,$y with a frame of $left $right $top $bottom, not $((640 * multiple)) x \
 $((480 * multiple)) inside the usable $aw x $ah at $ax,$ay"
 }
@@ -67,12 +64,12 @@ $((480 * multiple)) inside the usable $aw x $ah at $ax,$ay"
 # or not ($1 no), at the geometry $2.
 expect_state() {
     local want=$1 where=$2 what=$3 state=
-    for _ in $(seq 50); do
+    in_state() {
         state=no
         xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && state=yes
-        [ "$state" = "$want" ] && [ "$(geometry)" = "$where" ] && return
-        sleep 0.1
-    done
+        [ "$state" = "$want" ] && [ "$(geometry)" = "$where" ]
+    }
+    eventually in_state && return
     fail "$what: full screen $state at $(geometry), not $want at $where"
 }
 

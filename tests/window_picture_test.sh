@@ -25,49 +25,53 @@ give_up() {
     fail "$@"
 }
 
-# Prints a digest of what the window shows.
-shown() {
-    timeout 5 import -window "$window" rgb:- 2>/dev/null | md5sum
+# The keys typed so far, as a key script: the game starts with the first three.
+keys="Space Enter PgDn"
+
+# True once the window, $size, shows where the headless game leaves the screen
+# after $keys (held to it as the title page checks are); the grab is then in $1.png.
+drawn_as_headless() {
+    timeout "$patience" import -window "$window" "$work/$1.png" 2>/dev/null &&
+        [ -z "$(picture_problem "$work/$1.png" "$mode" "${size%x*}" "${size#*x}" "$work/expected.png")" ]
 }
 
-# Waits until what the window shows has stayed the same for a moment, then keeps it in $1.png.
+# Waits for the window to show all that the keys typed so far do, and keeps it in $1.png.
 settle() {
-    local last= now
-    for _ in $(seq 60); do
-        sleep 0.15
-        now=$(shown)
-        [ "$now" = "$last" ] && break
-        last=$now
-    done
-    [ "$now" = "$last" ] || give_up "the window never stopped changing"
-    import -window "$window" "$work/$1.png" || give_up "cannot grab the window"
+    eventually drawn_as_headless "$1" ||
+        give_up "$mode, $size: the window never showed where \"$keys\" leaves the game" \
+            "(kept as $(keep_picture "$work/$1.png" "picture-$mode-$what.png"))"
 }
 
 # Types the keys, and checks the picture against a full frame of the same screen.
 check() {
-    local what=$1 differ
+    local differ key
+    what=$1
     shift
     xdotool key --delay 120 "$@"
+    for key in "$@"; do keys="$keys ${key^}"; done
+    "$game" --headless --keys "$keys" --screenshot "$work/expected.png" || give_up "the headless run of \"$keys\" failed"
     settle drawn
     xdotool windowunmap --sync "$window" && xdotool windowmap --sync "$window" || give_up "cannot expose the window"
     xdotool windowfocus --sync "$window" || give_up "cannot focus the game's window"
     settle full
     differ=$(compare -metric AE "$work/drawn.png" "$work/full.png" null: 2>&1)
     if [ "$differ" != 0 ]; then
-        cp "$work/drawn.png" "/tmp/zoklad-picture-$mode-$what.png"
-        cp "$work/full.png" "/tmp/zoklad-picture-$mode-$what-full.png"
-        give_up "$mode, $size, after $what: $differ pixels differ from the full frame (kept in /tmp/zoklad-picture-*)"
+        give_up "$mode, $size, after $what: $differ pixels differ from the full frame (kept as" \
+            "$(keep_picture "$work/drawn.png" "picture-$mode-$what.png") and" \
+            "$(keep_picture "$work/full.png" "picture-$mode-$what-full.png"))"
     fi
 }
 
 start_xvfb
 for mode in sharp integer nearest; do
     rm -rf "$XDG_CONFIG_HOME"
-    "$game" --windowed --scale 2 --scaling "$mode" --speed 4 --keys "Space Enter PgDn" >"$work/game.log" 2>&1 &
+    keys="Space Enter PgDn"
+    "$game" --windowed --scale 2 --scaling "$mode" --speed 4 --keys "$keys" >"$work/game.log" 2>&1 &
     game_pid=$!
     window=$(game_window) || exit 1
-    settle title
-    size=1280x960
+    size=1280x960 what=start
+    "$game" --headless --keys "$keys" --screenshot "$work/expected.png" || give_up "the headless briefing failed"
+    settle start
     check walks Right Right Right Left
     check "a jump" Up
     check "a small blast" space

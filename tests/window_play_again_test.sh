@@ -19,12 +19,11 @@ start_xvfb
 # Waits up to 5 s for the window's title to hold $1.
 expect_name() {
     local name=
-    for _ in $(seq 50); do
+    named() {
         name=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
-        grep -qF "$1" <<<"$name" && return
-        sleep 0.1
-    done
-    fail "$2: the window's title is $name"
+        grep -qF "$1" <<<"$name"
+    }
+    eventually named "$1" || fail "$2: the window's title is $name"
 }
 
 # The fixture's keys as xdotool names them.
@@ -42,13 +41,7 @@ expect_name "arrows walk, Up jumps" "on the title page"
 # shellcheck disable=SC2046
 xdotool key --delay 100 $(fall_keys)
 expect_name "Enter plays again, Esc quits" "after the fatal fall"
-shown=
-for _ in $(seq 25); do
-    import -window "$window" "$work/shown.png" 2>/dev/null &&
-        [ "$(compare -metric AE "$work/shown.png" "$fixtures/fall.png" null: 2>&1)" = 0 ] && shown=yes && break
-    sleep 0.2
-done
-[ -n "$shown" ] || fail "the window did not stay on the death scene as --screenshot saves it"
+eventually shows "$fixtures/fall.png" || fail "the window did not stay on the death scene as --screenshot saves it"
 
 xdotool key Return
 expect_title sharp "$window" 640 480 "Enter after the fatal fall"
@@ -61,7 +54,7 @@ done
 expect_name "Enter plays again, Esc quits" "after Esc in play"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended at Esc in play: $(cat "$work/game.err")"
 xdotool key Escape
-await_game_end 30 "Esc at the offer"
+await_game_end "Esc at the offer"
 [ -s "$work/game.err" ] && fail "the games said: $(cat "$work/game.err")"
 # Each of the two games is a run of its own, kept, and each verifies.
 mapfile -t kept < <(find "$XDG_STATE_HOME/zoklad/runs" -name 'zoklad-*.keys')
@@ -81,10 +74,10 @@ for key in space x Escape; do
 done
 expect_name "Enter plays again, Esc quits" "after Esc in play, again"
 kill -TERM "$game_pid"
-await_game_end 30 "SIGTERM at the offer"
+await_game_end "SIGTERM at the offer"
 
 "$game" --windowed --scale 1 --keys "Space x Esc" 2>"$work/game.err" &
 game_pid=$!
-await_game_end 50 "the Esc of a run given its keys"
+await_game_end "the Esc of a run given its keys"
 echo "play-again test: the death scene stayed with the offer, Enter gave the title page, Esc and SIGTERM quit;" \
     "a run given keys ended"

@@ -13,27 +13,29 @@ game=$1
 who="play controls test"
 . "$(dirname "$0")/xvfb.sh"
 
-# Waits up to 5 s for the window to show what the headless game leaves on the
-# screen after the keys $1 (a key script).
-await_screen() {
-    "$game" --headless --keys "$1" --screenshot "$work/expected.png" || fail "the headless run of \"$1\" failed"
-    for _ in $(seq 25); do
-        timeout 2 import -window "$window" "$work/shown.png" 2>/dev/null &&
-            [ "$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)" = 0 ] && return
-        sleep 0.2
-    done
-    fail "the window never showed where \"$1\" leaves the game"
+# Waits for the window's title to be $1.
+titled() {
+    title=$(xdotool getwindowname "$window")
+    [ "$title" = "$1" ]
 }
-
-# Waits up to 3 s for the window's title to be $1.
 await_title() {
     local title=
-    for _ in $(seq 30); do
-        title=$(xdotool getwindowname "$window")
-        [ "$title" = "$1" ] && return
-        sleep 0.1
-    done
-    fail "the title is \"$title\", not \"$1\""
+    eventually titled "$1" || fail "the title is \"$title\", not \"$1\""
+}
+
+# Grabs the window into $work/$1.png.
+grab() { timeout "$patience" import -window "$window" "$work/$1.png" || fail "cannot grab the window"; }
+
+# True when the window shows the blast's red.
+red_shown() {
+    timeout "$patience" import -window "$window" "$work/shown.png" 2>/dev/null &&
+        convert "$work/shown.png" -format %c histogram:info:- | grep -q '(170,0,0)'
+}
+
+# True when the window shows another picture than $1.
+changed_from() {
+    timeout "$patience" import -window "$window" "$work/shown.png" 2>/dev/null &&
+        [ "$(compare -metric AE "$work/shown.png" "$1" null: 2>&1)" != 0 ]
 }
 
 # Holds the same as the headless run of the key script $1: the state in $2.
@@ -65,20 +67,24 @@ await_screen "Space Enter PgDn Right"
 xdotool key ctrl+y
 await_screen "Space Enter PgDn Right Right"
 # Held, it goes on back; at the title page there is nothing left to take back.
+# Z is let go before Ctrl: a repeat between the two would be a plain Z, which
+# leaves the title page.
 xdotool keydown ctrl+z
-sleep 1.5
-xdotool keyup ctrl+z
+await_screen ""
+xdotool keyup z
+xdotool keyup ctrl
 await_screen ""
 # Played again, then another key: the keys after it are no longer there to play again.
 xdotool key ctrl+y ctrl+y
 await_screen "Space Enter"
 xdotool key Left
 await_screen "Space Enter Left"
+# Nothing to play again: once the screenshot key after it is read, so is Ctrl+Y.
 xdotool key ctrl+y
-sleep 0.5
+press_screenshot_key Print "Print Screen" >/dev/null || exit 1
 await_screen "Space Enter Left"
 xdotool key Escape
-await_game_end 30 "Esc"
+await_game_end "Esc"
 standing="Space Enter Left Esc"
 expect_headless_end "$standing" "$work/window.json"
 # Two, then one held for each of the five keys that stood: seven in all.
@@ -103,31 +109,29 @@ xdotool key ctrl+minus ctrl+minus
 await_title "Zok Lad - speed 0.1x"
 await_title "Zok Lad"
 xdotool key space
-sleep 0.8
+eventually red_shown || fail "the blast never showed"
 xdotool key Pause
 await_title "Zok Lad - paused (Pause goes on, Ctrl+. steps)"
-sleep 0.3
-import -window "$window" "$work/paused.png" || fail "cannot grab the window"
+# What the window shows once paused; then it must not change for a second.
+grab paused
 sleep 1
-import -window "$window" "$work/second.png" || fail "cannot grab the window"
+grab second
 left=$(compare -metric AE "$work/paused.png" "$work/second.png" null: 2>&1)
 [ "$left" = 0 ] || fail "$left pixels changed in the second the game was paused"
 convert "$work/paused.png" -format %c histogram:info:- | grep -q '(170,0,0)' ||
     fail "the screen shows no red ring: the pause came outside the blast"
 xdotool key ctrl+period
+eventually changed_from "$work/second.png" || fail "a step left the screen as it was"
+grab stepped
 sleep 0.5
-import -window "$window" "$work/stepped.png" || fail "cannot grab the window"
-[ "$(compare -metric AE "$work/second.png" "$work/stepped.png" null: 2>&1)" != 0 ] ||
-    fail "a step left the screen as it was"
-import -window "$window" "$work/still.png" || fail "cannot grab the window"
-sleep 0.5
+grab still
 [ "$(compare -metric AE "$work/still.png" "$work/stepped.png" null: 2>&1)" = 0 ] ||
     fail "the game ran on after its step"
 xdotool key Pause
 await_title "Zok Lad"
 await_screen "$keys Space"
 xdotool key Escape
-await_game_end 30 "Esc"
+await_game_end "Esc"
 expect_headless_end "$keys Space Esc" "$work/window.json"
 grep -q '^# assisted' "$work/record.keys" && fail "a run that took nothing back is recorded as assisted"
 echo "$who: paused, the screen stood still for a second mid-blast, a step moved it on, and the run ended as without them"

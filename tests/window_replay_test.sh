@@ -29,13 +29,19 @@ game_pid=$!
 window=$(game_window) || exit 1
 
 # When each screen was first and last seen, in seconds.
+# Held as raw pixels, so that each look costs one grab and no comparison of
+# pictures: looks close together measure the time shown closely, however busy
+# the machine.
+for screen in win briefing; do
+    convert "$work/$screen.png" -depth 8 rgb:- >"$work/$screen.rgb"
+done
 declare -A first last
 while kill -0 "$game_pid" 2>/dev/null; do
     # import waits for ever on a window that closes under it.
-    timeout 2 import -window "$window" "$work/shown.png" 2>/dev/null || continue
+    timeout 5 import -window "$window" -depth 8 rgb:- >"$work/shown.rgb" 2>/dev/null || continue
     now=$(date +%s.%N)
     for screen in win briefing; do
-        if [ "$(compare -metric AE "$work/shown.png" "$work/$screen.png" null: 2>&1)" = 0 ]; then
+        if cmp -s "$work/shown.rgb" "$work/$screen.rgb"; then
             first[$screen]=${first[$screen]:-$now}
             last[$screen]=$now
         fi

@@ -20,7 +20,7 @@ play_game() {
         xdotool key "$key"
         sleep 0.3
     done
-    await_game_end 30 "Esc"
+    await_game_end "Esc"
 }
 
 kept() { find "$runs" -name 'zoklad-*.keys' 2>/dev/null | wc -l; }
@@ -52,12 +52,12 @@ awk '/^# check/ && ++n == 2 { $3 = "0000000000000000" } { print }' "$run" >"$wor
     fail "the headless replay failed"
 start_game --windowed --scale 1 --keys-file "$work/edited.keys" --state "$work/window.json"
 title=
-for _ in $(seq 50); do
+gone_apart() {
     title=$(xdotool getwindowname "$window" 2>/dev/null)
-    case $title in *"no longer as recorded"*) break ;; esac
-    sleep 0.05
-done
-await_game_end 30 "the end of the edited run"
+    case $title in *"no longer as recorded"*) ;; *) return 1 ;; esac
+}
+eventually gone_apart
+await_game_end "the end of the edited run"
 case $title in
 "Zok Lad - no longer as recorded after key 1 (line 3)") ;;
 *) fail "the window's title was \"$title\"" ;;

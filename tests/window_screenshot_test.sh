@@ -21,13 +21,7 @@ game_pid=$!
 window=$(game_window) || exit 1
 
 # Once the script is used up the game waits for a key, showing what it drew.
-shown=
-for _ in $(seq 50); do
-    sleep 0.2
-    timeout 2 import -window "$window" "$work/shown.png" 2>/dev/null || continue
-    [ "$(compare -metric AE "$work/shown.png" "$work/expected.png" null: 2>&1)" = 0 ] && shown=yes && break
-done
-[ -n "$shown" ] || fail "the window never showed the end of the script"
+eventually shows "$work/expected.png" || fail "the window never showed the end of the script"
 
 saved=$(press_screenshot_key Print "Print Screen") || exit 1
 cmp -s "$saved" "$work/expected.png" || fail "$saved differs from what --screenshot saves"
@@ -38,14 +32,7 @@ case $verified in
 esac
 
 xdotool key Escape
-for _ in $(seq 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.err")"
+await_game_end "Esc"
 cmp -s "$work/window.keys" "$work/headless.keys" ||
     fail "the game read other keys: $(cat "$work/window.keys") instead of $(cat "$work/headless.keys")"
 cmp -s "$work/window.json" "$work/headless.json" ||

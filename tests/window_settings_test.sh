@@ -18,11 +18,8 @@ window_size() {
 # The window's size once it is $2: it is mapped at its window size first and
 # made full-screen a moment later.
 size_becomes() {
-    for _ in $(seq 30); do
-        [ "$(window_size "$1")" = "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    sized() { [ "$(window_size "$1")" = "$2" ]; }
+    eventually sized "$@"
 }
 
 start_xvfb 1920x1080
@@ -30,13 +27,14 @@ start_xvfb 1920x1080
 start_game
 size_becomes "$window" 1920x1080 || fail "the first run is not full-screen: $(window_size "$window")"
 xdotool key alt+Return
-sleep 0.5
+left_full_screen() { [ "$(window_size "$window")" != 1920x1080 ]; }
+eventually left_full_screen || fail "Alt+Enter left the window full-screen"
 quit_game
 grep -qx 'fullscreen = no' "$settings" || fail "the window was not remembered: $(cat "$settings")"
 [ -s "$work/game.err" ] && fail "a clean run said: $(cat "$work/game.err")"
 
 start_game
-[ "$(window_size "$window")" = 1280x960 ] || fail "the second run is not windowed: $(window_size "$window")"
+size_becomes "$window" 1280x960 || fail "the second run is not windowed: $(window_size "$window")"
 quit_game
 
 start_game --fullscreen --scaling integer
@@ -52,7 +50,7 @@ quit_game
 grep -qx '\[window\]' "$settings" || fail "the damaged settings file was not replaced: $(head -c 200 "$settings")"
 
 start_game --windowed --scale 3
-[ "$(window_size "$window")" = 1280x960 ] || fail "--scale 3 on 1920x1080 made a $(window_size "$window") window"
+size_becomes "$window" 1280x960 || fail "--scale 3 on 1920x1080 made a $(window_size "$window") window"
 quit_game
 grep -qx 'zoklad: --scale 3 does not fit the 1920 x 1080 desktop; using --scale 2' "$work/game.err" ||
     fail "--scale 3 on 1920x1080 said: $(cat "$work/game.err")"

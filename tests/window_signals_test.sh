@@ -31,17 +31,17 @@ verdict() {
 # A background job starts with SIGINT ignored, which must not be kept here.
 start_game() {
     rm -f "$work/state.json" "$work/err"
-    env --default-signal "$game" --windowed --state "$work/state.json" "$@" >"$work/out" 2>"$work/err" &
+    env --default-signal "$game" --windowed --scale 1 --state "$work/state.json" "$@" >"$work/out" 2>"$work/err" &
     game_pid=$!
 }
 
-# Waits up to 5 s for the game to end and leaves its status in $status.
+# Waits for the game to end and leaves its status in $status.
 await_game() {
-    timeout 5 tail --pid="$game_pid" -f /dev/null
+    timeout "$patience" tail --pid="$game_pid" -f /dev/null
     if kill -0 "$game_pid" 2>/dev/null; then
         kill -KILL "$game_pid"
         wait "$game_pid" 2>/dev/null
-        status="still running after 5 s"
+        status="still running after $patience s"
     else
         wait "$game_pid"
         status=$?
@@ -56,12 +56,22 @@ written_as_it_stands() {
     grep -q '"ended": false' "$work/state.json" 2>/dev/null || echo "no state written"
 }
 
-# Shown once the module that draws the window is mapped: the window's library is starting.
+# Shown once the module that draws the window is mapped: the window's library is
+# starting. Looked for without a pause, so as to come as soon after as may be.
 await_window_library() {
-    for _ in $(seq 5000); do
+    local give_up=$((SECONDS + patience))
+    while ((SECONDS < give_up)); do
         grep -q zoklad-sdl "/proc/$game_pid/maps" 2>/dev/null && return
     done
     echo "the window's library never loaded"
+}
+
+# True once process $1 has taken the signal $2 sent to it: it is no longer
+# pending (bit n - 1 of the process's shared mask stands for signal n).
+signal_taken() {
+    local pending
+    pending=$(awk '/^ShdPnd:/ {print $2}' "/proc/$1/status" 2>/dev/null)
+    [ -z "$pending" ] || (((16#$pending >> ($(kill -l "$2") - 1) & 1) == 0))
 }
 
 # A reader of the FIFO $1 that keeps only 4 KiB in the pipe, so the writer has
@@ -117,8 +127,8 @@ for signal in HUP INT TERM; do
     done
 
     start_game
-    game_window >/dev/null || exit 1
-    sleep 0.3
+    window=$(game_window) || exit 1
+    await_screen ""
     kill -"$signal" "$game_pid"
     await_game
     verdict "SIG$signal on the title page" "$(written_as_it_stands)"
@@ -128,12 +138,9 @@ for signal in HUP INT TERM; do
     start_game --screenshot "$work/shot.fifo"
     game_window >/dev/null || exit 1
     kill -TERM "$game_pid"
-    for _ in $(seq 500); do
-        [ -e "$work/writing" ] && break
-        sleep 0.01
-    done
+    eventually [ -e "$work/writing" ]
     kill -"$signal" "$game_pid"
-    sleep 0.2
+    eventually signal_taken "$game_pid" "$signal"
     touch "$work/go"
     await_game
     problem=$(written_as_it_stands)
@@ -151,10 +158,8 @@ for closed in "1" "0 1 2"; do
     game_pid=$!
     window=$(game_window) || exit 1
     xdotool key --window "$window" Print
-    for _ in $(seq 50); do
-        [ -n "$(ls "$XDG_DATA_HOME/zoklad/screenshots" 2>/dev/null)" ] && break
-        sleep 0.1
-    done
+    saved() { [ -n "$(ls "$XDG_DATA_HOME/zoklad/screenshots" 2>/dev/null)" ]; }
+    eventually saved
     kill -TERM "$game_pid"
     await_game
     problem=

@@ -10,13 +10,9 @@ icon=$2
 who="window test"
 . "$(dirname "$0")/xvfb.sh"
 
-# Waits up to $2 tenths of a second for process $1 to end; fails with $3 if it has not.
+# Waits for process $1 to end; fails with $2 if it does not.
 await_exit() {
-    for _ in $(seq "$2"); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$1" 2>/dev/null && fail "$3"
+    eventually ended "$1" || fail "$2"
     wait "$1"
 }
 
@@ -34,14 +30,14 @@ expected=$(convert "$icon" -depth 8 rgb:- | od -An -v -tu1 |
 shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
 [ "$shown" = "$expected" ] || fail "the window's icon is not $icon: $(head -c 200 <<<"$shown")"
 
-# The title page is drawn before the game first waits for a key; give it a moment to show.
+# The title page is drawn before the game first waits for a key.
 title_colours=
-for _ in $(seq 20); do
-    sleep 0.2
-    import -window "$window" "$work/title.png" 2>/dev/null || continue
+title_coloured() {
+    timeout "$patience" import -window "$window" "$work/title.png" 2>/dev/null || return
     title_colours=$(convert "$work/title.png" -format %c histogram:info:-)
-    grep -q '(0,170,170)' <<<"$title_colours" && grep -q '(170,0,0)' <<<"$title_colours" && break
-done
+    grep -q '(0,170,170)' <<<"$title_colours" && grep -q '(170,0,0)' <<<"$title_colours"
+}
+eventually title_coloured
 for colour in '(0,0,0)' '(0,170,170)' '(170,0,0)'; do
     grep -q "$colour" <<<"$title_colours" || fail "title page lacks colour $colour; it shows: $title_colours"
 done
@@ -53,7 +49,7 @@ for key in space x Escape Escape; do
     sleep 0.4
 done
 
-await_exit "$game_pid" 50 "the game was still running 5 s after Esc"
+await_exit "$game_pid" "the game was still running $patience s after Esc"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.log")"
@@ -64,7 +60,7 @@ env --default-signal=INT "$game" --windowed >"$work/game.log" 2>&1 &
 game_pid=$!
 game_window >/dev/null || exit 1
 kill -INT "$game_pid"
-await_exit "$game_pid" 10 "the game was still running 1 s after Ctrl+C"
+await_exit "$game_pid" "the game was still running $patience s after Ctrl+C"
 status=$?
 game_pid=
 [ "$status" -eq 0 ] || fail "the game exited with status $status after Ctrl+C: $(cat "$work/game.log")"

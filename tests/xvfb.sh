@@ -4,10 +4,14 @@
 # (the program, for start_game) and keeps the game's process id in game_pid;
 # whatever is left running is killed on exit, and the scratch folder $work
 # removed. The game's remembered settings, screenshots and kept runs go into
-# $work too, never into the user's own folders.
+# $work too, never into the user's own folders nor another run's. Every wait for
+# the game is for what it shows or does, for up to $patience seconds.
 
 work=$(mktemp -d)
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
+    XDG_CACHE_HOME="$work/cache"
+# Generous, as a loaded machine may take its time.
+patience=30
 xvfb_pid=
 wm_pid=
 game_pid=
@@ -36,19 +40,39 @@ fail() {
     exit 1
 }
 
+# True once "$@" succeeds, tried every tenth of a second for up to $patience seconds.
+eventually() {
+    local give_up=$((SECONDS + patience))
+    until "$@"; do
+        ((SECONDS < give_up)) || return 1
+        sleep 0.1
+    done
+}
+
+# True once process $1 has ended.
+ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Keeps a picture of a failed check beside the game, out of every other run's
+# way, and prints where.
+keep_picture() {
+    local kept
+    kept="$(dirname "$game")/failed-pictures/$2"
+    mkdir -p "$(dirname "$kept")" && cp "$1" "$kept" && echo "$kept"
+}
+
 # Starts Xvfb on a free display, $1 pixels (default 1280x1024), and exports
 # DISPLAY. Xvfb writes the display it chose to the descriptor once it is ready.
 # There is no window manager.
+xvfb_ready() {
+    [ -s "$work/display" ] && return
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    return 1
+}
 start_xvfb() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -s "$work/display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || fail "Xvfb chose no display"
+    eventually xvfb_ready || fail "Xvfb chose no display"
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
@@ -56,7 +80,7 @@ start_xvfb() {
 # There is no window manager to activate it, so the focus may be set directly.
 game_window() {
     local window
-    window=$(timeout 10 xdotool search --sync --name "Zok Lad" | head -n1)
+    window=$(timeout "$patience" xdotool search --sync --name "Zok Lad" | head -n1)
     [ -n "$window" ] || fail "no window named Zok Lad appeared"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
         fail "cannot focus the game's window"
@@ -64,15 +88,15 @@ game_window() {
 }
 
 # Starts Openbox on the display and waits until it manages windows.
+wm_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+    kill -0 "$wm_pid" 2>/dev/null || fail "Openbox did not start: $(cat "$work/openbox.log")"
+    return 1
+}
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-        kill -0 "$wm_pid" 2>/dev/null || fail "Openbox did not start: $(cat "$work/openbox.log")"
-        sleep 0.1
-    done
-    fail "Openbox never took over the display"
+    eventually wm_ready || fail "Openbox never took over the display"
 }
 
 # Starts the game with the arguments given, its output in $work/game.out and
@@ -91,33 +115,27 @@ quit_game() {
         xdotool key Escape
         sleep 0.3
     done
-    await_game_end 30 "Esc"
+    await_game_end "Esc"
 }
 
-# Waits up to $1 tenths of a second for the game to end after $2, which must be
-# with status 0.
+# Waits for the game to end after $1, which must be with status 0.
 await_game_end() {
-    for _ in $(seq "$1"); do
-        kill -0 "$game_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game still runs $(($1 / 10)) s after $2"
+    eventually ended "$game_pid" || fail "the game still runs $patience s after $1"
     wait "$game_pid"
     local status=$?
     game_pid=
-    [ "$status" -eq 0 ] || fail "the game exited after $2 with status $status: $(cat "$work/game.err")"
+    [ "$status" -eq 0 ] || fail "the game exited after $1 with status $status: $(cat "$work/game.err")"
 }
 
 # Presses the screenshot key $1 (called $2 in messages) and prints the path the
-# game printed for the picture it saved, which must come within 3 s:
+# game printed for the picture it saved:
 #   saved=$(press_screenshot_key Print "Print Screen") || exit 1
+# The game reads its keys in order, so once it is printed every key pressed
+# before has been read too.
 press_screenshot_key() {
     local saved
     xdotool key "$1"
-    for _ in $(seq 30); do
-        [ -s "$work/game.out" ] && break
-        sleep 0.1
-    done
+    eventually [ -s "$work/game.out" ]
     saved=$(cat "$work/game.out")
     case "$saved" in
     "$XDG_DATA_HOME"/zoklad/screenshots/zoklad-[0-9]*-[0-9]*.png) echo "$saved" ;;
@@ -129,6 +147,20 @@ stop_xvfb() {
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
     xvfb_pid=
+}
+
+# True when the window $window shows the picture $1, pixel for pixel.
+shows() {
+    # import waits for ever on a window that closes under it.
+    timeout "$patience" import -window "$window" "$work/shown.png" 2>/dev/null &&
+        [ "$(compare -metric AE "$work/shown.png" "$1" null: 2>&1)" = 0 ]
+}
+
+# Waits for the window, at --scale 1, to show what the headless game leaves on
+# the screen after the key script $1.
+await_screen() {
+    "$game" --headless --keys "$1" --screenshot "$work/expected.png" || fail "the headless run of \"$1\" failed"
+    eventually shows "$work/expected.png" || fail "the window never showed where \"$1\" leaves the game (kept as $(keep_picture "$work/shown.png" "screen.png"))"
 }
 
 # The picture checks below hold what is shown to $work/title.png, the title page
@@ -151,20 +183,20 @@ layout() {
 }
 
 # Checks the picture in $1 (an image of a whole W x H output) against the
-# headless title page; prints why not, or nothing.
+# headless title page, or the headless screenshot $5; prints why not, or nothing.
 picture_problem() {
-    local image=$1 mode=$2 width=$3 height=$4 x y w h factor left
+    local image=$1 mode=$2 width=$3 height=$4 reference=${5:-$work/title.png} x y w h factor left
     read -r x y w h factor < <(layout "$mode" "$width" "$height")
     convert "$image" -crop "${w}x${h}+${x}+${y}" +repage "$work/area.png"
     if [ "$mode" = sharp ]; then
         # Crisp at the whole multiple, then smoothed to the area: within a
         # twentieth of full scale of that, pixel for pixel.
-        convert "$work/title.png" -sample "$((factor * 100))%" -filter Triangle -resize "${w}x${h}!" "$work/expected.png"
-        left=$(compare -fuzz 5% -metric AE "$work/area.png" "$work/expected.png" null: 2>&1)
+        convert "$reference" -sample "$((factor * 100))%" -filter Triangle -resize "${w}x${h}!" "$work/smoothed.png"
+        left=$(compare -fuzz 5% -metric AE "$work/area.png" "$work/smoothed.png" null: 2>&1)
     else
         # Each pixel's middle, sampled back down, is the game's pixel exactly.
         convert "$work/area.png" -sample 640x480! "$work/down.png"
-        left=$(compare -metric AE "$work/down.png" "$work/title.png" null: 2>&1)
+        left=$(compare -metric AE "$work/down.png" "$reference" null: 2>&1)
     fi
     [ "$left" = 0 ] || {
         echo "$left pixels differ in the ${w}x${h} picture at $x,$y"
@@ -175,16 +207,16 @@ picture_problem() {
     [ "$(wc -l <<<"$around")" -eq 1 ] && grep -q ' #000000' <<<"$around" || echo "not black around the picture: $around"
 }
 
-# Waits up to 5 s for the root window (or window $2) to show the title page as
-# it should for an output of $3 x $4 in mode $1.
+# Waits for the root window (or window $2) to show the title page as it should
+# for an output of $3 x $4 in mode $1.
 expect_title() {
     local mode=$1 window=$2 width=$3 height=$4 what=$5 problem=
-    for _ in $(seq 25); do
-        sleep 0.2
-        import -window "$window" "$work/shown.png" 2>/dev/null || continue
+    title_shown() {
+        problem="nothing could be grabbed"
+        timeout "$patience" import -window "$window" "$work/shown.png" 2>/dev/null || return
         problem=$(picture_problem "$work/shown.png" "$mode" "$width" "$height")
-        [ -z "$problem" ] && return
-    done
-    cp "$work/shown.png" "/tmp/zoklad-$mode-${width}x${height}.png"
-    fail "$what, $mode: $problem (kept as /tmp/zoklad-$mode-${width}x${height}.png)"
+        [ -z "$problem" ]
+    }
+    eventually title_shown && return
+    fail "$what, $mode: $problem (kept as $(keep_picture "$work/shown.png" "$mode-${width}x${height}.png"))"
 }

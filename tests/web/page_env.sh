@@ -2,6 +2,8 @@
 # pinned puppeteer-core, serves build/web on 127.0.0.1 and sets
 #   ZOKLAD_URL  the page's address    CHROMIUM  Debian's Chromium
 #   PROFILE     a fresh profile folder, removed again on exit with the server
+# and points the XDG folders into the same scratch folder, out of the user's
+# own and any other run's.
 # The caller sets `who` for messages and cds to the repository first.
 
 fail() {
@@ -14,6 +16,8 @@ tools/web.sh >/dev/null
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null) || fail "npm ci failed"
 
 web_work=$(mktemp -d)
+export XDG_CONFIG_HOME="$web_work/config" XDG_DATA_HOME="$web_work/data" XDG_STATE_HOME="$web_work/state" \
+    XDG_CACHE_HOME="$web_work/cache"
 server_pid=
 cleanup() {
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
@@ -25,10 +29,10 @@ trap cleanup EXIT
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory build/web >"$web_work/server.log" 2>&1 &
 server_pid=$!
 port=
-for _ in $(seq 50); do
-    port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$web_work/server.log" | head -1)
-    [ -n "$port" ] && break
+give_up=$((SECONDS + 30))
+while [ -z "$port" ] && ((SECONDS < give_up)); do
     sleep 0.1
+    port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$web_work/server.log" | head -1)
 done
 [ -n "$port" ] || fail "the web server did not start: $(cat "$web_work/server.log")"
 

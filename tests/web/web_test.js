@@ -20,8 +20,12 @@ const kRepository = path.resolve(__dirname, '..', '..');
 const kReplays = process.env.ZOKLAD_REPLAYS || path.resolve(kRepository, '..', 'shared', 'replays');
 // Fast enough to keep the tests short; a shared link runs at 1.
 const kTestSpeed = 8;
+// How long a test waits for the page to do something: generous, as a loaded
+// machine may take its time.
 const kTimeoutMs = 30000;
-const kSettleMs = 200;
+// How often a wait looks again.
+const kPollMs = 100;
+// How long the page is watched doing nothing, or holding still.
 const kIdleMs = 1000;
 
 const consoleErrors = [];
@@ -208,24 +212,23 @@ async function shownColours(page) {
 // The title page's cyan and red.
 const kTitleColours = ['0,170,170', '170,0,0'];
 
-// Gives the page a while to show the title page's colours.
+// Waits for the page to show the title page's colours.
 async function expectTitleShown(page) {
   let colours = {};
-  for (let attempt = 0; attempt < 10; ++attempt) {
+  for (const giveUp = Date.now() + kTimeoutMs; Date.now() < giveUp; await sleep(kPollMs)) {
     colours = await shownColours(page);
     if (kTitleColours.every((colour) => colours[colour])) return;
-    await sleep(100);
   }
   throw new Error(`the canvas lacks the title page's (${kTitleColours.join('), (')}); it shows ${JSON.stringify(colours)}`);
 }
 
 // How many of the canvas's pixels differ from a reference screenshot (a file, or
-// its bytes), once the last frame has had time to be drawn.
+// its bytes): none once the page has drawn it, or how many still do after kTimeoutMs.
 async function pixelsDifferingFrom(page, png) {
   const reference = (Buffer.isBuffer(png) ? png : fs.readFileSync(png)).toString('base64');
   let differing = -1;
-  for (let attempt = 0; attempt < 20 && differing !== 0; ++attempt) {
-    if (attempt) await sleep(100);
+  for (const giveUp = Date.now() + kTimeoutMs; differing !== 0 && Date.now() < giveUp;) {
+    if (differing !== -1) await sleep(kPollMs);
     differing = await page.evaluate(async (png) => {
       const image = new Image();
       image.src = `data:image/png;base64,${png}`;
@@ -395,6 +398,16 @@ function canvasNow(page) {
   });
 }
 
+// The canvas as it stands once `ready` holds of it; fails with `otherwise` if it
+// does not within kTimeoutMs.
+async function untilCanvas(page, ready, otherwise) {
+  for (const giveUp = Date.now() + kTimeoutMs; Date.now() < giveUp; await sleep(kPollMs)) {
+    const now = await canvasNow(page);
+    if (ready(now)) return now;
+  }
+  throw new Error(otherwise);
+}
+
 async function awaitTitle(page, title) {
   await page.waitForFunction((want) => document.title === want, {timeout: kTimeoutMs}, title)
       .catch(async () => {
@@ -456,14 +469,27 @@ async function expectPlays(page, what) {
 }
 
 // A gamepad of the browser's standard mapping, faked in the page before it loads:
-// window.fakePad is what navigator.getGamepads() gives.
+// window.fakePad is what navigator.getGamepads() gives, and window.padPolls
+// counts the page's looks at it.
 function fakeGamepad() {
   window.fakePad = {
     index: 0, id: 'Zok Lad test pad', connected: true, mapping: 'standard', timestamp: 0,
     buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})),
     axes: [0, 0, 0, 0],
   };
-  Object.defineProperty(navigator, 'getGamepads', {value: () => [window.fakePad, null, null, null]});
+  window.padPolls = 0;
+  Object.defineProperty(navigator, 'getGamepads', {
+    value: () => {
+      ++window.padPolls;
+      return [window.fakePad, null, null, null];
+    },
+  });
+}
+
+// Until the page has looked at the pad again: what was set on it before is seen.
+async function padSeen(page) {
+  const before = await page.evaluate(() => window.padPolls);
+  await page.waitForFunction((n) => window.padPolls > n, {timeout: kTimeoutMs}, before);
 }
 
 // The changes of the page's speed control, counted in window.speedChanges.
@@ -498,7 +524,7 @@ const tests = {
     });
     await page.goto(kBase);
     await pageState(page);
-    await sleep(kSettleMs);  // the title page's one frame
+    await expectTitleShown(page);  // its one frame drawn
     const before = await page.evaluate(() => window.asked);
     await sleep(kIdleMs);
     const asked = await page.evaluate(() => window.asked) - before;
@@ -737,7 +763,7 @@ const tests = {
       await page.evaluate((index) => {
         window.fakePad.buttons[index].pressed = true;
       }, button);
-      await sleep(kSettleMs);
+      await padSeen(page);
       await page.evaluate((index) => {
         window.fakePad.buttons[index].pressed = false;
       }, button);
@@ -746,7 +772,7 @@ const tests = {
       await page.evaluate((a, p) => {
         window.fakePad.axes[a] = p;
       }, axis, push);
-      await sleep(kSettleMs);
+      await padSeen(page);
       await page.evaluate((a) => {
         window.fakePad.axes[a] = 0.1;  // near the middle, not in it
       }, axis);
@@ -882,21 +908,19 @@ const tests = {
     await countWaits(page);
     for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
     await page.keyboard.press('Space');
-    await sleep(800);
+    await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
     await page.keyboard.press('Pause');
     await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
     expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'true',
                 'the pause button pressed');
-    await sleep(kSettleMs);
+    // The canvas is drawn before the game takes the key that pauses it.
     const paused = await canvasNow(page);
     if (!paused.red) throw new Error('the canvas shows no red ring: the pause came outside the blast');
-    await sleep(1000);
+    await sleep(kIdleMs);
     expectEqual(await canvasNow(page), paused, 'the canvas a second into the pause');
     await press(page, 'Period', ['Control']);
-    await sleep(kSettleMs);
-    const stepped = await canvasNow(page);
-    if (stepped.digest === paused.digest) throw new Error('a step left the canvas as it was');
-    await sleep(500);
+    const stepped = await untilCanvas(page, (now) => now.digest !== paused.digest, 'a step left the canvas as it was');
+    await sleep(kIdleMs / 2);
     expectEqual(await canvasNow(page), stepped, 'the canvas after the step');
     await typeOne(page, 'the Pause button', () => page.click('#pause'));
     await awaitTitle(page, 'Zok Lad');
