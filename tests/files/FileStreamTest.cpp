@@ -9,10 +9,14 @@
 #include <string>
 
 #include "files/UniqueFd.h"
-#include "tests/ProgramSays.h"
 #include "tests/TestSupport.h"
 
 namespace {
+
+// Whether `started` says `text` on standard error within the tests' patience.
+bool Says(const StartedProgram& started, const std::string& text) {
+    return WaitFor([&] { return started.Errors().find(text) != std::string::npos; });
+}
 
 class KeyFileFifo : public ::testing::Test {
 protected:

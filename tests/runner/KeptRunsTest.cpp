@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -70,17 +69,6 @@ TEST(RunsToRemove, TheRunJustKeptStaysAndTheOthersGoOldestWrittenFirst) {
 // A state folder of the test's own, and a game's run kept in it.
 class KeptRunsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_STATE_HOME")) old_ = old;
-        setenv("XDG_STATE_HOME", state_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (old_) {
-            setenv("XDG_STATE_HOME", old_->c_str(), 1);
-        } else {
-            unsetenv("XDG_STATE_HOME");
-        }
-    }
     // A run file written `age` seconds after 2001's start.
     static void Planted(const fs::path& path, long age) {
         WriteFile(path, std::string(kRun));
@@ -96,7 +84,7 @@ protected:
     const ScratchFolder scratch_;
     const fs::path state_ = scratch_ / "state";
     const fs::path runs_ = state_ / "zoklad" / "runs";
-    std::optional<std::string> old_;
+    const SetVariable stateHome_{"XDG_STATE_HOME", state_.string()};
 };
 
 // Fifty runs named from the future and written before the game: the game's run
@@ -132,6 +120,8 @@ TEST_F(KeptRunsTest, AFolderThatCannotBeMadeIsSaidInOneLine) {
 // another user has made the runs folder lead to root's own files.
 TEST_F(KeptRunsTest, AnotherUsersFolderOrLinkInASharedFolderIsNotKeptIn) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can make a name another user's";
+    const std::optional<User> other = Nobody();
+    if (!other) GTEST_SKIP() << kNoNobody;
     const fs::path roots = scratch_ / "root's";
     struct Case {
         const char* what;
@@ -155,7 +145,7 @@ TEST_F(KeptRunsTest, AnotherUsersFolderOrLinkInASharedFolderIsNotKeptIn) {
         } else {
             fs::create_directory_symlink(roots, state_ / "zoklad");
         }
-        for (const fs::path& path : c.theirs) ASSERT_EQ(lchown(path.c_str(), kNobody.uid, kNobody.gid), 0) << path;
+        for (const fs::path& path : c.theirs) ASSERT_EQ(lchown(path.c_str(), other->uid, other->gid), 0) << path;
         const Result<std::string> kept = KeepRun(std::string(kRun));
         ASSERT_FALSE(kept.ok()) << c.what;
         EXPECT_EQ(kept.error(), "cannot make " + runs_.string() + ": it leads through " + c.said +

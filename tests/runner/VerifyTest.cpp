@@ -14,10 +14,14 @@
 #include "files/UniqueFd.h"
 #include "messages/Messages.h"
 #include "runner/Screenshots.h"
-#include "tests/ProgramSays.h"
 #include "tests/TestSupport.h"
 
 namespace {
+
+// Whether `started` says `text` on standard error within the tests' patience.
+bool Says(const StartedProgram& started, const std::string& text) {
+    return WaitFor([&] { return started.Errors().find(text) != std::string::npos; });
+}
 
 const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
 const std::string kVerified = ": verified: 34 keys, 5 checks\n";
