@@ -76,7 +76,8 @@ public:
             struct stat where {};
             if (walk_ == Walk::Kept && !S_ISLNK(info.st_mode) &&
                 (fstat(here.get(), &where) != 0 || AnotherUsersInShared(where, info))) {
-                return Fail("it leads through " + Quoted(name) + ", another user's folder in a folder others may write to");
+                return Fail("it leads through " + Quoted(name) +
+                            ", another user's folder in a folder others may write to");
             }
             if (S_ISLNK(info.st_mode)) {
                 Result<std::string> target = LinkTarget(here.get(), next.get(), info, name);

@@ -1,13 +1,13 @@
 #include "files/OwnDescriptors.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <linux/openat2.h>
 #include <string>
 #include <system_error>
 #include <vector>

@@ -86,7 +86,8 @@ Result<std::string> SaveStamped(int held, const std::string& folder, std::string
     localtime_r(&now, &local);
     for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
         const std::string name = StampedFileName(local, attempt, extension);
-        const NamedFile file{what, folder + "/" + name};
+        NamedFile file{what, folder};
+        (file.path += '/') += name;
         // Claimed by creating it, so two files in one second never share a name;
         // closed before it is written, which replaces it as any output.
         if (!UniqueFd(openat(held, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644))) {

@@ -40,7 +40,8 @@ std::optional<std::size_t> LimitAbove(const std::string& root, std::string path,
             (limit = Word(folder + "/cpu.cfs_quota_us")) += ' ';
             limit += Word(folder + "/cpu.cfs_period_us");
         }
-        if (const std::optional<std::size_t> here = ProcessorsOfLimit(limit)) least = std::min(least.value_or(*here), *here);
+        if (const std::optional<std::size_t> here = ProcessorsOfLimit(limit))
+            least = std::min(least.value_or(*here), *here);
         if (path.size() <= 1) return least;
         path.erase(std::max<std::size_t>(path.rfind('/'), 1));
     }

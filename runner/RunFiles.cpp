@@ -60,7 +60,7 @@ Status ReadKeyFile(const std::string& path, std::string_view option, std::vector
         known = true;
         picture = IsPng(head);
         if (picture) return Ok();
-        const Status read = script(head);
+        Status read = script(head);
         head.clear();
         return read;
     };

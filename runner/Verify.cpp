@@ -1,13 +1,13 @@
 #include "runner/Verify.h"
 
-#include <signal.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <string>
 #include <utility>
@@ -141,7 +141,8 @@ private:
         for (pid_t child; (child = waitpid(-1, &raw, options)) > 0; options = WNOHANG) {
             const auto found = running_.find(child);
             if (found == running_.end()) continue;
-            auto [index, readEnd] = std::move(found->second);
+            const std::size_t index = found->second.first;
+            const UniqueFd readEnd = std::move(found->second.second);
             running_.erase(found);
             if (stopped_ && WIFSIGNALED(raw)) continue;  // killed at the stop: not done
             std::string line;
@@ -184,7 +185,7 @@ private:
     sigset_t before_{};
     std::map<pid_t, std::pair<std::size_t, UniqueFd>> running_;
     std::map<std::size_t, Verdict> verdicts_;  // known, not printed yet
-    std::size_t printed_ = 0;                   // the files whose verdicts are printed, in order
+    std::size_t printed_ = 0;                  // the files whose verdicts are printed, in order
     std::size_t told_ = 0;
     int worst_ = kHolds;
     bool stopped_ = false;

@@ -33,7 +33,7 @@ Status RunInPng(std::string_view png, std::string_view source, const Inflate& in
         refused = !taken;
         return taken;
     };
-    const Status unpacked = found->packed ? inflate(found->text, counted) : counted(found->text);
+    Status unpacked = found->packed ? inflate(found->text, counted) : counted(found->text);
     if (unpacked || refused) return unpacked;
     const bool tooLong = length > kMostRunBytes;
     return Failure{Echo(source) + (tooLong ? ": " : ": its run chunk ") + unpacked.error()};

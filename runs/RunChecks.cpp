@@ -12,7 +12,8 @@ Status RunChecks::Add(const RunCheck& where, const StateFields& variables) {
     if (checks_.empty()) {
         for (auto named = variables.begin(); named != variables.end(); ++named) {
             const auto same = [&named](const auto& other) { return other.first == named->first; };
-            if (std::any_of(variables.begin(), named, same)) return Failure{"a check names " + Quoted(named->first) + " twice"};
+            if (std::any_of(variables.begin(), named, same))
+                return Failure{"a check names " + Quoted(named->first) + " twice"};
         }
         names_.clear();
         for (const auto& [name, value] : variables) names_.push_back(name);

@@ -59,15 +59,22 @@ TEST(Escaped, IsTheOneEscapingOfMessagesAndPathsAlike) {
         {"/tmp/caf\xc3\xa9 \xe2\x89\xa0 1.keys", "/tmp/caf\xc3\xa9 \xe2\x89\xa0 1.keys"},
         {"/tmp/\x1b]0;owned\x07\n", "/tmp/\\x1b]0;owned\\x07\\x0a"},
         // C1 controls: NEL, CSI, and the string introducer that starts a title.
-        {"a\xc2\x85" "b\xc2\x9b" "c\xc2\x9d", "a\\u0085b\\u009bc\\u009d"},
+        {"a\xc2\x85"
+         "b\xc2\x9b"
+         "c\xc2\x9d",
+         "a\\u0085b\\u009bc\\u009d"},
         // The overrides, embeddings, isolates and marks that reorder a line.
-        {"ok.keys\xe2\x80\xae" "syek.dab", "ok.keys\\u202esyek.dab"},
+        {"ok.keys\xe2\x80\xae"
+         "syek.dab",
+         "ok.keys\\u202esyek.dab"},
         {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "\\u202a\\u202b\\u202c\\u202d"},
         {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "\\u2066\\u2067\\u2068\\u2069"},
         {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "\\u200e\\u200f\\u061c"},
         // Their neighbours are ordinary characters: an en dash, the word joiner, Arabic.
         {"\xe2\x80\x93 \xe2\x81\xa0 \xd8\xa8", "\xe2\x80\x93 \xe2\x81\xa0 \xd8\xa8"},
-        {"\x9b" "31m \xff", "\\x9b31m \\xff"},
+        {"\x9b"
+         "31m \xff",
+         "\\x9b31m \\xff"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Escaped(c.text), c.shown) << c.shown;

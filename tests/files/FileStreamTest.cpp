@@ -42,7 +42,8 @@ TEST_F(KeyFileFifo, IsWaitedForWithANoteAfterASecond) {
 }
 
 TEST_F(KeyFileFifo, AStopEndsTheWaitAsItEndsAnyReadingOfTheKeys) {
-    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
+    for (const auto& [signal, name] :
+         {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
         StartedProgram waiting({"--headless", "--keys-file", fifo_, "--state", state_});
         ASSERT_TRUE(Says(waiting, note_)) << waiting.Errors();
         kill(waiting.Pid(), signal);

@@ -18,14 +18,17 @@ TEST(ClosedStandardOutput, IsNoOutputByAnyOfItsNames) {
         int status;
     };
     const Case cases[] = {
-        {"/dev/stdout", 2}, {"/dev/fd/1", 2}, {"/proc/self/fd/1", 2},
+        {"/dev/stdout", 2},
+        {"/dev/fd/1", 2},
+        {"/proc/self/fd/1", 2},
         // Named by its own name, /dev/null is what was asked for.
         {"/dev/null", 0},
     };
     for (const Case& c : cases) {
         ProgramSetUp closed;
         closed.closed = {1};
-        const ProgramRun run = RunProgram({"--headless", "--keys", "Space", "--state", c.path, "--record", record}, closed);
+        const ProgramRun run =
+            RunProgram({"--headless", "--keys", "Space", "--state", c.path, "--record", record}, closed);
         EXPECT_EQ(run.status, c.status) << c.path << ": " << run.err;
         if (c.status == 0) continue;
         EXPECT_EQ(run.err, "zoklad: --state: cannot write \"" + c.path +

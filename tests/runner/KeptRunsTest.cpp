@@ -48,19 +48,23 @@ TEST(RunsToRemove, TheRunJustKeptStaysAndTheOthersGoOldestWrittenFirst) {
          {"x"}},
         // Copied from another machine: names from the future, written long ago.
         {"a name's time that lies",
-         {Listed("copied", 1, "20991231235959"), Listed("mine", 5, "20260101000000"), Listed("kept", 6, "20260101000001")},
+         {Listed("copied", 1, "20991231235959"), Listed("mine", 5, "20260101000000"),
+          Listed("kept", 6, "20260101000001")},
          "kept",
          2,
          {"copied"}},
         // The repeated hour when summer time ends: written at once, named alike.
         {"one time for two, then the name's number",
-         {Listed("r-10", 4, "20261025020000", 10), Listed("r-2", 4, "20261025020000", 2), Listed("r", 4, "20261025020000"),
-          Listed("kept", 5, "20261025020000", 11)},
+         {Listed("r-10", 4, "20261025020000", 10), Listed("r-2", 4, "20261025020000", 2),
+          Listed("r", 4, "20261025020000"), Listed("kept", 5, "20261025020000", 11)},
          "kept",
          2,
          {"r", "r-2"}},
         {"as many as are kept", {Listed("a", 1, "1"), Listed("kept", 2, "2")}, "kept", 2, {}},
-        {"the run just kept even when it is the only one to stay", {Listed("a", 1, "1"), Listed("kept", 0, "0")}, "kept", 1,
+        {"the run just kept even when it is the only one to stay",
+         {Listed("a", 1, "1"), Listed("kept", 0, "0")},
+         "kept",
+         1,
          {"a"}},
     };
     for (const Case& c : cases) EXPECT_EQ(RunsToRemove(c.runs, c.kept, c.keep), c.removed) << c.what;
@@ -136,7 +140,8 @@ TEST_F(KeptRunsTest, AnotherUsersFolderOrLinkInASharedFolderIsNotKeptIn) {
         fs::remove_all(state_);
         fs::remove_all(roots);
         fs::create_directories(roots / "runs");
-        for (int i = 0; i < 60; ++i) Planted(roots / "runs" / ("zoklad-20200101-0000" + std::to_string(10 + i) + ".keys"), i);
+        for (int i = 0; i < 60; ++i)
+            Planted(roots / "runs" / ("zoklad-20200101-0000" + std::to_string(10 + i) + ".keys"), i);
         fs::create_directories(state_);
         fs::permissions(state_, fs::perms::all | fs::perms::sticky_bit);
         if (c.theirs.size() == 2) {
@@ -148,8 +153,8 @@ TEST_F(KeptRunsTest, AnotherUsersFolderOrLinkInASharedFolderIsNotKeptIn) {
         for (const fs::path& path : c.theirs) ASSERT_EQ(lchown(path.c_str(), other->uid, other->gid), 0) << path;
         const Result<std::string> kept = KeepRun(std::string(kRun));
         ASSERT_FALSE(kept.ok()) << c.what;
-        EXPECT_EQ(kept.error(), "cannot make " + runs_.string() + ": it leads through " + c.said +
-                                    " in a folder others may write to")
+        EXPECT_EQ(kept.error(),
+                  "cannot make " + runs_.string() + ": it leads through " + c.said + " in a folder others may write to")
             << c.what;
         EXPECT_EQ(Names(roots / "runs").size(), 60u) << c.what;
     }

@@ -86,8 +86,9 @@ TEST_F(Verify, AStopPrintsTheVerdictsOfTheFilesDoneThenOneTrueLine) {
         const ProgramRun run = verify.Finish();
         EXPECT_EQ(run.status, 2) << stop.name;
         EXPECT_EQ(run.out, good + kVerified) << stop.name;
-        EXPECT_EQ(run.err, "zoklad: --verify: waiting for a writer of " + Quoted(fifo) + "\nzoklad: --verify: stopped by " +
-                               stop.name + " with 1 of 3 files checked; the others were not\n");
+        EXPECT_EQ(run.err, "zoklad: --verify: waiting for a writer of " + Quoted(fifo) +
+                               "\nzoklad: --verify: stopped by " + stop.name +
+                               " with 1 of 3 files checked; the others were not\n");
         // Its replays went with it: nothing reads the FIFO now.
         EXPECT_FALSE(UniqueFd(open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC))) << stop.name;
     }
@@ -167,9 +168,13 @@ TEST_F(Verify, ALinesPathIsEscapedAsEveryMessageIs) {
     };
     const Case cases[] = {
         {"plain caf\xc3\xa9.keys", "plain caf\xc3\xa9.keys"},
-        {"evil\xe2\x80\xae" "syek.keys", "evil\\u202esyek.keys"},
+        {"evil\xe2\x80\xae"
+         "syek.keys",
+         "evil\\u202esyek.keys"},
         {"bell\x07\x1b[2J.keys", "bell\\x07\\x1b[2J.keys"},
-        {"csi\xc2\x9b" "31m.keys", "csi\\u009b31m.keys"},
+        {"csi\xc2\x9b"
+         "31m.keys",
+         "csi\\u009b31m.keys"},
     };
     for (const Case& c : cases) {
         WriteFile(In(c.name), run);

@@ -12,7 +12,8 @@ const std::string kHeader = "# zoklad run 1, Zok Lad 1.0.0\n";
 
 std::string Variables(int count) {
     std::string line;
-    for (int i = 0; i < count; ++i) (line += ' ') += std::string(1, static_cast<char>('a' + i)) + "=" + std::to_string(i);
+    for (int i = 0; i < count; ++i)
+        (line += ' ') += std::string(1, static_cast<char>('a' + i)) + "=" + std::to_string(i);
     return line;
 }
 
