@@ -31,16 +31,7 @@ namespace {
 // it ends only once the reader stops taking anything.
 class SignalsHeld {
 public:
-    SignalsHeld() {
-        sigemptyset(&stops_);
-        for (const StopSignal& stop : kStopSignals) {
-            // One the program was started with ignored (as nohup does) stays
-            // ignored: held back, it would be kept for a wait to take.
-            struct sigaction now {};
-            if (sigaction(stop.number, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
-                sigaddset(&stops_, stop.number);
-            }
-        }
+    SignalsHeld() : stops_(StopSignalsHeeded()) {
         sigprocmask(SIG_BLOCK, &stops_, &blocked_);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -64,7 +55,7 @@ public:
     }
 
 private:
-    sigset_t stops_{};
+    const sigset_t stops_;
     sigset_t blocked_{};
     struct sigaction pipe_ {};
 };

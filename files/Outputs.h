@@ -23,6 +23,8 @@
 #include "files/UniqueFd.h"
 #include "messages/Result.h"
 
+struct Located;  // files/HeldFolders.h
+
 // Where an output goes, found and checked before the game and kept until it is
 // written.
 class OutputFile {
@@ -36,6 +38,10 @@ public:
     // As Open, without the temporary file: for a file written at once, whose
     // own temporary file is that check.
     static Result<OutputFile> Found(const NamedFile& file);
+    // The same for the file `name` in a folder already held open, `folder`
+    // (`folderText` names it), as the game's kept folders are: never a link.
+    static Result<OutputFile> In(const NamedFile& file, int folder, const std::string& folderText,
+                                 const std::string& name);
 
     const NamedFile& file() const { return file_; }
     // The file this output creates or replaces; none when it is written through
@@ -44,6 +50,7 @@ public:
 
 private:
     friend class OutputWriter;
+    static Result<OutputFile> At(const NamedFile& file, Located located);
     enum class Kind {
         Replaced,    // a regular file, or one to be created: `folder` and `name`
         Through,     // a device or a pipe, opened at the end by `name` in `folder`

@@ -83,7 +83,7 @@ std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
         Report(problem);
         return problem;
     }
-    std::printf("%s\n", path->c_str());
+    std::printf("%s\n", Escaped(*path).c_str());
     std::fflush(stdout);
     return "saved " + *path;
 }
