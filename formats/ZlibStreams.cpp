@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "formats/PngText.h"
+
 namespace {
 
 // An inflating stream, ended when it goes.
@@ -40,7 +42,7 @@ Result<std::string> ZlibInflate(std::string_view packed, std::size_t most) {
         status = inflate(&stream, Z_NO_FLUSH);
         bytes.append(buffer, sizeof buffer - stream.avail_out);
     }
-    if (bytes.size() <= most && status != Z_STREAM_END) return Failure{"does not unpack (the data is damaged)"};
+    if (bytes.size() <= most && status != Z_STREAM_END) return Failure{std::string(kDoesNotUnpack)};
     return bytes;
 }
 
