@@ -427,7 +427,7 @@ var ZokladPage = (() => {
   // or {refused} with the line that says why it has none.
   async function runOfPicture(file) {
     const picture = new Uint8Array(await file.arrayBuffer());
-    const {name} = file;
+    const name = file.name;
     let packed = null;
     let answer = withBytes([picture], (address, length) => withStrings([name], (source) => {
       const found = _WebFindRun(address, length, source);
