@@ -18,7 +18,7 @@
 namespace {
 
 // The page's runs, for the page's calls; there from the first game on.
-PageRuns* pageRuns = nullptr;
+std::optional<PageRuns> pageRuns;
 
 std::string State(const SessionGame& game, bool ended) {
     return StateJson({game.state(), ended, DelayTotal()}, ActiveScreen());
@@ -56,8 +56,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebRunSoFar() {
 
 void RunInPage(const SessionGame& game) {
     PageSetPalette(kPalette.data(), static_cast<int>(kPalette.size()));
-    PageRuns runs(game, {PageVerdict, PageShareReady});
-    pageRuns = &runs;
+    PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady});
     const std::optional<double> linkSpeed = ReadLinkSpeed(PageLinkParameter("speed"), PageSay);
     const LinkRun link = ReadLinkRun(PageLinkParameter("keys"), PageLinkParameter("check"), PageSay);
     // Only the first game replays the link; a new game is the player's own, at

@@ -181,9 +181,12 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     const auto keep = [&](const RunOutcome& ended) {
         if (ended.fault.empty()) KeepIfWanted(options, settingsFile, session.Run());
     };
-    Backend& live = gif ? static_cast<Backend&>(*gif) : headless;
-    const RunOutcome outcome = window ? PlayInWindow(*window, session, PlaysAgain(options), std::move(typedAhead), keep)
-                                      : session.Play(live, std::move(typedAhead));
+    RunOutcome outcome;
+    if (window) {
+        outcome = PlayInWindow(*window, session, PlaysAgain(options), std::move(typedAhead), keep);
+    } else {
+        outcome = session.Play(gif ? static_cast<Backend&>(*gif) : headless, std::move(typedAhead));
+    }
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settingsFile);

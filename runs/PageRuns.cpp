@@ -53,10 +53,10 @@ PageRuns::PageRuns(const SessionGame& game, PageRunLines lines)
 
 RunOutcome PageRuns::Play(Backend& live, const LinkRun& link) {
     link_ = !link.run.keys.empty() || link.end ? &link : nullptr;
-    told_ = false;
-    const RunOutcome outcome = session_.Play(live, {link.run.keys, link.run.checks, link.run.keys.size()});
+    RunOutcome outcome = session_.Play(live, {link.run.keys, link.run.checks, link.run.keys.size()});
     if (link_ && !told_) Tell();
     link_ = nullptr;
+    told_ = false;
     ShareIfAtRest();
     return outcome;
 }

@@ -17,7 +17,7 @@ RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
                             if (playing_) live.ShowNote("no longer as recorded " + WhereText(difference));
                         });
     line_ = MoveLine();
-    outcome_.reset();
+    ended_ = false;
     playing_ = true;
     // Each start, a replay after a take back too, is a run of its own.
     const auto started = [&] {
@@ -32,17 +32,15 @@ RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
     // A replay of the keys that stand is over in moments; a stop signal is
     // seen once it is, and the run then holds every key that stands.
     HeadlessBackend replay;
-    const RunOutcome outcome =
+    RunOutcome outcome =
         PlayTakingBack(game_.play, game_.reset, replay, live, line_, std::move(typedAhead.keys), started);
     ObserveKeyReads(nullptr);
     playing_ = false;
-    outcome_ = outcome;
+    ended_ = outcome.ended;
     if (outcome.fault.empty()) watch_.AtEnd(outcome.ended);
     return outcome;
 }
 
 bool RunSession::Move(const std::vector<RunnerKey>& moves) { return playing_ && line_.Move(moves); }
 
-bool RunSession::AtRest() const { return recorder_.AtRest(Ended()); }
-
-std::string RunSession::Run() const { return WithAssistedLine(recorder_.Run(Ended()), line_.TakenBack()); }
+std::string RunSession::Run() const { return WithAssistedLine(recorder_.Run(ended_), line_.TakenBack()); }

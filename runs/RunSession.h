@@ -62,19 +62,19 @@ public:
     // Between games they do nothing.
     bool Move(const std::vector<RunnerKey>& moves);
 
+    // A game is under way.
     bool Playing() const { return playing_; }
     // The game is where it was last about to read a key, or has ended itself.
-    bool AtRest() const;
+    bool AtRest() const { return recorder_.AtRest(ended_); }
     // The check of the game as it is now: once it has stopped, as it stopped.
     GameCheck CheckNow() const { return recorder_.CheckNow(); }
     // The run so far, with its assisted line; once the game has stopped, the
     // run as it stopped.
     std::string Run() const;
+    // Where the game went apart from the checks it is held to, if it did.
     const std::optional<RunDifference>& Difference() const { return watch_.Difference(); }
 
 private:
-    bool Ended() const { return outcome_ && outcome_->ended; }
-
     const SessionGame game_;
     const bool recording_;
     const SessionHooks hooks_;
@@ -82,5 +82,5 @@ private:
     CheckWatch watch_;
     MoveLine line_;
     bool playing_ = false;
-    std::optional<RunOutcome> outcome_;  // how the last game stopped
+    bool ended_ = false;  // the last game was ended by the game itself
 };

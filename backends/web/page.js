@@ -374,12 +374,12 @@ var ZokladPage = (() => {
   const kPictureRun = {refused: 0, toUnpack: 1, read: 2};
 
   // Calls one of the game's functions with byte arrays, each as its address and
-  // length in the game's memory, there for the call. Throws a RangeError when
-  // they do not fit in it.
+  // length in the game's memory, there for the call; throws when they do not
+  // fit in it.
   function withBytes(arrays, call) {
     const addresses = arrays.map((bytes) => _malloc(Math.max(bytes.length, 1)));
     try {
-      if (addresses.includes(0)) throw new RangeError('too large for the memory the page may take');
+      if (addresses.includes(0)) throw new RangeError('it does not fit in the memory the page may take');
       arrays.forEach((bytes, i) => HEAPU8.set(bytes, addresses[i]));
       return call(...arrays.flatMap((bytes, i) => [addresses[i], bytes.length]));
     } finally {
@@ -449,8 +449,7 @@ var ZokladPage = (() => {
     try {
       read = await runOfPicture(file);
     } catch (e) {
-      if (!(e instanceof RangeError)) throw e;
-      read = {refused: `That picture is ${e.message}.`};
+      read = {refused: `That picture cannot be read: ${e.message}.`};
     }
     const {run, refused} = read;
     if (refused !== undefined) {
