@@ -49,6 +49,8 @@ constexpr KeyHelp kWindowKeys[] = {
      .manual = "While paused, run the game on to its next pause, and stop there again."},
     {.keys = "Ctrl+-, Ctrl+=", .help = "halve and double the speed",
      .manual = "Halve and double the speed, from 0.01 to 100; the title shows it a moment."},
+    {.keys = "Ctrl+0", .help = "back to speed 1",
+     .manual = "Run at speed 1 again, whatever the speed was; the title shows it a moment."},
 };
 // clang-format on
 

@@ -63,7 +63,7 @@ struct WindowCallbacks {
     // it, so the window drops what it holds of the game under way and waits no
     // longer.
     std::function<bool(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
-    // Ctrl+- or Ctrl+=: the speed asked for, and the speed to run at.
+    // Ctrl+-, Ctrl+= or Ctrl+0: the speed asked for, and the speed to run at.
     std::function<double(double asked)> speed;
 };
 
