@@ -37,6 +37,8 @@ TEST(ParseSettings, ReadsWhatTheGameWrites) {
         kEverything,
         {true, std::nullopt, Scaling::Nearest},
         {std::nullopt, WindowSize{120, 16384}, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt, PaletteNamed("blue-yellow")},
+        {false, WindowSize{640, 480}, Scaling::Sharp, &GamePalette()},
         {},
     };
     for (const StoredSettings& window : cases) {
@@ -85,6 +87,13 @@ const CauseCase kCauses[] = {
      {{std::nullopt, std::nullopt, Scaling::Nearest}, std::nullopt, {}},
      {"line 2, \"fullscreen = maybe\": fullscreen must be yes or no; the line is left out"},
      "[window]\nfullscreen = no\nscaling = integer\nwidth = 1000\nheight = 750\n"},
+    // Names are matched exactly, as on the command line.
+    {"a_palette_misspelt",
+     "[window]\npalette = Red-Green\n",
+     {},
+     {"line 2, \"palette = Red-Green\": palette must be game, red-green, blue-yellow or high-contrast; the line "
+      "is left out"},
+     "[window]\npalette = Red-Green\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n"},
     {"bad_values_of_the_player's",
      "[runs]\nkeep = sometimes\n[window]\nwidth = 1e3\nheight = -750\n",
      {},
@@ -104,10 +113,11 @@ const CauseCase kCauses[] = {
      "# mine\n\n; also mine\n[window]\n# too big here\nfullscreen = no\nwidth = 1000\nheight = 750\n"
      "scaling = integer\n  # and after\n\n[keys]\n"},
     {"a_key_line_that_does_not_read",
-     "[keys]\nJump = W\nRight = D",
+     "[keys]\nFly = W\nRight = D",
      {{}, std::nullopt, {{PlaceNamed("D"), kRight}}},
-     {"line 2, \"Jump = W\": unknown key \"Jump\"; the line is left out"},
-     "[keys]\nJump = W\nRight = D\n\n" + kWritten},
+     {"line 2, \"Fly = W\": unknown key \"Fly\" (a game key is named as in key scripts, or by what it does: "
+      "Walk left, Walk right, Jump, Stance or Blast); the line is left out"},
+     "[keys]\nFly = W\nRight = D\n\n" + kWritten},
     {"crlf_line_ends",
      "[window]\r\nfullscreen = yes\r\n# mine\r\n[keys]\r\nRight = D\r\n",
      {{true, std::nullopt, std::nullopt}, std::nullopt, {{PlaceNamed("D"), kRight}}},
@@ -181,6 +191,9 @@ TEST(ParseSettings, KeyLinesReadOneByOne) {
     const std::string place =
         " (keys are named by where they are on a US keyboard: A, 1, Space, Semicolon, Up, "
         "Keypad8 ...); the line is left out";
+    const std::string actions =
+        " (a game key is named as in key scripts, or by what it does: Walk left, Walk right, Jump, Stance or "
+        "Blast); the line is left out";
     struct Case {
         const char* text;
         KeyMap keys;
@@ -195,6 +208,15 @@ TEST(ParseSettings, KeyLinesReadOneByOne) {
           {PlaceNamed("Keypad0"), OrdinaryKey(16)},
           {PlaceNamed("Semicolon"), space}},
          {}},
+        // What a key does, in any case and with spaces or none: Jump is Up, as W
+        // already types.
+        {"[keys]\nJump = W\nwalk left = A\nWalkRight = D\nSTANCE = S\n  b last  = Q\nUp = W\n",
+         {{PlaceNamed("W"), ExtendedKey(keycode::kUp)},
+          {PlaceNamed("A"), ExtendedKey(keycode::kLeft)},
+          {PlaceNamed("D"), right},
+          {PlaceNamed("S"), ExtendedKey(keycode::kDown)},
+          {PlaceNamed("Q"), space}},
+         {"line 7, \"Up = W\": W types Up already; the line is left out"}},
         // A game key on several places; the arrow's own place moved to another key.
         {"[keys]\nRight = D\nRight = L\nSpace = Up\n",
          {{PlaceNamed("D"), right}, {PlaceNamed("L"), right}, {PlaceNamed("Up"), space}},
@@ -215,6 +237,11 @@ TEST(ParseSettings, KeyLinesReadOneByOne) {
         {"[keys]\nRi\x1bght = D\n",
          {},
          {"line 2, \"Ri\\x1bght = D\": unknown key \"Ri\\x1bght\"; the line is left out"}},
+        // A word that names no key nor what one does; "p" is not "P", a key of its own.
+        {"[keys]\nWalk = W\nJumps = J\np = P\n",
+         {{PlaceNamed("P"), OrdinaryKey('p')}},
+         {"line 2, \"Walk = W\": unknown key \"Walk\"" + actions,
+          "line 3, \"Jumps = J\": unknown key \"Jumps\"" + actions}},
     };
     for (const Case& c : cases) {
         const ParsedSettings parsed = ParseSettings(c.text);
@@ -280,13 +307,15 @@ TEST_F(SettingsFile, SavedThenLoadedInFoldersMadeOnTheWay) {
 // game ran, its lines are kept as they are by then; gone, it is made again
 // with the game's own lines only.
 TEST_F(SettingsFile, LinesThatDoNotReadWarnOnceAndTheSaveKeepsTheFileAsItIsThen) {
-    Write("[window]\nwidth = 1\nscaling = nearest\n[runs]\nkeep = no\n[keys]\nRight = D\nJump = W\n");
+    Write("[window]\nwidth = 1\nscaling = nearest\n[runs]\nkeep = no\n[keys]\nRight = D\nFly = W\n");
     LoadedSettings loaded;
     EXPECT_EQ(Stderr([&] { loaded = Load(); }),
               "zoklad: " + path_ +
                   ": line 2, \"width = 1\": width must be a whole number from 120 to 16384; the line is left out\n"
                   "zoklad: " +
-                  path_ + ": line 8, \"Jump = W\": unknown key \"Jump\"; the line is left out\n");
+                  path_ +
+                  ": line 8, \"Fly = W\": unknown key \"Fly\" (a game key is named as in key scripts, or by what "
+                  "it does: Walk left, Walk right, Jump, Stance or Blast); the line is left out\n");
     EXPECT_EQ(loaded.settings,
               (Settings{{std::nullopt, std::nullopt, Scaling::Nearest}, false, {{PlaceNamed("D"), kRight}}}));
     const std::string edited = "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = yes\n";

@@ -1,5 +1,9 @@
 #include "window/Controls.h"
 
+#include <vector>
+
+#include "messages/Messages.h"
+
 namespace {
 
 // clang-format off
@@ -52,11 +56,22 @@ constexpr KeyHelp kWindowKeys[] = {
     {.keys = "Ctrl+0", .help = "back to speed 1",
      .manual = "Run at speed 1 again, whatever the speed was; the title shows it a moment."},
 };
+constexpr GameKeyAction kGameKeyActions[] = {
+    {"Left", "Walk left"}, {"Right", "Walk right"}, {"Up", "Jump"}, {"Down", "Stance"}, {"Space", "Blast"},
+};
 // clang-format on
 
 }  // namespace
 
 std::span<const KeyHelp> GameKeys() { return kGameKeys; }
+
+std::span<const GameKeyAction> GameKeyActions() { return kGameKeyActions; }
+
+std::string GameKeyActionNames() {
+    std::vector<std::string_view> names;
+    for (const GameKeyAction& key : kGameKeyActions) names.push_back(key.action);
+    return Listed(names, "or");
+}
 
 std::span<const KeyHelp> WindowKeys() { return kWindowKeys; }
 

@@ -1,5 +1,9 @@
 #include "window/Palettes.h"
 
+#include <vector>
+
+#include "messages/Messages.h"
+
 namespace {
 
 // What the player must tell apart, and from black: the red rings from the
@@ -52,14 +56,7 @@ const DisplayPalette* PaletteNamed(std::string_view name) {
 }
 
 std::string PaletteNames(std::string_view last) {
-    std::string names;
-    for (std::size_t i = 0; i < std::size(kPalettes); ++i) {
-        if (i > 0 && i + 1 == std::size(kPalettes)) {
-            ((names += ' ') += last) += ' ';
-        } else if (i > 0) {
-            names += ", ";
-        }
-        names += kPalettes[i].name;
-    }
-    return names;
+    std::vector<std::string_view> names;
+    for (const DisplayPalette& palette : kPalettes) names.push_back(palette.name);
+    return Listed(names, last);
 }
