@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "formats/ScreenPng.h"
+#include "formats/ZlibStreams.h"
 #include "runs/GameCheck.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
@@ -30,7 +31,7 @@ TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
         for (int x = 0; x < Screen::kWidth; ++x)
             screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
     const std::string path = Path("screen.png");
-    const Result<std::string> encoded = ScreenPng(screen);
+    const Result<std::string> encoded = ScreenPng(screen, ZlibDeflate);
     ASSERT_TRUE(encoded.ok()) << encoded.error();
     WriteFile(path, *encoded);
 
