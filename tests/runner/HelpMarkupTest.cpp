@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "TestSupport.h"
+#include "tests/TestSupport.h"
 #include "runner/HelpMarkup.h"
 #include "runner/Options.h"
 #include "window/Controls.h"
