@@ -1,49 +1,131 @@
-// The program as a process: stop signals at the moments that matter, and
-// standard descriptors closed at the start. The real program runs headless;
-// a FIFO that it reads as a key file, or writes a screenshot into, holds it at
-// the moment a row is about.
+// The stop signals: a hang-up, Ctrl+C and SIGTERM. In a child of the tests'
+// process, whose signals are its own: what each does before the game and
+// during it, and around a window's library. Then the real program, run
+// headless, at the moments that matter: a FIFO that it reads as a key file, or
+// writes a screenshot into, holds it at the moment a row is about.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "files/UniqueFd.h"
+#include "runner/StopSignals.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// What a pipe holds at least: a screenshot (over 5 KB) makes its writer wait.
-constexpr int kSmallPipe = 4096;
+struct ChildEnd {
+    int status;  // -1 when a signal killed it
+    std::string said;
+};
 
-// Each row is a case of its own, named after it.
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-    return row.param.name;
+// How `work` ended in a child of its own, and what it said on its standard error.
+ChildEnd InAChild(const std::function<bool()>& work) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return {-1, "no pipe"};
+    const UniqueFd said(ends[0]);
+    UniqueFd saying(ends[1]);
+    ForkedChild child(std::nullopt, [&] { return ::dup2(saying.get(), STDERR_FILENO) == STDERR_FILENO && work(); });
+    saying.reset();
+    std::string text = Drain(said.get());
+    return {child.Finish(), std::move(text)};
 }
 
-class Process : public ::testing::Test {
-protected:
-    std::string In(const std::string& name) const { return (folder_ / name).string(); }
-    std::string Fifo(const std::string& name) const {
-        const std::string path = In(name);
-        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-        return path;
+bool HandledByDefault(int signal) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    return now.sa_handler == SIG_DFL;
+}
+
+TEST(StopSignals, BeforeTheGameEachEndsTheProgramAtOnceWithOneLine) {
+    for (const auto& stop : kStopSignals) {
+        const ChildEnd end = InAChild([&] {
+            EndOnStopSignals();
+            raise(stop.number);
+            return false;
+        });
+        EXPECT_EQ(end.status, 2) << stop.name;
+        EXPECT_EQ(end.said,
+                  std::string("zoklad: stopped by ") + stop.name + " before the game began; nothing was written\n");
     }
-    std::vector<std::string> Left() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-        return names;
+}
+
+TEST(StopSignals, OnceCaughtEachOnlyAsksTheRunToStop) {
+    for (const auto& stop : kStopSignals) {
+        const ChildEnd end = InAChild([&] {
+            EndOnStopSignals();
+            CatchStopSignals();
+            const bool before = StopRequested();
+            raise(stop.number);
+            return !before && StopRequested();
+        });
+        EXPECT_EQ(end.status, 0) << stop.name << ": " << end.said;
+        EXPECT_EQ(end.said, "") << stop.name;
     }
-    const ScratchFolder scratch_;
-    const fs::path folder_ = scratch_.Path();
-};
+}
+
+TEST(StopSignals, OneIgnoredAtTheStartStaysIgnored) {
+    const ChildEnd end = InAChild([] {
+        signal(SIGHUP, SIG_IGN);  // as nohup starts the program
+        EndOnStopSignals();
+        raise(SIGHUP);
+        CatchStopSignals();
+        { const StopSignalsLentToWindow lent; }
+        raise(SIGHUP);
+        if (StopRequested()) return false;
+        raise(SIGTERM);  // the others are caught all the same
+        return StopRequested();
+    });
+    EXPECT_EQ(end.status, 0) << end.said;
+}
+
+volatile std::sig_atomic_t libraryQuits = 0;
+void LibraryQuit(int) { libraryQuits = libraryQuits + 1; }
+
+TEST(StopSignals, LentToAWindowSIGINTAndSIGTERMAreItsLibrarysAndAHangUpReachesItAsSIGTERM) {
+    const ChildEnd end = InAChild([] {
+        EndOnStopSignals();
+        CatchStopSignals();
+        {
+            const StopSignalsLentToWindow lent;
+            if (!HandledByDefault(SIGINT) || !HandledByDefault(SIGTERM)) return false;
+            // As SDL does, taking SIGTERM where it finds it not handled; it leaves SIGINT.
+            signal(SIGTERM, LibraryQuit);
+            raise(SIGHUP);  // held back while the window opens
+            if (libraryQuits != 0) return false;
+        }
+        if (libraryQuits != 1 || StopRequested()) return false;
+        raise(SIGINT);  // which the library did not take is caught again
+        return StopRequested() && libraryQuits == 1;
+    });
+    EXPECT_EQ(end.status, 0) << end.said;
+}
+
+TEST(StopSignals, OneThatComesAsTheWindowClosesStopsTheRunRatherThanEndingTheProgram) {
+    const ChildEnd end = InAChild([] {
+        EndOnStopSignals();
+        CatchStopSignals();
+        {
+            const StopSignalsBackFromWindow back;
+            signal(SIGTERM, SIG_DFL);  // as the library leaves it, closing
+            raise(SIGTERM);
+        }
+        return StopRequested();
+    });
+    EXPECT_EQ(end.status, 0) << end.said;
+}
+
+// What a pipe holds at least: a screenshot (over 5 KB) makes its writer wait.
+constexpr int kSmallPipe = 4096;
 
 struct SignalCase {
     const char* name;
@@ -125,39 +207,5 @@ TEST_P(StopSignal, DuringTheFinalWriteEndsNothingEarly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StopSignal, ::testing::ValuesIn(kSignals), RowName<SignalCase>);
-
-struct ClosedCase {
-    const char* name;
-    std::vector<int> closed;
-};
-
-void PrintTo(const ClosedCase& row, std::ostream* os) { *os << row.name; }
-
-class ClosedDescriptors : public Process, public ::testing::WithParamInterface<ClosedCase> {};
-
-// Each closed one is open on /dev/null by the time the game reads its first file.
-TEST_P(ClosedDescriptors, AreOpenedOnDevNull) {
-    const std::string keys = Fifo("keys.fifo");
-    ProgramSetUp setUp;
-    setUp.closed = GetParam().closed;
-    StartedProgram game({"--headless", "--keys-file", keys, "--state", In("state.json")}, setUp);
-    UniqueFd writer(OpenFifoForWriting(keys));
-    ASSERT_TRUE(writer);
-    for (const int fd : GetParam().closed) {
-        std::error_code error;
-        const fs::path open =
-            fs::read_symlink("/proc/" + std::to_string(game.Pid()) + "/fd/" + std::to_string(fd), error);
-        EXPECT_EQ(open, "/dev/null") << "descriptor " << fd << ": " << error.message();
-    }
-    ASSERT_EQ(write(writer.get(), "Space\n", 6), 6);
-    writer.reset();
-    EXPECT_EQ(game.Finish().status, 0);
-    EXPECT_TRUE(fs::exists(In("state.json")));
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, ClosedDescriptors,
-                         ::testing::Values(ClosedCase{"stdin", {0}}, ClosedCase{"stdout", {1}},
-                                           ClosedCase{"stderr", {2}}, ClosedCase{"all_three", {0, 1, 2}}),
-                         RowName<ClosedCase>);
 
 }  // namespace

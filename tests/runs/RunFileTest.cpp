@@ -1,22 +1,13 @@
-// Runs as text and inside pictures: the check's bytes, the run format read and
-// written, the run chunk of a PNG, and which kept runs go.
+// Runs as text: the run format read and written, its checks where they stand,
+// and a damaged run refused with its line.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
-#include "formats/Crc32.h"
-#include "formats/ZlibStreams.h"
-#include "runner/KeptRuns.h"
-#include "runner/Screenshots.h"
 #include "runs/GameCheck.h"
 #include "runs/KeyScript.h"
-#include "runs/PngRun.h"
 #include "runs/RunFile.h"
 #include "screen/KeyCodes.h"
 
@@ -24,61 +15,6 @@ namespace {
 
 const StateFields kFields = {{"stage", 1},     {"briefed", 1}, {"heroX", 315}, {"heroY", 20.5f},
                              {"boxKilled", 0}, {"escaped", 0}, {"stance", 1},  {"facing", 2}};
-
-std::string LittleEndian(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    std::string bytes;
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(bits >> (8 * i));
-    return bytes;
-}
-
-TEST(GameCheck, HashesTheBytesDocsRunsMdGivesInTheirOrder) {
-    Screen screen;
-    screen.SetScreenMode();
-    screen.SetTextColour(11);
-    screen.PrintLine("BRIEF");
-    screen.DrawLine(0, 479, 639, 0, 12);
-    std::string bytes;
-    for (const auto& [name, value] : kFields) bytes += LittleEndian(value);
-    bytes.append(reinterpret_cast<const char*>(screen.Pixels().data()), screen.Pixels().size());
-    for (std::string row : screen.TextRows()) {
-        row.resize(80, ' ');
-        bytes += row;
-    }
-    bytes += static_cast<char>(11);
-    bytes += static_cast<char>(2);  // the cursor's row: the one after BRIEF
-    bytes += static_cast<char>(1);
-    ASSERT_EQ(bytes.size(), 32u + 640 * 480 + 30 * 80 + 3);
-    const GameCheck check = CheckOf(kFields, screen);
-    EXPECT_EQ(check.hash, XXH3_64bits(bytes.data(), bytes.size()));
-    EXPECT_EQ(check.fields, kFields);
-    // Any one variable, pixel or character changes it.
-    StateFields moved = kFields;
-    moved[2].second = 316;
-    EXPECT_NE(CheckOf(moved, screen).hash, check.hash);
-    Screen other = screen;
-    other.SetPixel(320, 240, 12);
-    EXPECT_NE(CheckOf(kFields, other).hash, check.hash);
-}
-
-TEST(GameCheck, WrittenAsSixteenLowerCaseHexDigits) {
-    EXPECT_EQ(HashText(0x8f4d4fb348e4427fULL), "8f4d4fb348e4427f");
-    EXPECT_EQ(HashText(0x1ULL), "0000000000000001");
-    EXPECT_EQ(ParseHashText("8f4d4fb348e4427f"), 0x8f4d4fb348e4427fULL);
-    for (const char* bad : {"8F4D4FB348E4427F", "8f4d4fb348e4427", "8f4d4fb348e4427f0", "8f4d4fb348e4427g", ""}) {
-        EXPECT_EQ(ParseHashText(bad), std::nullopt) << bad;
-    }
-}
-
-TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
-    GameCheck recorded{1, kFields};
-    GameCheck now{2, kFields};
-    EXPECT_EQ(CheckDifference(recorded, now), "the screen differs (check 0000000000000001 \u2260 0000000000000002)");
-    now.fields[2].second = 320;
-    now.fields[6].second = 0;
-    EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
-}
 
 // The keys of a script that reads; one that does not fails the test.
 std::vector<Key> Keys(std::string_view script) {
@@ -148,144 +84,6 @@ TEST(RunFile, ADamagedRunFailsWithItsLine) {
         EXPECT_FALSE(read.ok()) << c.text;
         EXPECT_EQ(read.error(), c.message) << c.text;
     }
-}
-
-// The screen as --screenshot saves it, carrying `run`.
-std::string Picture(std::string_view run) {
-    const Result<std::string> png = ScreenshotPng(Screen(), run);
-    EXPECT_TRUE(png.ok()) << png.error();
-    return png ? *png : std::string();
-}
-
-std::uint32_t ZlibCrc(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
-}
-
-// The chunks' own CRC against zlib's: the standard check string, nothing at
-// all, every byte value, and a whole screenshot.
-TEST(Crc32, AgreesWithZlibs) {
-    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
-    std::string everyByte;
-    for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
-    const std::string png = Picture(std::string(5000, 'x'));
-    for (const std::string_view bytes : {std::string_view(), std::string_view(everyByte), std::string_view(png)}) {
-        EXPECT_EQ(Crc32(bytes), ZlibCrc(bytes)) << bytes.size() << " bytes";
-    }
-}
-
-// A PNG chunk, its CRC computed.
-std::string Chunk(std::string_view type, std::string_view data) {
-    std::string chunk;
-    const auto word = [&chunk](std::uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(value >> shift);
-    };
-    word(static_cast<std::uint32_t>(data.size()));
-    std::string typed = std::string(type) + std::string(data);
-    chunk += typed;
-    word(ZlibCrc(typed));
-    return chunk;
-}
-
-std::string Packed(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string packed(size, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                       static_cast<uLong>(text.size())),
-              Z_OK);
-    packed.resize(size);
-    return packed;
-}
-
-// A screenshot without a run, with `chunk` after its header.
-std::string PictureWith(const std::string& chunk) {
-    const std::string png = Picture("");
-    constexpr std::size_t kAfterHeader = 8 + 12 + 13;
-    return png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader);
-}
-
-const std::string kRun = "# zoklad run 1, Zok Lad 1.0.0\nSpace Enter\n";
-
-TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
-    const std::string keyword = std::string("zoklad-run") + '\0';
-    const std::string cases[] = {
-        Picture(kRun),
-        PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun))),
-        PictureWith(Chunk("iTXt", keyword + std::string("\1\0", 2) + "en" + '\0' + '\0' + Packed(kRun))),
-        PictureWith(Chunk("iTXt", keyword + std::string("\0\0", 2) + '\0' + '\0' + kRun)),
-        // Another program's text before it changes nothing.
-        PictureWith(Chunk("tEXt", std::string("Comment") + '\0' + "hello") +
-                    Chunk("zTXt", keyword + '\0' + Packed(kRun))),
-    };
-    for (const std::string& png : cases) {
-        const Result<std::string> run = RunInPng(png, "shot.png", ZlibInflate);
-        ASSERT_TRUE(run.ok()) << run.error();
-        EXPECT_EQ(*run, kRun);
-    }
-}
-
-// What the unpacker passed in says goes into the message; what it unpacks past
-// the most a run may be is refused, however it unpacks.
-TEST(PngRun, TheUnpackerPassedInIsHeldToTheRunsBounds) {
-    const std::string png = Picture(kRun);
-    const Inflate fails = [](std::string_view, std::size_t) -> Result<std::string> {
-        return Failure{"cannot be unpacked (no unpacker here)"};
-    };
-    const Inflate endless = [](std::string_view, std::size_t most) -> Result<std::string> {
-        return std::string(most + 1, ' ');
-    };
-    EXPECT_EQ(RunInPng(png, "shot.png", fails).error(),
-              "shot.png: its run chunk cannot be unpacked (no unpacker here)");
-    EXPECT_EQ(RunInPng(png, "shot.png", endless).error(),
-              "shot.png: its run is longer than 64 MiB, the most a picture's run may be");
-}
-
-TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
-    const std::string keyword = std::string("zoklad-run") + '\0';
-    const std::string good = Picture(kRun);
-    std::string badCrc = good;
-    badCrc[30] = static_cast<char>(badCrc[30] ^ 1);  // inside IHDR
-    const std::string tooLong(kMostRunBytes + 1, ' ');
-    struct Case {
-        std::string png;
-        std::string message;
-    };
-    const Case cases[] = {
-        {good.substr(0, good.size() / 2), "shot.png: the picture is cut short"},
-        {good.substr(0, good.size() - 12), "shot.png: the picture is cut short"},
-        {badCrc, "shot.png: the picture is damaged (a chunk's CRC is wrong)"},
-        {Picture(""), "shot.png: the picture carries no run (it has no zoklad-run chunk)"},
-        {PictureWith(Chunk("zTXt", keyword + '\0' + "garbage, not zlib")),
-         "shot.png: its run chunk does not unpack (the data is damaged)"},
-        {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun).substr(0, 10))),
-         "shot.png: its run chunk does not unpack (the data is damaged)"},
-        {PictureWith(Chunk("zTXt", keyword)), "shot.png: its run chunk is damaged"},
-        {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(tooLong))),
-         "shot.png: its run is longer than 64 MiB, the most a picture's run may be"},
-        {"\x89PNG\r\n\x1a\n" + Chunk("IEND", ""), "shot.png: the picture is damaged (it does not start with IHDR)"},
-        {"GIF89a", "shot.png: is not a PNG picture"},
-    };
-    for (const Case& c : cases) {
-        const Result<std::string> run = RunInPng(c.png, "shot.png", ZlibInflate);
-        EXPECT_FALSE(run.ok()) << c.message;
-        EXPECT_EQ(run.error(), c.message);
-    }
-}
-
-TEST(KeptRuns, TheOldestGoAndOnlyTheGamesOwnNamesCount) {
-    const std::vector<std::string> names = {
-        "zoklad-20260102-030405-2.keys",
-        "zoklad-20260102-030405.keys",
-        "zoklad-20260101-235959.keys",
-        "zoklad-20260102-030405-10.keys",
-        "notes.txt",
-        "zoklad-2026-01-01.keys",
-        "zoklad-20260101-000000-1.keys",
-        "zoklad-20260101-000000.png",
-    };
-    EXPECT_EQ(RunsToRemove(names, 2),
-              (std::vector<std::string>{"zoklad-20260101-235959.keys", "zoklad-20260102-030405.keys"}));
-    EXPECT_TRUE(RunsToRemove(names, 4).empty());
 }
 
 }  // namespace
