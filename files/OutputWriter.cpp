@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "files/KeptMetadata.h"
 #include "files/Outputs.h"
+#include "files/SmallFiles.h"
 #include "files/StopSignalsHeld.h"
 #include "files/TemporaryFiles.h"
 #include "messages/Messages.h"
@@ -29,16 +31,7 @@ namespace {
 // it ends only once the reader stops taking anything.
 class SignalsHeld {
 public:
-    SignalsHeld() {
-        sigemptyset(&stops_);
-        for (const StopSignal& stop : kStopSignals) {
-            // One the program was started with ignored (as nohup does) stays
-            // ignored: held back, it would be kept for a wait to take.
-            struct sigaction now {};
-            if (sigaction(stop.number, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
-                sigaddset(&stops_, stop.number);
-            }
-        }
+    SignalsHeld() : stops_(StopSignalsHeeded()) {
         sigprocmask(SIG_BLOCK, &stops_, &blocked_);
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
@@ -62,7 +55,7 @@ public:
     }
 
 private:
-    sigset_t stops_{};
+    const sigset_t stops_;
     sigset_t blocked_{};
     struct sigaction pipe_ {};
 };
@@ -121,7 +114,9 @@ std::string Listed(const std::vector<std::string>& paths) {
 // did when a step fails.
 class OutputWriter {
 public:
-    explicit OutputWriter(std::vector<Output>& outputs) : outputs_(outputs) {}
+    // With `rewrite`, each file's contents are made from what it holds as it is replaced.
+    explicit OutputWriter(std::vector<Output>& outputs, const Rewrite* rewrite = nullptr)
+        : outputs_(outputs), rewrite_(rewrite) {}
 
     Status Write() {
         std::vector<std::pair<Output*, UniqueFd>> through;
@@ -220,14 +215,27 @@ private:
         if (!temp) return Failure{temp.error()};
         // On the list before anything is written to it, to be removed on a failure.
         pending_.push_back({&output, std::move(*temp), {}, exists});
-        Pending& pending = pending_.back();
-        const Sent sent = SendAll(pending.temp.fd.get(), output.contents, signals_);
+        return rewrite_ ? Ok() : Fill(pending_.back());
+    }
+
+    Status Fill(Pending& pending) {
+        const int fd = pending.temp.fd.get();
+        const Sent sent = SendAll(fd, pending.output->contents, signals_);
         int error = sent.error;
         // A full disk may only show when the data goes out.
-        if (error == 0 && fsync(pending.temp.fd.get()) != 0) error = errno;
-        if (error == 0 && fstat(pending.temp.fd.get(), &pending.written) != 0) error = errno;
-        if (error != 0) return CannotWrite(file.file_, Reason(error));
+        if (error == 0 && fsync(fd) != 0) error = errno;
+        if (error == 0 && fstat(fd, &pending.written) != 0) error = errno;
+        if (error != 0) return CannotWrite(File(pending), Reason(error));
         return Ok();
+    }
+
+    // The temporary file written afresh from what the file holds now.
+    Status Refill(Pending& pending, std::optional<std::string_view> standing) {
+        pending.output->contents = (*rewrite_)(standing);
+        if (ftruncate(pending.temp.fd.get(), 0) != 0 || lseek(pending.temp.fd.get(), 0, SEEK_SET) != 0) {
+            return CannotWrite(File(pending), Reason(errno));
+        }
+        return Fill(pending);
     }
 
     // The new file takes the output's place. A file there now is the one whose
@@ -247,6 +255,9 @@ private:
                 old.reset(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
             }
             if (!old && errno == ENOENT) {
+                if (rewrite_) {
+                    if (Status written = Refill(pending, std::nullopt); !written) return written;
+                }
                 if (pending.private_) static_cast<void>(fchmod(pending.temp.fd.get(), NewFileMode()));
                 if (renameat2(folder, temp, folder, name, RENAME_NOREPLACE) == 0 ||
                     (errno == EINVAL && renameat(folder, temp, folder, name) == 0)) {
@@ -265,6 +276,12 @@ private:
             }
             if (!S_ISREG(was.st_mode)) {
                 return CannotWrite(File(pending), "it was replaced during the run by something not a regular file");
+            }
+            if (rewrite_) {
+                if (!readable) return CannotWrite(File(pending), "it cannot be read (" + Reason(EACCES) + ")");
+                const Result<std::string> standing = ReadSmallFile(old.get());
+                if (!standing) return CannotWrite(File(pending), "it " + standing.error());
+                if (Status written = Refill(pending, *standing); !written) return written;
             }
             KeepMetadata(old.get(), readable, was, pending.temp.fd.get());
             if (renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0) {
@@ -331,6 +348,7 @@ private:
     }
 
     std::vector<Output>& outputs_;
+    const Rewrite* rewrite_;
     const SignalsHeld signals_;
     std::vector<Pending> pending_;
     std::vector<std::string> wentOut_;  // the devices and pipes that took some of their output
@@ -339,9 +357,18 @@ private:
 Status WriteOutputs(std::vector<Output> outputs) { return OutputWriter(outputs).Write(); }
 
 Status WriteOutput(const NamedFile& file, std::string contents) {
-    Result<OutputFile> opened = OutputFile::Open(file);
-    if (!opened) return Failure{opened.error()};
+    Result<OutputFile> found = OutputFile::Found(file);
+    if (!found) return Failure{found.error()};
     std::vector<Output> outputs;
-    outputs.push_back({std::move(*opened), std::move(contents)});
+    outputs.push_back({std::move(*found), std::move(contents)});
     return WriteOutputs(std::move(outputs));
+}
+
+Status RewriteOutput(const NamedFile& file, const Rewrite& rewrite) {
+    Result<OutputFile> found = OutputFile::Found(file);
+    if (!found) return Failure{found.error()};
+    if (!found->Replaces()) return CannotWrite(file, "it is not a regular file");
+    std::vector<Output> outputs;
+    outputs.push_back({std::move(*found), {}});
+    return OutputWriter(outputs, &rewrite).Write();
 }

@@ -13,13 +13,17 @@
 // descriptors (/dev/stdout, /proc/self/fd/1, or the file that `>> log` opened).
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/NamedFile.h"
 #include "files/UniqueFd.h"
 #include "messages/Result.h"
+
+struct Located;  // files/HeldFolders.h
 
 // Where an output goes, found and checked before the game and kept until it is
 // written.
@@ -31,6 +35,13 @@ public:
     // nor another user's in a sticky folder; a descriptor must be open for
     // writing. One line says what is wrong.
     static Result<OutputFile> Open(const NamedFile& file);
+    // As Open, without the temporary file: for a file written at once, whose
+    // own temporary file is that check.
+    static Result<OutputFile> Found(const NamedFile& file);
+    // The same for the file `name` in a folder already held open, `folder`
+    // (`folderText` names it), as the game's kept folders are: never a link.
+    static Result<OutputFile> In(const NamedFile& file, int folder, const std::string& folderText,
+                                 const std::string& name);
 
     const NamedFile& file() const { return file_; }
     // The file this output creates or replaces; none when it is written through
@@ -39,6 +50,7 @@ public:
 
 private:
     friend class OutputWriter;
+    static Result<OutputFile> At(const NamedFile& file, Located located);
     enum class Kind {
         Replaced,    // a regular file, or one to be created: `folder` and `name`
         Through,     // a device or a pipe, opened at the end by `name` in `folder`
@@ -83,5 +95,17 @@ struct Output {
 Status WriteOutputs(std::vector<Output> outputs);
 
 // One output opened and written at once, for those that are not the run's
-// (the settings file, a screenshot taken with its key).
+// (a screenshot taken with its key, a kept run).
 Status WriteOutput(const NamedFile& file, std::string contents);
+
+// What replaces a small file (files/SmallFiles.h), made from what it holds:
+// none for a file not there.
+using Rewrite = std::function<std::string(std::optional<std::string_view> standing)>;
+
+// One regular file, or one to create, written at once from what it holds as
+// it is replaced (the settings file, edited while the game ran or not): the
+// writer's one look at the file before it swaps the new one in reads it, and
+// `rewrite` makes the new text from that. A file swapped for another meanwhile
+// is looked at again. Anything but a regular file, and one that cannot be read
+// or is larger than a small file, is left as it is.
+Status RewriteOutput(const NamedFile& file, const Rewrite& rewrite);

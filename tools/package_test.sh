@@ -159,6 +159,16 @@ changelog() {
     zcat /usr/share/doc/zoklad/changelog.gz | grep -q "^## "
 }
 
+# Every link of the installed README that is not to the web leads to a file the
+# package installed.
+readme_links() {
+  local doc=/usr/share/doc/zoklad link missing=0
+  while read -r link; do
+    [ -e "$doc/$link" ] || { echo "README.md links $link, which is not installed"; missing=1; }
+  done < <(grep -o '](\([^)]*\))' "$doc/README.md" | sed 's/^](//; s/)$//; s/#.*//' | grep -v '^[a-z]*://' | sort -u)
+  [ "$missing" -eq 0 ]
+}
+
 # The manual is found as zoklad(6), and renders with no warnings at all.
 manual() {
   [ "$(man -w 6 zoklad)" = /usr/share/man/man6/zoklad.6.gz ] || return 1
@@ -220,6 +230,7 @@ check "the desktop entry validates" desktop-file-validate "/usr/share/applicatio
 check "the metainfo validates with no warnings or hints" validate_metainfo
 check "the Debian changelog is this package's, and the game's own is beside it" changelog
 check "the manual renders without warnings" manual
+check "every link of the installed README leads to an installed file" readme_links
 check "icons at 32, 64, 128 and 256 pixels" icons
 check "the copyright file holds both licences" copyright
 start_xvfb

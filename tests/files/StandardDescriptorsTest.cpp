@@ -1,8 +1,11 @@
-// The standard descriptors closed at the start, as `>&-` leaves them: the real
-// program, run headless, has each open on /dev/null by the time it reads its
-// first key file, a FIFO that holds it there.
+// A standard descriptor closed at the start, as `>&-` leaves it: /dev/null
+// stands in for it by the time the real program, run headless, reads its first
+// key file (a FIFO that holds it there), and an output named by it is refused
+// rather than written to /dev/null.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -48,5 +51,36 @@ INSTANTIATE_TEST_SUITE_P(Rows, ClosedDescriptors,
                          ::testing::Values(ClosedCase{"stdin", {0}}, ClosedCase{"stdout", {1}},
                                            ClosedCase{"stderr", {2}}, ClosedCase{"all_three", {0, 1, 2}}),
                          RowName<ClosedCase>);
+
+TEST(ClosedStandardOutput, IsNoOutputByAnyOfItsNames) {
+    const ScratchFolder scratch;
+    const std::string record = (scratch / "run.keys").string();
+    struct Case {
+        std::string path;
+        int status;
+    };
+    const Case cases[] = {
+        {"/dev/stdout", 2},
+        {"/dev/fd/1", 2},
+        {"/proc/self/fd/1", 2},
+        // Named by its own name, /dev/null is what was asked for.
+        {"/dev/null", 0},
+    };
+    for (const Case& c : cases) {
+        ProgramSetUp closed;
+        closed.closed = {1};
+        const ProgramRun run =
+            RunProgram({"--headless", "--keys", "Space", "--state", c.path, "--record", record}, closed);
+        EXPECT_EQ(run.status, c.status) << c.path << ": " << run.err;
+        if (c.status == 0) continue;
+        EXPECT_EQ(run.err, "zoklad: --state: cannot write \"" + c.path +
+                               "\": the descriptor it names was closed when the game started\n");
+        EXPECT_FALSE(std::filesystem::exists(record)) << c.path;
+    }
+    // Open at the start, it is written as ever.
+    const ProgramRun open = RunProgram({"--headless", "--keys", "Space", "--state", "/dev/stdout"});
+    EXPECT_EQ(open.status, 0) << open.err;
+    EXPECT_TRUE(open.out.starts_with("{\"stage\": 1")) << open.out;
+}
 
 }  // namespace

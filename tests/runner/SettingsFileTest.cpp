@@ -1,6 +1,7 @@
-// The settings file on disk: saved in folders made on the way, loaded with one
-// warning at most, whatever stands where it should be, kept where it is not a
-// file, and never a run's output.
+// The settings file on disk: read once as a window game opens and written once
+// as it closes, saved in folders made on the way, loaded with one warning at
+// most whatever stands where it should be, left as it is where it is not a file
+// the game may read, and never a run's output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,20 +10,30 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "runner/Settings.h"
 #include "runner/SettingsFile.h"
+#include "runs/Settings.h"
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const StoredSettings kEverything{false, WindowSize{1000, 750}, Scaling::Integer};
+Settings WindowOnly(const StoredSettings& window) { return {window, std::nullopt, {}}; }
+// What a game that found no file writes, kEverything as it closes: its text is
+// runs/Settings' to make, and its tests'.
+const std::string kWritten = MergeSettings("", WindowOnly(kEverything));
+
+constexpr const char* kKeptWarning = "; using the default settings, and it is left as it is";
+
+const KeyText kRight = ExtendedKey(keycode::kRight);
 
 class SettingsFile : public ::testing::Test {
 protected:
@@ -37,62 +48,87 @@ protected:
         fs::create_directories(fs::path(path_).parent_path());
         WriteFile(path_, text);
     }
+    // As a window game opens.
+    LoadedSettings Load() const { return LoadSettings(path_); }
+    std::size_t FilesBeside() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));
+    }
     const ScratchFolder scratch_;
     const fs::path folder_ = scratch_.Path();
     const std::string path_ = (folder_ / "zoklad" / "settings.ini").string();
 };
 
 TEST_F(SettingsFile, SavedThenLoadedInFoldersMadeOnTheWay) {
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    StoredSettings loaded;
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_).window; }), "");
-    EXPECT_EQ(loaded, kEverything);
-    // Nothing but the file is left beside it: the temporary was renamed.
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()), 1);
-}
-
-TEST_F(SettingsFile, MissingIsQuietDamagedWarnsOnce) {
-    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_).window, StoredSettings{}); }), "");
-    Write("[window]\nfullscreen = maybe\n");
-    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_).window, StoredSettings{}); }),
-              "zoklad: " + path_ + ": line 2: fullscreen must be yes or no; using the default settings\n");
-}
-
-// Each bad key line is a warning of its own; the save keeps the key lines as
-// they are in the file then, and replaces a damaged window's settings.
-TEST_F(SettingsFile, KeyLinesWarnOneByOneAndOutliveTheSave) {
-    Write("[window]\nwidth = 1\n[keys]\nRight = D\nJump = W\nLeft = Dee\nUp = W\n");
     LoadedSettings loaded;
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }),
-              "zoklad: " + path_ +
-                  ": line 2: width must be a whole number from 120 to 16384; using the default "
-                  "settings\n"
-                  "zoklad: " +
-                  path_ +
-                  ": line 5: unknown key \"Jump\"; the line is left out\n"
-                  "zoklad: " +
-                  path_ +
-                  ": line 6: no key is named \"Dee\" (keys are named by where they are on a US "
-                  "keyboard: A, 1, Space, Semicolon, Up, Keypad8 ...); the line is left out\n");
-    EXPECT_EQ(loaded.window, StoredSettings{});
-    EXPECT_EQ(loaded.keys,
-              (KeyMap{{PlaceNamed("D"), ExtendedKey(keycode::kRight)}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}}));
-    // Edited while the game ran: the save keeps the file's keys as they are by then.
-    Write("[keys]\n# mine\nSpace = A\n");
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything, "# mine\nSpace = A\n"));
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }), "");
-    EXPECT_EQ(loaded.window, kEverything);
-    EXPECT_EQ(loaded.keys, (KeyMap{{PlaceNamed("A"), OrdinaryKey(keycode::kSpace)}}));
+    EXPECT_EQ(Stderr([&] { loaded = Load(); }), "");
+    EXPECT_EQ(loaded.settings, Settings{});
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_), kWritten);
+    EXPECT_EQ(Stderr([&] { loaded = Load(); }), "");
+    EXPECT_EQ(loaded.settings, WindowOnly(kEverything));
+    // Nothing but the file is left beside it: the temporary was renamed.
+    EXPECT_EQ(FilesBeside(), 1u);
+    // Without a folder to keep them in, nothing is read or saved.
+    const LoadedSettings none = LoadSettings("");
+    EXPECT_EQ(Stderr([&] { SaveSettings(none, kEverything); }), "");
 }
 
-// The window saves what it remembers; the player's [runs] section stays as it was.
-TEST_F(SettingsFile, SavingTheWindowKeepsTheRunsSection) {
-    Write("[runs]\nkeep = no\n");
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    EXPECT_EQ(LoadSettings(path_).window, kEverything);
-    EXPECT_EQ(LoadRunSettings(path_).keep, false);
-    EXPECT_EQ(LoadRunSettings((folder_ / "none.ini").string()), RunSettings{});
+// Each line that does not read is one warning as the window opens, and none as
+// it closes. The save merges into the file as it stands then: edited while the
+// game ran, its lines are kept as they are by then; gone, it is made again
+// with the game's own lines only.
+TEST_F(SettingsFile, LinesThatDoNotReadWarnOnceAndTheSaveKeepsTheFileAsItIsThen) {
+    Write("[window]\nwidth = 1\nscaling = nearest\n[runs]\nkeep = no\n[keys]\nRight = D\nJump = W\n");
+    LoadedSettings loaded;
+    EXPECT_EQ(Stderr([&] { loaded = Load(); }),
+              "zoklad: " + path_ +
+                  ": line 2, \"width = 1\": width must be a whole number from 120 to 16384; the line is left out\n"
+                  "zoklad: " +
+                  path_ + ": line 8, \"Jump = W\": unknown key \"Jump\"; the line is left out\n");
+    EXPECT_EQ(loaded.settings,
+              (Settings{{std::nullopt, std::nullopt, Scaling::Nearest}, false, {{PlaceNamed("D"), kRight}}}));
+    const std::string edited = "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = yes\n";
+    Write(edited);
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_),
+              "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = no\nwidth = 1000\nheight = 750\n"
+              "scaling = integer\n");
+    EXPECT_EQ(FilesBeside(), 1u);
+    fs::remove(path_);
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_), kWritten);
+}
+
+// A file the game may write but not read, looked at by the load or first by the
+// save: one warning either way, and it is left as it is. Root reads any file,
+// so root's tests do this as another user.
+TEST_F(SettingsFile, AFileItMayNotReadIsLeftAsItIs) {
+    Write(kWritten);
+    fs::permissions(path_, fs::perms::owner_write);
+    const std::string missing = (folder_ / "zoklad" / "missing.ini").string();
+    const auto work = [&] {
+        const std::string load = Stderr([&] { SaveSettings(LoadSettings(path_), kEverything); });
+        const LoadedSettings none = LoadSettings(missing);
+        WriteFile(missing, kWritten);
+        fs::permissions(missing, fs::perms::owner_write);
+        const std::string save = Stderr([&] { SaveSettings(none, {true, std::nullopt, std::nullopt}); });
+        fs::permissions(path_, fs::perms::owner_read, fs::perm_options::add);
+        fs::permissions(missing, fs::perms::owner_read, fs::perm_options::add);
+        return load == "zoklad: " + path_ + ": cannot be read (permission denied)" + kKeptWarning + "\n" &&
+               save == "zoklad: settings: cannot write \"" + missing +
+                           "\": it cannot be read (permission denied) (nothing was written); the settings are not "
+                           "saved\n" &&
+               ReadFile(path_) == kWritten && ReadFile(missing) == kWritten && FilesBeside() == 2;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(work());
+        return;
+    }
+    const std::optional<User> nobody = Nobody();
+    if (!nobody) GTEST_SKIP() << kNoNobody;
+    scratch_.HandOver(*nobody);
+    EXPECT_EQ(ForkedChild(*nobody, work).Finish(), 0);
 }
 
 // Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.
@@ -100,10 +136,11 @@ TEST_F(SettingsFile, ALinkedSettingsFileStaysALink) {
     const fs::path kept = folder_ / "dotfiles" / "zoklad.ini";
     fs::create_directories(kept.parent_path());
     fs::create_directories(fs::path(path_).parent_path());
+    WriteFile(kept, "[keys]\nRight = D\n");
     fs::create_symlink(kept, path_);
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
+    EXPECT_EQ(Stderr([&] { SaveSettings(Load(), kEverything); }), "");
     EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(LoadSettings(kept.string()).window, kEverything);
+    EXPECT_EQ(ReadFile(kept), "[keys]\nRight = D\n\n" + kWritten);
 }
 
 // What may stand where the settings file should be, each row a case of its own.
@@ -111,51 +148,46 @@ struct FileCase {
     const char* name;
     void (*make)(const std::string& path);  // puts it there
     const char* warning;                    // what the load says after the path; empty: nothing
-    bool kept;                              // left as it is by the save, which says nothing more
+    const char* saveWarning;                // what a save says that finds it there unlooked-for
     bool rootReads;                         // as root it is read as it is, without a word
 };
 
 void PrintTo(const FileCase& row, std::ostream* os) { *os << row.name; }
 
 constexpr std::size_t kBound = std::size_t{64} << 10;
-constexpr const char* kKeptWarning = "; using the default settings, and it is left as it is";
 
-// The saved text of kEverything, after comments that bring the file to `size` bytes.
+// kWritten after comments that bring the file to `size` bytes.
 std::string PaddedTo(std::size_t size) {
-    const std::string settings = FormatSettings(kEverything);
     std::string text;
-    while (text.size() + settings.size() < size) {
+    while (text.size() + kWritten.size() < size) {
         text += '#';
-        text.append(std::min<std::size_t>(79, size - settings.size() - text.size() - 1), '.');
+        text.append(std::min<std::size_t>(79, size - kWritten.size() - text.size() - 1), '.');
         text += '\n';
     }
-    text.resize(size - settings.size(), '\n');
-    return text + settings;
+    text.resize(size - kWritten.size(), '\n');
+    return text + kWritten;
 }
 
-// Not a file: each is left as it is.
-const FileCase kNotFiles[] = {
-    {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", true, false},
+// Each is left as it is, but the one that just fits.
+const FileCase kFileCases[] = {
+    {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", "it is a directory", false},
     {"link_loop", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
-     "cannot be read (too many levels of symbolic links)", true, false},
-    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is not a regular file", true, false},
+     "cannot be read (too many levels of symbolic links)", "too many levels of symbolic links", false},
+    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is not a regular file",
+     "it is not a regular file", false},
     {"link_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file",
-     true, false},
-};
-
-// Regular files, at the bound and beyond it, and one only root may read.
-const FileCase kFiles[] = {
-    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); },
-     "is larger than 64 KiB; using the default settings", false, false},
+     "it is not a regular file", false},
+    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); }, "is larger than 64 KiB",
+     "it is larger than 64 KiB (nothing was written)", false},
     {"sparse_gigabyte", [](const std::string& p) { WriteFile(p, ""), fs::resize_file(p, std::uintmax_t{1} << 30); },
-     "is larger than 64 KiB; using the default settings", false, false},
-    {"just_fits", [](const std::string& p) { WriteFile(p, PaddedTo(kBound)); }, "", false, false},
+     "is larger than 64 KiB", "it is larger than 64 KiB (nothing was written)", false},
+    {"just_fits", [](const std::string& p) { WriteFile(p, PaddedTo(kBound)); }, "", "", false},
     {"unreadable",
      [](const std::string& p) {
-         WriteFile(p, FormatSettings(kEverything));
-         fs::permissions(p, fs::perms::none);
+         WriteFile(p, kWritten);
+         fs::permissions(p, fs::perms::owner_write);
      },
-     "cannot be read (permission denied)", true, true},
+     "cannot be read (permission denied)", "it cannot be read (permission denied)", true},
 };
 
 class SettingsFileKinds : public SettingsFile, public ::testing::WithParamInterface<FileCase> {
@@ -163,13 +195,15 @@ protected:
     void SetUp() override {
         SettingsFile::SetUp();
         fs::create_directories(fs::path(path_).parent_path());
-        GetParam().make(path_);
-        before_ = Kind();
     }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ignored);
         SettingsFile::TearDown();
+    }
+    void Make() {
+        GetParam().make(path_);
+        before_ = Kind();
     }
     // What stands there, and what it holds if it is a file of no great size.
     std::string Kind() const {
@@ -178,65 +212,62 @@ protected:
         if (fs::is_regular_file(status) && fs::file_size(path_) <= kBound) return "file: " + ReadFile(path_);
         return "kind " + std::to_string(static_cast<int>(status.type()));
     }
-    bool ReadAsRoot() const { return GetParam().rootReads && geteuid() == 0; }
+    bool Read() const { return GetParam().warning[0] == '\0' || (GetParam().rootReads && geteuid() == 0); }
     std::string Warned(const std::string& problem) const { return "zoklad: " + path_ + ": " + problem + "\n"; }
     std::string before_;
 };
 
 TEST_P(SettingsFileKinds, LoadedWithOneWarningAtMostThenSavedOrLeftAlone) {
+    Make();
     // In a child first: were a pipe read, it would wait here for a writer for good.
     ASSERT_EXIT(
         {
             alarm(5);
-            LoadSettings(path_);
+            Load();
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     const FileCase& row = GetParam();
-    StoredSettings loaded;
-    const std::string load = Stderr([&] { loaded = LoadSettings(path_).window; });
-    const bool read = ReadAsRoot() || row.warning[0] == '\0';
-    if (read) {
+    LoadedSettings loaded;
+    const std::string load = Stderr([&] { loaded = Load(); });
+    if (Read()) {
         EXPECT_EQ(load, "");
-        EXPECT_EQ(loaded, kEverything);
+        EXPECT_EQ(loaded.settings, WindowOnly(kEverything));
     } else {
-        EXPECT_EQ(load, Warned(row.warning + std::string(row.kept ? kKeptWarning : "")));
-        EXPECT_EQ(loaded, StoredSettings{});
+        EXPECT_EQ(load, Warned(row.warning + std::string(kKeptWarning)));
+        EXPECT_EQ(loaded.settings, Settings{});
     }
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    if (row.kept && !ReadAsRoot()) {
-        EXPECT_EQ(Kind(), before_);
-    } else {
-        EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything));
-    }
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(Kind(), before_);
+    EXPECT_EQ(FilesBeside(), 1u);
 }
 
-class SettingsNotAFile : public SettingsFileKinds {};
-
-// Saved without a load first, what is not a regular file is the one warning.
-TEST_P(SettingsNotAFile, IsNotSavedOver) {
+// Found by the save where the load found nothing, each is one warning, and is
+// left as it is with nothing beside it.
+TEST_P(SettingsFileKinds, FoundByTheSaveIsNotSavedOver) {
+    const LoadedSettings loaded = Load();
+    Make();
     const FileCase& row = GetParam();
     ASSERT_EXIT(
         {
             alarm(5);
-            SaveSettings(path_, kEverything);
+            SaveSettings(loaded, kEverything);
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string save = Stderr([&] { SaveSettings(path_, kEverything); });
-    const std::string problem = row.warning[0] == 'c' ? "cannot be saved (too many levels of symbolic links)"
-                                                      : std::string(row.warning) + "; the settings are not saved";
-    EXPECT_EQ(save, Warned(problem));
+    const std::string save = Stderr([&] { SaveSettings(loaded, kEverything); });
+    if (Read()) {
+        EXPECT_EQ(save, "");
+    } else {
+        EXPECT_EQ(save, "zoklad: settings: cannot write \"" + path_ + "\": " + row.saveWarning +
+                            "; the settings are not saved\n");
+    }
     EXPECT_EQ(Kind(), before_);
-    // And no temporary file was left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(FilesBeside(), 1u);
 }
 
-std::string RowName(const ::testing::TestParamInfo<FileCase>& row) { return row.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(NotFiles, SettingsFileKinds, ::testing::ValuesIn(kNotFiles), RowName);
-INSTANTIATE_TEST_SUITE_P(Files, SettingsFileKinds, ::testing::ValuesIn(kFiles), RowName);
-INSTANTIATE_TEST_SUITE_P(NotFiles, SettingsNotAFile, ::testing::ValuesIn(kNotFiles), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsFileKinds, ::testing::ValuesIn(kFileCases),
+                         [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 // A run's output named as the settings file, however it is spelled, is refused
 // before the game: the settings would be written over it, or it over them.
@@ -261,7 +292,7 @@ protected:
 
 TEST_P(SettingsAsOutput, IsRefusedBeforeTheGame) {
     const OutputCase& row = GetParam();
-    if (row.settingsExist) Write(FormatSettings(kEverything));
+    if (row.settingsExist) Write(kWritten);
     const std::string output = (folder_ / row.spelled).string();
     ProgramSetUp setUp;
     setUp.set = {"XDG_CONFIG_HOME=" + folder_.string()};
@@ -278,7 +309,7 @@ TEST_P(SettingsAsOutput, IsRefusedBeforeTheGame) {
     EXPECT_NE(said.find(" is the game's settings file "), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     if (row.settingsExist) {
-        EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything));
+        EXPECT_EQ(ReadFile(path_), kWritten);
     } else {
         EXPECT_FALSE(fs::exists(path_));
     }

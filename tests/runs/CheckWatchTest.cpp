@@ -23,9 +23,20 @@ StateFields Now() { return now; }
 
 StateFields HeroAt(float x) { return {{"heroX", x}}; }
 
-// A check taken after `keysBefore` keys, with the hero at `x`, on the screen as it stands.
-RunCheck CheckAt(std::size_t keysBefore, float x, int keyLine = 0) {
-    return {keysBefore, CheckOf(HeroAt(x), ActiveScreen()), 0, keyLine};
+struct At {
+    std::size_t keysBefore;
+    float x;
+    int keyLine = 0;
+};
+
+// Checks taken after each's keys with the hero at its x, on the screen as it stands.
+RunChecks ChecksAt(const std::vector<At>& ats) {
+    RunChecks checks;
+    for (const At& at : ats) {
+        const GameCheck check = CheckOf(HeroAt(at.x), ActiveScreen());
+        EXPECT_TRUE(checks.Add({at.keysBefore, check.hash, 0, at.keyLine}, check.fields));
+    }
+    return checks;
 }
 
 // Reads `keys` keys, the hero standing at the count read so far, each after
@@ -46,7 +57,7 @@ void FreshRun() {
 }
 
 // A watch of `checks` that notes each difference it tells in `told`.
-CheckWatch Watching(std::vector<RunCheck> checks, std::size_t keys, std::vector<RunDifference>& told) {
+CheckWatch Watching(RunChecks checks, std::size_t keys, std::vector<RunDifference>& told) {
     return CheckWatch(std::move(checks), keys, Now, [&told](const RunDifference& d) { told.push_back(d); });
 }
 
@@ -54,13 +65,12 @@ TEST(CheckWatch, TheFirstCheckThatFailsIsToldAtOnceAndTheRestAreLeft) {
     FreshRun();
     std::vector<RunDifference> told;
     // The check after key 4 says the hero stood at 40.
-    CheckWatch watch = Watching({CheckAt(0, 0), CheckAt(2, 2), CheckAt(4, 40, 3), CheckAt(5, 50)}, 6, told);
+    CheckWatch watch = Watching(ChecksAt({{0, 0}, {2, 2}, {4, 40, 3}, {5, 50}}), 6, told);
     ReadKeys(watch, 5);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].afterKeys, 4u);
     EXPECT_EQ(told[0].keyLine, 3);
     EXPECT_EQ(told[0].what, "heroX 40 \u2260 4");
-    EXPECT_EQ(watch.Held(), 2u);
     // The check after key 5 fails too, but the replay has gone apart already.
     watch.AtKeyRead();
     watch.AtEnd(true);
@@ -72,37 +82,40 @@ TEST(CheckWatch, TheFirstCheckThatFailsIsToldAtOnceAndTheRestAreLeft) {
 TEST(CheckWatch, AtTheEndAGameThatEndedItselfIsHeldToTheRun) {
     struct Case {
         const char* what;
-        std::vector<RunCheck> checks;
+        std::vector<At> checks;
         std::size_t runKeys, read;
         bool ended;
-        std::optional<std::string> told;  // what differs, if anything
-        std::size_t held;
+        std::optional<std::string> told;       // what differs, if anything
+        std::optional<std::size_t> unreached;  // else the first check the replay stopped before
     };
     FreshRun();  // the checks are of its screen, which stays blank
     const Case cases[] = {
         {"ended before the run's last key",
-         {CheckAt(0, 0), CheckAt(3, 3)},
+         {{0, 0}, {3, 3}},
          5,
          3,
          true,
          "the game ended there, 2 keys before the run did",
-         1},
-        {"ended, and its last check holds", {CheckAt(0, 0), CheckAt(3, 3)}, 3, 3, true, std::nullopt, 2},
-        {"ended, and its last check fails", {CheckAt(0, 0), CheckAt(3, 9)}, 3, 3, true, "heroX 9 \u2260 3", 1},
-        {"stopped by the window before the run's end", {CheckAt(0, 0), CheckAt(3, 3)}, 5, 2, false, std::nullopt, 1},
-        {"a plain script, which may go on past the game's end", {}, 5, 3, true, std::nullopt, 0},
+         std::nullopt},
+        {"ended, and its last check holds", {{0, 0}, {3, 3}}, 3, 3, true, std::nullopt, std::nullopt},
+        {"ended, and its last check fails", {{0, 0}, {3, 9}}, 3, 3, true, "heroX 9 \u2260 3", std::nullopt},
+        {"stopped by the window before the run's end", {{0, 0}, {3, 3}}, 5, 2, false, std::nullopt, 3},
+        {"a plain script, which may go on past the game's end", {}, 5, 3, true, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshRun();
         std::vector<RunDifference> told;
-        CheckWatch watch = Watching(c.checks, c.runKeys, told);
+        CheckWatch watch = Watching(ChecksAt(c.checks), c.runKeys, told);
         // A game ends itself only right after it reads a key: the watch hears of no further read.
         ReadKeys(watch, c.read);
         watch.AtEnd(c.ended);
-        EXPECT_EQ(watch.Held(), c.held);
         if (!c.told) {
             EXPECT_TRUE(told.empty()) << told.front().what;
+            ASSERT_EQ(watch.Unreached() != nullptr, c.unreached.has_value());
+            if (c.unreached) {
+                EXPECT_EQ(watch.Unreached()->keysBefore, *c.unreached);
+            }
             continue;
         }
         ASSERT_EQ(told.size(), 1u);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,19 @@ TEST(GameCheck, WrittenAsSixteenLowerCaseHexDigits) {
 
 TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
     GameCheck recorded{1, kFields};
-    GameCheck now{2, kFields};
+    GameCheck now{1, kFields};
+    EXPECT_EQ(CheckDifference(recorded, now), std::nullopt);
+    now.hash = 2;
     EXPECT_EQ(CheckDifference(recorded, now), "the screen differs (check 0000000000000001 \u2260 0000000000000002)");
     now.fields[2].second = 320;
     now.fields[6].second = 0;
     EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
+    // A value edited under the right hash differs as much as a wrong hash.
+    recorded.fields[2].second = 999;
+    EXPECT_EQ(CheckDifference(recorded, GameCheck{1, kFields}), "heroX 999 \u2260 315");
+    // A recording may give fewer variables than the game has, not others.
+    EXPECT_EQ(CheckDifference({1, {{"heroX", 315}}}, {1, kFields}), std::nullopt);
+    EXPECT_EQ(CheckDifference({1, {{"lives", 3}}}, {1, kFields}), "the game has no variable \"lives\"");
 }
 
 // The state of a screen with the given rows printed on it, parsed back.

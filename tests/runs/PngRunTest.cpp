@@ -15,6 +15,17 @@
 
 namespace {
 
+// The run a picture carries, gathered from the pieces it is handed on in.
+Result<std::string> RunOf(std::string_view png, const Inflate& inflate = ZlibInflate) {
+    std::string run;
+    const Status read = RunInPng(png, "shot.png", inflate, [&run](std::string_view piece) {
+        run += piece;
+        return Ok();
+    });
+    if (!read) return Failure{read.error()};
+    return run;
+}
+
 // The screen as --screenshot saves it, carrying `run`.
 std::string Picture(std::string_view run) {
     const Result<std::string> png = ScreenshotPng(Screen(), run);
@@ -70,26 +81,31 @@ TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
                     Chunk("zTXt", keyword + '\0' + Packed(kRun))),
     };
     for (const std::string& png : cases) {
-        const Result<std::string> run = RunInPng(png, "shot.png", ZlibInflate);
+        const Result<std::string> run = RunOf(png);
         ASSERT_TRUE(run.ok()) << run.error();
         EXPECT_EQ(*run, kRun);
     }
 }
 
 // What the unpacker passed in says goes into the message; what it unpacks past
-// the most a run may be is refused, however it unpacks.
+// the most a run may be is refused, however it unpacks; what the run's reader
+// refuses comes back as it is.
 TEST(PngRun, TheUnpackerPassedInIsHeldToTheRunsBounds) {
     const std::string png = Picture(kRun);
-    const Inflate fails = [](std::string_view, std::size_t) -> Result<std::string> {
+    const Inflate fails = [](std::string_view, const TextPieces&) -> Status {
         return Failure{"cannot be unpacked (no unpacker here)"};
     };
-    const Inflate endless = [](std::string_view, std::size_t most) -> Result<std::string> {
-        return std::string(most + 1, ' ');
+    const Inflate endless = [](std::string_view, const TextPieces& each) -> Status {
+        const std::string piece(65536, ' ');
+        for (;;) {
+            if (Status taken = each(piece); !taken) return taken;
+        }
     };
-    EXPECT_EQ(RunInPng(png, "shot.png", fails).error(),
-              "shot.png: its run chunk cannot be unpacked (no unpacker here)");
-    EXPECT_EQ(RunInPng(png, "shot.png", endless).error(),
-              "shot.png: its run is longer than 64 MiB, the most a picture's run may be");
+    EXPECT_EQ(RunOf(png, fails).error(), "shot.png: its run chunk cannot be unpacked (no unpacker here)");
+    EXPECT_EQ(RunOf(png, endless).error(), "shot.png: its run is longer than 64 MiB, the most a picture's run may be");
+    const Status refused = RunInPng(png, "shot.png", ZlibInflate,
+                                    [](std::string_view) -> Status { return Failure{"shot.png: line 2: no"}; });
+    EXPECT_EQ(refused.error(), "shot.png: line 2: no");
 }
 
 TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
@@ -118,7 +134,7 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         {"GIF89a", "shot.png: is not a PNG picture"},
     };
     for (const Case& c : cases) {
-        const Result<std::string> run = RunInPng(c.png, "shot.png", ZlibInflate);
+        const Result<std::string> run = RunOf(c.png);
         EXPECT_FALSE(run.ok()) << c.message;
         EXPECT_EQ(run.error(), c.message);
     }

@@ -26,21 +26,26 @@ std::vector<Key> Keys(std::string_view script) {
 TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     std::vector<Key> keys = Keys("Space Enter");
     for (int i = 0; i < 20; ++i) keys.push_back(ExtendedKey(keycode::kRight));
-    const std::vector<RunCheck> checks = {
-        {0, {0x0123456789abcdefULL, kFields}}, {1, {0xfedcba9876543210ULL, {{"heroX", -0.5f}}}}, {22, {42, {}}}};
+    StateFields moved = kFields;
+    moved[2].second = -0.5f;
+    RunChecks checks;
+    ASSERT_TRUE(checks.Add({0, 0x0123456789abcdefULL}, kFields));
+    ASSERT_TRUE(checks.Add({1, 0xfedcba9876543210ULL}, moved));
+    ASSERT_TRUE(checks.Add({22, 42}, kFields));
     const std::string text = FormatRun(keys, checks);
-    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef stage=1 "
-                                 "briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\nSpace\n"
-                                 "# check fedcba9876543210 heroX=-0.5\nEnter Right"))
+    const std::string variables = " stage=1 briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\n";
+    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef" + variables +
+                                 "Space\n# check fedcba9876543210 stage=1 briefed=1 heroX=-0.5 heroY=20.5 "
+                                 "boxKilled=0 escaped=0 stance=1 facing=2\nEnter Right"))
         << text;
-    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a\n")) << text;
+    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a" + variables)) << text;
     const Result<RunScript> read = ParseRun(text, "run");
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->keys, keys);
     ASSERT_EQ(read->checks.size(), checks.size());
     for (std::size_t i = 0; i < checks.size(); ++i) {
         EXPECT_EQ(read->checks[i].keysBefore, checks[i].keysBefore);
-        EXPECT_EQ(read->checks[i].check, checks[i].check);
+        EXPECT_EQ(read->checks.Check(i), checks.Check(i));
     }
     // Where each check is, and the key before it: line 2 comes before any key.
     EXPECT_EQ(read->checks[0].line, 2);

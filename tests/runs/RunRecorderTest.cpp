@@ -41,10 +41,11 @@ std::vector<std::size_t> ChecksOf(const std::string& run) {
     if (!read) return {};
     EXPECT_EQ(read->keys, KeysRead());
     std::vector<std::size_t> at;
-    for (const RunCheck& check : read->checks) {
-        const StateFields then = {{"heroX", static_cast<float>(check.keysBefore)}};
-        EXPECT_EQ(check.check, CheckOf(then, ActiveScreen())) << check.keysBefore;
-        at.push_back(check.keysBefore);
+    for (std::size_t i = 0; i < read->checks.size(); ++i) {
+        const std::size_t keysBefore = read->checks[i].keysBefore;
+        const StateFields then = {{"heroX", static_cast<float>(keysBefore)}};
+        EXPECT_EQ(read->checks.Check(i), CheckOf(then, ActiveScreen())) << keysBefore;
+        at.push_back(keysBefore);
     }
     return at;
 }
