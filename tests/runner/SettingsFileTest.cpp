@@ -26,10 +26,10 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 const StoredSettings kEverything{false, WindowSize{1000, 750}, Scaling::Integer};
+// What a game that found no file writes, kEverything as it closes.
+const std::string kWritten = "[window]\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n";
+
 Settings WindowOnly(const StoredSettings& window) { return {window, std::nullopt, {}}; }
-// What a game that found no file writes, kEverything as it closes: its text is
-// runs/Settings' to make, and its tests'.
-const std::string kWritten = MergeSettings("", WindowOnly(kEverything));
 
 constexpr const char* kKeptWarning = "; using the default settings, and it is left as it is";
 
