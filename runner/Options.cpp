@@ -163,6 +163,10 @@ constexpr KnownOption kKnownOptions[] = {
                "window paces it, looping.",
      .output = OutputKind::Gif, .once = true,
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
+    {.name = "--gif-keys", .help = "show the keys the game reads in a strip under the GIF's picture",
+     .manual = "With `--gif`: show the keys in a strip under the GIF's picture, by their names in key scripts, in\n"
+               "the game's own font and colours: each as the game reads it, bright, after the keys before it.",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::gifKeys, o); }},
     {.name = "--verify", .argument = "FILE...", .help = "replay each run or picture and say whether it still holds",
      .manual = "Replay each run or picture headless, several at once, and print one line for each: whether it\n"
                "verified, or the key after which the game no longer matches its checks and what differs.\n"
@@ -271,6 +275,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (!options.gifPath.empty() && !options.headless) {
         return Failure{"--gif plays the run without a window: add --headless"};
     }
+    if (options.gifKeys && options.gifPath.empty()) return Failure{"--gif-keys shows the keys in a GIF: add --gif FILE"};
     return options;
 }
 

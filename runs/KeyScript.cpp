@@ -75,6 +75,8 @@ Result<Key> Numbered(const NumberedForm& form, std::string_view token) {
     return Key(MakeKey(form.extended, code));
 }
 
+}  // namespace
+
 std::string TokenFor(Key packed) {
     const KeyText key = packed.Text();
     for (const NamedKey& named : kNamedKeys) {
@@ -88,8 +90,6 @@ std::string TokenFor(Key packed) {
     }
     return std::string(kExt.prefix) + std::to_string(static_cast<unsigned char>(key[1]));
 }
-
-}  // namespace
 
 Result<Key> ParseKey(std::string_view token) {
     for (const NamedKey& named : kNamedKeys) {
