@@ -91,12 +91,12 @@ private:
         Streamed(const Streamed&) = delete;
         Streamed& operator=(const Streamed&) = delete;
 
-        int folder = -1;          // the temporary file's: the output's own
-        Temporary temp;           // for Replaced
-        bool private_ = false;    // created for its owner alone, to take on a replaced file's mode
-        UniqueFd through;         // for Through: the device or pipe, opened at the start
-        std::string pending;      // the bytes not yet written out
-        bool wentOut = false;     // a device, pipe or descriptor took some
+        int folder = -1;                    // the temporary file's: the output's own
+        Temporary temp;                     // for Replaced
+        bool private_ = false;              // created for its owner alone, to take on a replaced file's mode
+        UniqueFd through;                   // for Through: the device or pipe, opened at the start
+        std::string pending;                // the bytes not yet written out
+        bool wentOut = false;               // a device, pipe or descriptor took some
         std::optional<std::string> failed;  // why the stream stopped
     };
 

@@ -137,7 +137,7 @@ Result<std::size_t> CodedSize(const GifFrame& frame, const Coded& coded, const s
 
 // Writes one frame, its pixels coded whichever way comes out smallest.
 Status PutFrame(GifFileType& gif, const GifFrame& frame, const std::array<std::uint8_t, kPalette.size()>& entry,
-           const std::vector<ColourMap>& coding) {
+                const std::vector<ColourMap>& coding) {
     std::array<bool, kPalette.size()> used{};
     bool anyKept = false;
     for (const std::uint8_t pixel : frame.pixels) {
@@ -234,7 +234,7 @@ struct GifWriter::Encoder {
     std::array<std::uint8_t, kPalette.size()> entry{};  // each palette colour's place in the table
     GifColorType colours[kPalette.size()]{};
     std::vector<ColourMap> coding;
-    std::string bytes;  // written by giflib, not yet taken by the sink
+    std::string bytes;                           // written by giflib, not yet taken by the sink
     std::unique_ptr<GifFileType, CloseGif> gif;  // after `bytes`, which its closing writes into
     std::optional<Failure> failed;
 };

@@ -160,12 +160,14 @@ constexpr KnownOption kKnownOptions[] = {
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
     {.name = "--gif", .argument = "FILE", .help = "write the run as an animated GIF to FILE (with --headless)",
      .manual = "With `--headless`: write the run as an animated GIF to *FILE*, in the game's colours, paced as a\n"
-               "window paces it, looping.",
+               "window paces it, looping; written as the run plays, so that a run of any length takes little\n"
+               "memory.",
      .output = OutputKind::Gif, .once = true,
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
-    {.name = "--gif-keys", .help = "show the keys the game reads in a strip under the GIF's picture",
-     .manual = "With `--gif`: show the keys in a strip under the GIF's picture, by their names in key scripts, in\n"
-               "the game's own font and colours: each as the game reads it, bright, after the keys before it.",
+    {.name = "--gif-keys", .help = "show the keys the game reads under the GIF (with --gif)",
+     .manual = "With `--gif`: show the keys the game reads in a strip under the GIF's picture, by their names in\n"
+               "key scripts, in the game's own font: each in the frame where the game reads it, bright, and\n"
+               "those before it dim.",
      .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::gifKeys, o); }},
     {.name = "--verify", .argument = "FILE...", .help = "replay each run or picture and say whether it still holds",
      .manual = "Replay each run or picture headless, several at once, and print one line for each: whether it\n"
@@ -275,7 +277,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (!options.gifPath.empty() && !options.headless) {
         return Failure{"--gif plays the run without a window: add --headless"};
     }
-    if (options.gifKeys && options.gifPath.empty()) return Failure{"--gif-keys shows the keys in a GIF: add --gif FILE"};
+    if (options.gifKeys && options.gifPath.empty())
+        return Failure{"--gif-keys shows the keys in a GIF: add --gif FILE"};
     return options;
 }
 

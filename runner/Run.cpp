@@ -42,8 +42,8 @@ constexpr int kExitBadInput = 2;
 // in their order.
 OutputFile& GifFile(const Options& options, std::vector<OutputFile>& files) {
     const std::vector<AskedOutput> asked = OutputFiles(options);
-    const auto gif =
-        std::find_if(asked.begin(), asked.end(), [](const AskedOutput& output) { return output.kind == OutputKind::Gif; });
+    const auto gif = std::find_if(asked.begin(), asked.end(),
+                                  [](const AskedOutput& output) { return output.kind == OutputKind::Gif; });
     return files[static_cast<std::size_t>(gif - asked.begin())];
 }
 

@@ -56,7 +56,7 @@ private:
     std::optional<GifKeysStrip> strip_;
     const int height_;  // the screen's, and the strip's
     GifWriter writer_;
-    double clock_ = 0;  // the run's paced time so far, in microseconds
+    double clock_ = 0;              // the run's paced time so far, in microseconds
     std::optional<GifFrame> last_;  // the latest frame, not yet written: its delay may still grow
     Pixels shown_;                  // the picture as the frames so far leave it
     // The frame still being filmed: what it shows, and when it started showing.

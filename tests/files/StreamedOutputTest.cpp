@@ -53,7 +53,8 @@ protected:
 
     Names Listing() const {
         Names names;
-        for (const auto& entry : fs::directory_iterator(scratch_.Path())) names.insert(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(scratch_.Path()))
+            names.insert(entry.path().filename().string());
         return names;
     }
 
@@ -227,7 +228,8 @@ void HearStop(int) { ++stopsHeard; }
 // the wait, which gives up once the reader takes nothing for a while, and is
 // passed on, for the run to stop.
 TEST_F(StreamedOutput, AStopWhileAFullPipeIsWaitedForIsPassedOn) {
-    struct sigaction hear {}, before {};
+    struct sigaction hear {
+    }, before{};
     hear.sa_handler = HearStop;
     sigemptyset(&hear.sa_mask);
     ASSERT_EQ(sigaction(SIGINT, &hear, &before), 0);

@@ -257,8 +257,8 @@ std::vector<Word> StripOf(const std::vector<std::uint8_t>& picture) {
         std::uint8_t ink[Screen::kCellHeight] = {};
         for (int y = 0; y < Screen::kCellHeight; ++y) {
             for (int x = 0; x < Screen::kCellWidth; ++x) {
-                const int pixel =
-                    picture[static_cast<std::size_t>((kTextTop + y) * Screen::kWidth + column * Screen::kCellWidth + x)];
+                const int pixel = picture[static_cast<std::size_t>((kTextTop + y) * Screen::kWidth +
+                                                                   column * Screen::kCellWidth + x)];
                 if (pixel == 0) continue;
                 ink[y] |= static_cast<std::uint8_t>(0x80 >> x);
                 EXPECT_TRUE(colour == 0 || colour == pixel) << "column " << column << " is in two colours";
@@ -296,8 +296,8 @@ TEST_F(Gifs, TheKeysStripShowsEachKeyInTheFrameWhereTheGameReadsIt) {
     const std::vector<std::string> keys = {"Space", "Enter", "PgDn", "Right", "Right", "Space", "Esc"};
     std::string script;
     for (const std::string& key : keys) script += key + " ";
-    const ProgramRun run = RunProgram({"--headless", "--keys", script, "--gif-keys", "--gif", Path("k.gif"),
-                                       "--screenshot", Path("end.png")});
+    const ProgramRun run = RunProgram(
+        {"--headless", "--keys", script, "--gif-keys", "--gif", Path("k.gif"), "--screenshot", Path("end.png")});
     ASSERT_EQ(run.status, 0) << run.err;
     const DecodedGif gif = DecodeGif(Path("k.gif"));
     EXPECT_EQ(gif.width, Screen::kWidth);
@@ -310,7 +310,8 @@ TEST_F(Gifs, TheKeysStripShowsEachKeyInTheFrameWhereTheGameReadsIt) {
         const std::vector<Word> strip = StripOf(picture);
         ASSERT_LE(strip.size(), keys.size());
         std::vector<Word> expected;
-        for (std::size_t i = 0; i < strip.size(); ++i) expected.push_back({keys[i], i + 1 == strip.size() ? kNewest : kOlder});
+        for (std::size_t i = 0; i < strip.size(); ++i)
+            expected.push_back({keys[i], i + 1 == strip.size() ? kNewest : kOlder});
         EXPECT_EQ(strip, expected) << "frame " << shown.size();
         if (!shown.empty()) {
             EXPECT_GE(strip.size(), shown.back()) << "frame " << shown.size();
@@ -322,8 +323,8 @@ TEST_F(Gifs, TheKeysStripShowsEachKeyInTheFrameWhereTheGameReadsIt) {
     // Leaving the title page and the briefing, the key shows in the frame where
     // its screen goes (with any read less than a frame's 20 ms after it).
     for (std::size_t read : {1u, 2u}) {
-        const auto at =
-            std::find_if(shown.begin(), shown.end(), [read](std::size_t count) { return count >= read; }) - shown.begin();
+        const auto at = std::find_if(shown.begin(), shown.end(), [read](std::size_t count) { return count >= read; }) -
+                        shown.begin();
         ASSERT_GT(at, 0);
         EXPECT_TRUE(ScreenOf(gif.pictures[at]) != ScreenOf(gif.pictures[at - 1])) << "key " << read;
     }
