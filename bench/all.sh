@@ -40,6 +40,8 @@ done
 /usr/bin/time -f '%M' "$game" --headless --keys-file "$out/big.keys" 2>"$out/big"
 note "the GIF of a run"
 bench/gif.sh "$game" >"$out/gif"
+note "what a run costs to hold"
+bench/bounds.py "$game" >"$out/bounds"
 note "the browser bench"
 bench/web_bench.sh >"$out/web" 2>&1 || {
     cat "$out/web" >&2
@@ -120,6 +122,19 @@ row "headless keys per second" \
     "see below"
 row "peak memory for a 54 MB key script (27 million keys)" \
     "$(awk '{ printf "%.1f", $1 / 1024 }' "$out/big") MB" "see below"
+
+# A line of bounds.py: "NAME  X MB  beside Y MB  ratio R (at most M)" gives "X Y R".
+bounds() { awk -v name="$1" 'index($0, name) == 1 { for (i = 1; i <= NF; ++i) if ($i == "MB") { m[++n] = $(i - 1) }
+                                                    else if ($i == "ratio") r = $(i + 1); print m[1], m[2], r }' "$out/bounds"; }
+read -r long short ratio < <(bounds "--verify 50,000 keys / 5,000, largest process")
+read -r many few files < <(bounds "--verify 1,000 files / 10, largest process")
+row "peak memory of \`--verify\`: 50,000 keys beside 5,000; 1,000 files beside 10" \
+    "$long MB / $short MB (ratio $ratio); $many MB / $few MB (ratio $files)" '`bench/bounds.py build/bench/zoklad`'
+worst=$(awk '/^the field bomb|^16 variables|^a bare check|^keys alone/ { for (i = 1; i <= NF; ++i) if ($i == "MB") { print $(i - 1); break } }' \
+    "$out/bounds" | sort -n | tail -1)
+read -r bomb bound _ < <(bounds "the field bomb, picture, --keys-file")
+row "peak memory reading a 63 MiB run (the field bomb; the densest runs let through)" \
+    "$bomb MB; $worst MB at worst (bound, three times the run: $bound MB)" "the same"
 
 read -r wasm js kib < <(sed -n 's/^gzip -9 size: zoklad.wasm \([0-9]*\) B + zoklad.js \([0-9]*\) B = \([0-9]*\) KiB/\1 \2 \3/p' "$out/web")
 row "browser: download, gzipped" "$kib KiB (\`zoklad.wasm\` $wasm B + \`zoklad.js\` $js B)" '`bench/web_bench.sh`'

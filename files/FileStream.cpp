@@ -1,6 +1,7 @@
 #include "files/FileStream.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,25 @@
 #include "files/UniqueFd.h"
 #include "messages/Messages.h"
 
+namespace {
+
+// A FIFO opened for reading has nothing to read, and reads as ended, until a
+// writer comes: waited for, and said after a second, as an output waits for
+// its reader. A stop signal ends the wait as it ends the program then.
+void AwaitWriter(int fd, const NamedFile& file) {
+    constexpr int kSayAfterMs = 1000;
+    pollfd ready{fd, POLLIN, 0};
+    int waited = 0;
+    while ((waited = poll(&ready, 1, kSayAfterMs)) < 0 && errno == EINTR) {
+    }
+    if (waited != 0) return;
+    Report(file.option + ": waiting for a writer of " + Quoted(file.path));
+    while (poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
 Result<std::optional<FileIdentity>> ReadFileStream(const NamedFile& file,
                                                    const std::function<Status(std::string_view piece)>& each) {
     const bool standardInput = file.path == "-";
@@ -18,12 +38,19 @@ Result<std::optional<FileIdentity>> ReadFileStream(const NamedFile& file,
     };
     UniqueFd opened;
     if (!standardInput) {
-        opened.reset(open(file.path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+        // Opened without waiting, so that a FIFO with no writer yet is waited
+        // for below, where the wait can be said.
+        opened.reset(open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!opened) return fail(errno);
     }
     const int fd = standardInput ? STDIN_FILENO : opened.get();
     struct stat info {};
     if (fstat(fd, &info) != 0) return fail(errno);
+    if (!standardInput) {
+        if (S_ISFIFO(info.st_mode)) AwaitWriter(fd, file);
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(errno);
+    }
     std::string piece(kFileStreamPiece, '\0');
     for (;;) {
         // A directory opens fine here; the read is what fails, with EISDIR.

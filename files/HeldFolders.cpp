@@ -39,10 +39,15 @@ std::deque<std::string> NamesOf(std::string_view path) {
 // a world-writable one.
 bool SharedFolder(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0; }
 
+// What a walk trusts: an output's, the outputs' rule for links; a kept
+// folder's, further, no name of another user's in a shared folder, a folder as
+// well as a link, and it makes the folders that are missing.
+enum class Walk { Output, Kept };
+
 // The walk of one file's path, which counts the links it follows.
 class Resolver {
 public:
-    explicit Resolver(const NamedFile& file) : file_(file) {}
+    Resolver(const NamedFile& file, Walk walk) : file_(file), walk_(walk) {}
 
     // The folder of the last name of `path`, which is relative to `from` (a
     // folder, or AT_FDCWD) unless it starts with '/'. `fromText` names `from` in
@@ -51,7 +56,7 @@ public:
         const bool absolute = path.starts_with('/');
         const std::string text = ParentText(absolute || fromText.empty() ? path : fromText + "/" + path);
         UniqueFd here(openat(absolute ? AT_FDCWD : from, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!here) return CannotWrite(file_, Reason(errno));
+        if (!here) return Fail(Reason(errno));
         std::deque<std::string> names = NamesOf(path);
         while (names.size() > 1) {
             const std::string name = std::move(names.front());
@@ -60,8 +65,19 @@ public:
             UniqueFd next(openat(here.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
             struct stat info {};
             if (!next || fstat(next.get(), &info) != 0) {
-                if (errno == ENOENT) return CannotWrite(file_, "directory " + Quoted(text) + " does not exist");
-                return CannotWrite(file_, Reason(errno));
+                if (errno == ENOENT && walk_ == Walk::Kept) {
+                    if (mkdirat(here.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return Fail(Reason(errno));
+                    names.push_front(name);
+                    continue;
+                }
+                if (errno == ENOENT) return Fail("directory " + Quoted(text) + " does not exist");
+                return Fail(Reason(errno));
+            }
+            struct stat where {};
+            if (walk_ == Walk::Kept && !S_ISLNK(info.st_mode) &&
+                (fstat(here.get(), &where) != 0 || AnotherUsersInShared(where, info))) {
+                return Fail("it leads through " + Quoted(name) +
+                            ", another user's folder in a folder others may write to");
             }
             if (S_ISLNK(info.st_mode)) {
                 Result<std::string> target = LinkTarget(here.get(), next.get(), info, name);
@@ -71,7 +87,7 @@ public:
                 if (target->starts_with('/')) here.reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
                 continue;
             }
-            if (!S_ISDIR(info.st_mode)) return CannotWrite(file_, Reason(ENOTDIR));
+            if (!S_ISDIR(info.st_mode)) return Fail(Reason(ENOTDIR));
             here = std::move(next);
         }
         return Place{std::move(here), text, names.front()};
@@ -84,7 +100,7 @@ public:
             UniqueFd object(openat(place.folder.get(), place.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
             struct stat info {};
             if (!object || fstat(object.get(), &info) != 0) {
-                if (errno != ENOENT) return CannotWrite(file_, Reason(errno));
+                if (errno != ENOENT) return Fail(Reason(errno));
                 found.reset();
                 return Ok();
             }
@@ -103,17 +119,16 @@ public:
 private:
     // What the link `name`, open as `link` in `folder`, leads to.
     Result<std::string> LinkTarget(int folder, int link, const struct stat& info, const std::string& name) {
-        if (++links_ > kMaxLinks) return CannotWrite(file_, Reason(ELOOP));
+        if (++links_ > kMaxLinks) return Fail(Reason(ELOOP));
         struct stat where {};
-        if (fstat(folder, &where) != 0) return CannotWrite(file_, Reason(errno));
-        if (SharedFolder(where) && info.st_uid != where.st_uid && info.st_uid != geteuid()) {
-            return CannotWrite(
-                file_, "it leads through " + Quoted(name) + ", another user's link in a folder others may write to");
+        if (fstat(folder, &where) != 0) return Fail(Reason(errno));
+        if (AnotherUsersInShared(where, info)) {
+            return Fail("it leads through " + Quoted(name) + ", another user's link in a folder others may write to");
         }
         std::string target(static_cast<std::size_t>(info.st_size) + 1, '\0');
         for (;;) {
             const ssize_t got = readlinkat(link, "", target.data(), target.size());
-            if (got < 0) return CannotWrite(file_, Reason(errno));
+            if (got < 0) return Fail(Reason(errno));
             if (static_cast<std::size_t>(got) < target.size()) {
                 target.resize(static_cast<std::size_t>(got));
                 return target;
@@ -122,14 +137,27 @@ private:
         }
     }
 
+    // As the kernel's protected_symlinks has it for links: in a shared folder,
+    // what is neither the follower's nor the folder owner's.
+    static bool AnotherUsersInShared(const struct stat& folder, const struct stat& entry) {
+        return SharedFolder(folder) && entry.st_uid != folder.st_uid && entry.st_uid != geteuid();
+    }
+
+    // One line for what is wrong, as an output's or a kept folder's failures are said.
+    Failure Fail(const std::string& reason) const {
+        if (walk_ == Walk::Kept) return Failure{"cannot make " + file_.path + ": " + reason};
+        return CannotWrite(file_, reason);
+    }
+
     const NamedFile& file_;
+    const Walk walk_;
     int links_ = 0;
 };
 
 }  // namespace
 
 Result<Located> Locate(const NamedFile& file) {
-    Resolver resolver(file);
+    Resolver resolver(file, Walk::Output);
     Result<Place> place = resolver.FolderOf(file.path, AT_FDCWD, "");
     if (!place) return Failure{place.error()};
     Located located{std::move(*place), std::nullopt};
@@ -144,4 +172,13 @@ std::optional<FileIdentity> IdentityAt(const Located& located) {
     struct stat folder {};
     if (fstat(located.place.folder.get(), &folder) != 0) return std::nullopt;
     return FileIdentity{folder.st_dev, folder.st_ino, located.place.name};
+}
+
+Result<UniqueFd> HoldKeptFolder(const std::string& path) {
+    const NamedFile folder{"", path};
+    Result<Place> place = Resolver(folder, Walk::Kept).FolderOf(path + "/", AT_FDCWD, "");
+    if (!place) return Failure{place.error()};
+    UniqueFd held(openat(place->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!held) return Failure{"cannot make " + path + ": " + Reason(errno)};
+    return held;
 }

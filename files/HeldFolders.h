@@ -35,3 +35,11 @@ Result<Located> Locate(const NamedFile& file);
 
 // What a file written at `located` would create or replace.
 std::optional<FileIdentity> IdentityAt(const Located& located);
+
+// A folder the game keeps files in, made where it is missing and held open.
+// Its path is followed as an output's is, and more warily, since the game
+// removes its old files there: in a folder others may write to, no name of
+// another user's is gone through, a folder any more than a link, for either
+// could lead anywhere. One line, "cannot make FOLDER: REASON", says what is
+// wrong.
+Result<UniqueFd> HoldKeptFolder(const std::string& path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "files/KeptMetadata.h"
 #include "files/Outputs.h"
+#include "files/SmallFiles.h"
 #include "files/TemporaryFiles.h"
 #include "files/WritingThrough.h"
 #include "messages/Messages.h"
@@ -34,7 +36,9 @@ std::string Listed(const std::vector<std::string>& paths) {
 // did when a step fails.
 class OutputWriter {
 public:
-    explicit OutputWriter(std::vector<Output>& outputs) : outputs_(outputs) {}
+    // With `rewrite`, each file's contents are made from what it holds as it is replaced.
+    explicit OutputWriter(std::vector<Output>& outputs, const Rewrite* rewrite = nullptr)
+        : outputs_(outputs), rewrite_(rewrite) {}
 
     Status Write() {
         // The devices and pipes opened now, and the descriptors already open.
@@ -117,15 +121,29 @@ private:
             if (!temp) return Failure{temp.error()};
             pending_.push_back({&output, std::move(*temp), {}, exists});
         }
-        Pending& pending = pending_.back();
-        const Sent sent =
-            SendAll(pending.temp.fd.get(), file.stream_ ? file.stream_->pending : output.contents, signals_);
+        return rewrite_ ? Ok() : Fill(pending_.back());
+    }
+
+    // The output's contents on the disk; the rest of a streamed output's.
+    Status Fill(Pending& pending) {
+        const int fd = pending.temp.fd.get();
+        const OutputFile::Streamed* stream = pending.output->file.stream_.get();
+        const Sent sent = SendAll(fd, stream ? stream->pending : pending.output->contents, signals_);
         int error = sent.error;
         // A full disk may only show when the data goes out.
-        if (error == 0 && fsync(pending.temp.fd.get()) != 0) error = errno;
-        if (error == 0 && fstat(pending.temp.fd.get(), &pending.written) != 0) error = errno;
-        if (error != 0) return CannotWrite(file.file_, Reason(error));
+        if (error == 0 && fsync(fd) != 0) error = errno;
+        if (error == 0 && fstat(fd, &pending.written) != 0) error = errno;
+        if (error != 0) return CannotWrite(File(pending), Reason(error));
         return Ok();
+    }
+
+    // The temporary file written afresh from what the file holds now.
+    Status Refill(Pending& pending, std::optional<std::string_view> standing) {
+        pending.output->contents = (*rewrite_)(standing);
+        if (ftruncate(pending.temp.fd.get(), 0) != 0 || lseek(pending.temp.fd.get(), 0, SEEK_SET) != 0) {
+            return CannotWrite(File(pending), Reason(errno));
+        }
+        return Fill(pending);
     }
 
     // The new file takes the output's place. A file there now is the one whose
@@ -145,6 +163,9 @@ private:
                 old.reset(openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
             }
             if (!old && errno == ENOENT) {
+                if (rewrite_) {
+                    if (Status written = Refill(pending, std::nullopt); !written) return written;
+                }
                 if (pending.private_) static_cast<void>(fchmod(pending.temp.fd.get(), NewFileMode()));
                 if (renameat2(folder, temp, folder, name, RENAME_NOREPLACE) == 0 ||
                     (errno == EINVAL && renameat(folder, temp, folder, name) == 0)) {
@@ -163,6 +184,12 @@ private:
             }
             if (!S_ISREG(was.st_mode)) {
                 return CannotWrite(File(pending), "it was replaced during the run by something not a regular file");
+            }
+            if (rewrite_) {
+                if (!readable) return CannotWrite(File(pending), "it cannot be read (" + Reason(EACCES) + ")");
+                const Result<std::string> standing = ReadSmallFile(old.get());
+                if (!standing) return CannotWrite(File(pending), "it " + standing.error());
+                if (Status written = Refill(pending, *standing); !written) return written;
             }
             KeepMetadata(old.get(), readable, was, pending.temp.fd.get());
             if (renameat2(folder, temp, folder, name, RENAME_EXCHANGE) != 0) {
@@ -229,6 +256,7 @@ private:
     }
 
     std::vector<Output>& outputs_;
+    const Rewrite* rewrite_;
     SignalsHeld signals_;
     std::vector<Pending> pending_;
     std::vector<std::string> wentOut_;  // the devices and pipes that took some of their output
@@ -237,9 +265,18 @@ private:
 Status WriteOutputs(std::vector<Output> outputs) { return OutputWriter(outputs).Write(); }
 
 Status WriteOutput(const NamedFile& file, std::string contents) {
-    Result<OutputFile> opened = OutputFile::Open(file);
-    if (!opened) return Failure{opened.error()};
+    Result<OutputFile> found = OutputFile::Found(file);
+    if (!found) return Failure{found.error()};
     std::vector<Output> outputs;
-    outputs.push_back({std::move(*opened), std::move(contents)});
+    outputs.push_back({std::move(*found), std::move(contents)});
     return WriteOutputs(std::move(outputs));
+}
+
+Status RewriteOutput(const NamedFile& file, const Rewrite& rewrite) {
+    Result<OutputFile> found = OutputFile::Found(file);
+    if (!found) return Failure{found.error()};
+    if (!found->Replaces()) return CannotWrite(file, "it is not a regular file");
+    std::vector<Output> outputs;
+    outputs.push_back({std::move(*found), {}});
+    return OutputWriter(outputs, &rewrite).Write();
 }

@@ -16,6 +16,7 @@
 // with the others.
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@
 #include "files/UniqueFd.h"
 #include "messages/Result.h"
 
-class SignalsHeld;
+struct Located;  // files/HeldFolders.h
+class SignalsHeld;  // files/WritingThrough.h
 
 // Where an output goes, found and checked before the game and kept until it is
 // written.
@@ -39,6 +41,13 @@ public:
     // nor another user's in a sticky folder; a descriptor must be open for
     // writing. One line says what is wrong.
     static Result<OutputFile> Open(const NamedFile& file);
+    // As Open, without the temporary file: for a file written at once, whose
+    // own temporary file is that check.
+    static Result<OutputFile> Found(const NamedFile& file);
+    // The same for the file `name` in a folder already held open, `folder`
+    // (`folderText` names it), as the game's kept folders are: never a link.
+    static Result<OutputFile> In(const NamedFile& file, int folder, const std::string& folderText,
+                                 const std::string& name);
 
     const NamedFile& file() const { return file_; }
     // The file this output creates or replaces; none when it is written through
@@ -64,6 +73,7 @@ public:
 
 private:
     friend class OutputWriter;
+    static Result<OutputFile> At(const NamedFile& file, Located located);
     enum class Kind {
         Replaced,    // a regular file, or one to be created: `folder` and `name`
         Through,     // a device or a pipe, opened at the end by `name` in `folder`
@@ -124,10 +134,9 @@ struct Output {
 
 // At the end: every output is written, or none. Each file to replace or create
 // goes to its temporary file first (a streamed one's is written to its end);
-// then the devices and pipes are written
-// (waiting for a FIFO's reader, saying so after a second; INT, TERM or HUP end
-// that wait); only when all that worked do the temporary files take the files'
-// places, each old file kept under the temporary's name until every one has
+// then the devices and pipes are written (waiting for a FIFO's reader, saying
+// so after a second; INT, TERM or HUP end that wait); only when all that
+// worked do the temporary files take the files' places, each old file kept under the temporary's name until every one has
 // succeeded, and put back if one fails. A replaced file keeps its owner and
 // group where the run may give them, its mode without setuid and setgid, its
 // ACL and its extended attributes (security.capability excepted). On a failure
@@ -137,5 +146,17 @@ struct Output {
 Status WriteOutputs(std::vector<Output> outputs);
 
 // One output opened and written at once, for those that are not the run's
-// (the settings file, a screenshot taken with its key).
+// (a screenshot taken with its key, a kept run).
 Status WriteOutput(const NamedFile& file, std::string contents);
+
+// What replaces a small file (files/SmallFiles.h), made from what it holds:
+// none for a file not there.
+using Rewrite = std::function<std::string(std::optional<std::string_view> standing)>;
+
+// One regular file, or one to create, written at once from what it holds as
+// it is replaced (the settings file, edited while the game ran or not): the
+// writer's one look at the file before it swaps the new one in reads it, and
+// `rewrite` makes the new text from that. A file swapped for another meanwhile
+// is looked at again. Anything but a regular file, and one that cannot be read
+// or is larger than a small file, is left as it is.
+Status RewriteOutput(const NamedFile& file, const Rewrite& rewrite);

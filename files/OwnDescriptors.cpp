@@ -1,10 +1,13 @@
 #include "files/OwnDescriptors.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <linux/openat2.h>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -30,4 +33,16 @@ std::optional<OwnDescriptor> OwnDescriptorOn(const struct stat& named) {
         if (!found) found = OwnDescriptor{fd, false};
     }
     return found;
+}
+
+bool NamedThroughDescriptor(const std::string& path) {
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0) {
+        close(static_cast<int>(fd));
+        return false;
+    }
+    return errno == ELOOP || errno == ENOSYS;
 }

@@ -7,3 +7,8 @@
 
 // Opens each of them that is closed on /dev/null.
 Status OpenStandardDescriptors();
+
+// Whether descriptor `fd` was one of them, closed at the start: /dev/null
+// stands in for it, and a file named by it (/dev/stdout with standard output
+// closed) is not the file the player meant.
+bool ClosedAtStart(int fd);

@@ -7,6 +7,16 @@ sigset_t StopSignalSet() {
     return set;
 }
 
+sigset_t StopSignalsHeeded() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const StopSignal& stop : kStopSignals) {
+        struct sigaction now {};
+        if (sigaction(stop.number, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&set, stop.number);
+    }
+    return set;
+}
+
 StopSignalsHeld::StopSignalsHeld() {
     const sigset_t stops = StopSignalSet();
     sigprocmask(SIG_BLOCK, &stops, &before_);

@@ -12,9 +12,13 @@ struct StopSignal {
 
 inline constexpr std::array<StopSignal, 3> kStopSignals{{{SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}}};
 
-// The three signals, for a step that holds them back (sigprocmask) and may wait
-// for one (sigtimedwait).
+// The three signals, for a step that holds them back (sigprocmask).
 sigset_t StopSignalSet();
+
+// Those of them that the program was not started with ignored (as nohup
+// ignores the hang-up), for a wait that takes one (sigtimedwait): one held back
+// is kept for the wait to take even when it is ignored.
+sigset_t StopSignalsHeeded();
 
 // Holds the stop signals back while it lives; one that comes meanwhile is
 // handled when it ends.

@@ -16,14 +16,7 @@ constexpr long kStalledAfterStopMs = 1000;
 
 }  // namespace
 
-SignalsHeld::SignalsHeld() {
-    sigemptyset(&stops_);
-    for (const StopSignal& stop : kStopSignals) {
-        // One the program was started with ignored (as nohup does) stays
-        // ignored: held back, it would be kept for a wait to take.
-        struct sigaction now {};
-        if (sigaction(stop.number, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) sigaddset(&stops_, stop.number);
-    }
+SignalsHeld::SignalsHeld() : stops_(StopSignalsHeeded()) {
     sigprocmask(SIG_BLOCK, &stops_, &blocked_);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

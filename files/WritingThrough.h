@@ -22,7 +22,7 @@ public:
     int Taken() const { return taken_; }
 
 private:
-    sigset_t stops_{};
+    const sigset_t stops_;
     sigset_t blocked_{};
     struct sigaction pipe_ {};
     int taken_ = 0;

@@ -28,11 +28,15 @@ struct PngChunk {
 // picture is cut short"), or of `each`, whose failure comes back as it is.
 Status ForEachPngChunk(std::string_view png, const std::function<Status(const PngChunk& chunk)>& each);
 
-// Unpacks a zlib stream, stopping once it has more than `most` bytes: it gives
-// more than `most` only for a stream that goes on past them. A failure, said as
-// the end of a sentence about the packed text ("does not unpack (the data is
-// damaged)"), is a stream that does not unpack whole.
-using Inflate = std::function<Result<std::string>(std::string_view packed, std::size_t most)>;
+// Hears a text a piece at a time as it is unpacked; a failure of its own ends
+// the unpacking.
+using TextPieces = std::function<Status(std::string_view piece)>;
+// Unpacks a zlib stream, handing `each` the bytes a piece at a time as they
+// come, so that the whole is never held: the reader bounds what it takes. A
+// failure of `each` comes back as it is; the unpacker's own, said as the end of
+// a sentence about the packed text ("does not unpack (the data is damaged)"),
+// is a stream that does not unpack whole.
+using Inflate = std::function<Status(std::string_view packed, const TextPieces& each)>;
 // Packs bytes as a zlib stream; a failure says why it cannot.
 using Deflate = std::function<Result<std::string>(std::string_view bytes)>;
 

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The most bytes handed on at once.
+constexpr std::size_t kPiece = 65536;
+
 // An inflating stream, ended when it goes.
 class Inflating {
 public:
@@ -24,24 +27,24 @@ private:
 
 }  // namespace
 
-Result<std::string> ZlibInflate(std::string_view packed, std::size_t most) {
+Status ZlibInflate(std::string_view packed, const TextPieces& each) {
     Inflating inflating;
     if (!inflating.Started()) return Failure{"cannot be unpacked (zlib cannot start)"};
     z_stream& stream = inflating.Stream();
-    std::string bytes;
-    char buffer[65536];
+    std::string piece(kPiece, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     stream.avail_in = static_cast<uInt>(packed.size());
-    int status = Z_OK;
     // Z_BUF_ERROR: the input ended before the stream did.
-    while (status == Z_OK && bytes.size() <= most) {
-        stream.next_out = reinterpret_cast<Bytef*>(buffer);
-        stream.avail_out = sizeof buffer;
+    for (int status = Z_OK; status != Z_STREAM_END;) {
+        stream.next_out = reinterpret_cast<Bytef*>(piece.data());
+        stream.avail_out = static_cast<uInt>(piece.size());
         status = inflate(&stream, Z_NO_FLUSH);
-        bytes.append(buffer, sizeof buffer - stream.avail_out);
+        if (status != Z_OK && status != Z_STREAM_END) return Failure{"does not unpack (the data is damaged)"};
+        const std::size_t got = piece.size() - stream.avail_out;
+        if (got == 0) continue;
+        if (Status taken = each(std::string_view(piece).substr(0, got)); !taken) return taken;
     }
-    if (bytes.size() <= most && status != Z_STREAM_END) return Failure{"does not unpack (the data is damaged)"};
-    return bytes;
+    return Ok();
 }
 
 Result<std::string> ZlibDeflate(std::string_view bytes) {

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "formats/PngText.h"
 #include "messages/Result.h"
 
 // An Inflate (formats/PngText.h).
-Result<std::string> ZlibInflate(std::string_view packed, std::size_t most);
+Status ZlibInflate(std::string_view packed, const TextPieces& each);
 
 // A Deflate, at zlib's usual level.
 Result<std::string> ZlibDeflate(std::string_view bytes);

@@ -1,5 +1,5 @@
-// Pictures from any bytes, as key files: the run chunk's reader either gives
-// the run's text, no longer than a picture's run may be, or refuses the picture in
+// Pictures from any bytes, as key files: the run chunk's reader either hands
+// on the run's text, no longer than a picture's run may be, or refuses the picture in
 // one printable line that names it.
 //
 // Changed bytes would nearly always break a chunk's CRC and stop the reader at
@@ -44,12 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     std::string png(reinterpret_cast<const char*>(data) + 1, size - 1);
     if ((data[0] & 1) != 0) FixCrcs(png);
-    const Result<std::string> run = RunInPng(png, kSource, ZlibInflate);
+    std::size_t length = 0;
+    const Status run = RunInPng(png, kSource, ZlibInflate, [&length](std::string_view piece) {
+        length += piece.size();
+        return Ok();
+    });
     if (!run) {
         CheckMessage("fuzz_pngrun", run.error(), std::string(kSource) + ": ");
         return 0;
     }
-    if (run->size() > kMostRunBytes) Fail("a run longer than a picture's run may be", kSource);
+    if (length > kMostRunBytes) Fail("a run longer than a picture's run may be", kSource);
     const Result<RunScript> read = ReadRun(png, kSource, ZlibInflate);
     if (!read) CheckMessage("fuzz_pngrun", read.error(), std::string(kSource) + ": ");
     return 0;

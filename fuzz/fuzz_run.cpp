@@ -18,7 +18,7 @@ constexpr std::string_view kSource = "fuzz.keys";
 bool SameChecks(const RunScript& a, const RunScript& b) {
     if (a.checks.size() != b.checks.size()) return false;
     for (std::size_t i = 0; i < a.checks.size(); ++i) {
-        if (a.checks[i].keysBefore != b.checks[i].keysBefore || !(a.checks[i].check == b.checks[i].check)) return false;
+        if (a.checks[i].keysBefore != b.checks[i].keysBefore || !(a.checks.Check(i) == b.checks.Check(i))) return false;
     }
     return true;
 }

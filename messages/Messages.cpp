@@ -13,12 +13,17 @@ void AppendEscaped(unsigned char byte, std::string& out) {
     out += kHex[byte & 15];
 }
 
+void AppendEscaped(char32_t character, std::string& out) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(character >> shift) & 15];
+}
+
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the UTF-8 character starting at `at` that a terminal prints as
-// it is, or 0. Overlong forms and C1 controls (U+0080 to U+009F, which some
-// terminals obey as commands) count as not printable.
-std::size_t PrintableCharacter(std::string_view text, std::size_t at) {
+// The length of the well-formed UTF-8 character starting at `at`, or 0 for a
+// byte that starts none (an overlong form, a surrogate, a stray byte, one cut
+// short).
+std::size_t CharacterLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t length = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -35,33 +40,64 @@ std::size_t PrintableCharacter(std::string_view text, std::size_t at) {
         if (!IsContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
     }
     const auto second = static_cast<unsigned char>(text[at + 1]);
-    if (lead == 0xC2 && second < 0xA0) return 0;
     if (lead == 0xE0 && second < 0xA0) return 0;
+    if (lead == 0xED && second > 0x9F) return 0;
     if (lead == 0xF0 && second < 0x90) return 0;
     if (lead == 0xF4 && second > 0x8F) return 0;
     return length;
 }
 
-}  // namespace
+char32_t CodePoint(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    char32_t code = character.size() == 2 ? lead & 0x1F : character.size() == 3 ? lead & 0x0F : lead & 0x07;
+    for (std::size_t i = 1; i < character.size(); ++i) code = code << 6 | (character[i] & 0x3F);
+    return code;
+}
 
-std::string Echo(std::string_view text) {
-    const bool cut = text.size() > kEchoLength;
-    if (cut) text = text.substr(0, kEchoLength);
-    std::string out;
+// C1 controls, which some terminals obey as commands, and the characters that
+// turn the direction of the text after them, which can make a line read as
+// other than it is.
+bool ShownEscaped(char32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || code == 0x061C || code == 0x200E || code == 0x200F ||
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// `text` Escaped onto `out`; `cut` says that it was shortened, so that a
+// character cut in two at its end is left out rather than escaped.
+void AppendShown(std::string_view text, bool cut, std::string& out) {
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x20 && byte < 0x7F) {
             out += text[at++];
-        } else if (const std::size_t length = byte >= 0x80 ? PrintableCharacter(text, at) : 0) {
-            out += text.substr(at, length);
+        } else if (const std::size_t length = byte >= 0x80 ? CharacterLength(text, at) : 0) {
+            const std::string_view character = text.substr(at, length);
+            if (const char32_t code = CodePoint(character); ShownEscaped(code)) {
+                AppendEscaped(code, out);
+            } else {
+                out += character;
+            }
             at += length;
         } else if (cut && byte >= 0x80 && text.size() - at < 4) {
-            break;  // a character cut in two by the shortening
+            break;
         } else {
             AppendEscaped(byte, out);
             ++at;
         }
     }
+}
+
+}  // namespace
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    AppendShown(text, false, out);
+    return out;
+}
+
+std::string Echo(std::string_view text) {
+    const bool cut = text.size() > kEchoLength;
+    std::string out;
+    AppendShown(cut ? text.substr(0, kEchoLength) : text, cut, out);
     if (cut) out += "...";
     return out;
 }
@@ -82,14 +118,7 @@ std::string Reason(int error) {
 
 std::string ReportLine(std::string_view message) {
     std::string line = "zoklad: ";
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            AppendEscaped(byte, line);
-        } else {
-            line += c;
-        }
-    }
+    AppendShown(message, false, line);
     line += '\n';
     return line;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The pieces of the program's messages. What a message shows of the user's own
-// input (a value, a path, a key token) has its control characters escaped, so
-// that nothing typed reaches the terminal as a command, and a long text is cut
-// short.
+// The pieces of the program's messages. Everything the program prints, the
+// messages and the paths alike, is escaped the one way Escaped has it, so that
+// nothing typed or named reaches the terminal as a command or reorders what it
+// shows; what a message echoes of the user's input is also cut short.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,8 +10,14 @@
 // At most this many bytes of the text are shown, then "...".
 constexpr std::size_t kEchoLength = 60;
 
-// `text` with bytes below 32, DEL, C1 controls and bytes that are not UTF-8 as
-// \xHH, cut after kEchoLength bytes.
+// `text` as a terminal shows it harmlessly: bytes below 32, DEL and bytes that
+// are not UTF-8 as \xHH; C1 controls (U+0080 to U+009F), which some terminals
+// obey as commands, and the invisible characters that turn text's direction
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as \uHHHH.
+// Any other text, a plain path among it, is as it was.
+std::string Escaped(std::string_view text);
+
+// `text` Escaped, cut after kEchoLength bytes.
 std::string Echo(std::string_view text);
 
 // The same in double quotes.
@@ -22,8 +28,8 @@ std::string Reason(int error);
 
 // The one way the program tells the player something: "zoklad: " + `message` on
 // standard error, as one line. Messages are written without the program's name.
-// Control characters that slipped into a message (a newline, an escape) are
-// shown escaped, so it is always one harmless line.
+// The whole message is Escaped, so a newline or an escape that slipped into it
+// (with a path, say) leaves it one harmless line.
 void Report(std::string_view message);
 
 // The line Report writes, newline included, for one that must be made before

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "files/StampedFiles.h"
 #include "messages/Result.h"
 
 inline constexpr std::size_t kKeptRuns = 50;
@@ -14,6 +15,8 @@ inline constexpr std::size_t kKeptRuns = 50;
 // why it cannot be saved.
 Result<std::string> KeepRun(const std::string& run);
 
-// Of a folder's file names, the runs to remove so that the newest `keep` stay.
-// Only names that KeepRun gives count; the others are never touched.
-std::vector<std::string> RunsToRemove(const std::vector<std::string>& names, std::size_t keep);
+// Of a folder's runs, those to remove so that `keep` stay, `kept` (the one just
+// saved) among them whatever its time. The others go oldest first, by when they
+// were last written, then by their names' time: a name's time may lie, with the
+// clock or the time zone moved back, or a run copied from another machine.
+std::vector<std::string> RunsToRemove(std::vector<StampedFile> runs, const std::string& kept, std::size_t keep);

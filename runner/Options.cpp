@@ -170,9 +170,10 @@ constexpr KnownOption kKnownOptions[] = {
                "those before it dim.",
      .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::gifKeys, o); }},
     {.name = "--verify", .argument = "FILE...", .help = "replay each run or picture and say whether it still holds",
-     .manual = "Replay each run or picture headless, several at once, and print one line for each: whether it\n"
-               "verified, or the key after which the game no longer matches its checks and what differs.\n"
-               "It takes no other options but `--headless`.",
+     .manual = "Replay each run or picture headless, as many at once as the processors it may use, and print\n"
+               "one line for each, in order: whether it verified (every check's hash and variables), or the key\n"
+               "after which the game no longer matches its checks and what differs. It takes no other options\n"
+               "but `--headless`.",
      .apply = [](Options& o, std::string_view name, const std::string& v) { return AddVerifyFile(o, name, v); }},
     {.name = "--no-keep", .help = "keep no record of this game in the runs folder",
      .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::noKeep, o); }},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,22 +50,25 @@ OutputFile& GifFile(const Options& options, std::vector<OutputFile>& files) {
 
 // Everything the run was asked to leave behind, once it has stopped: `files`
 // are the outputs `options` asks for, in their order; the GIF has been
-// streamed, and is ended here. An output its encoder could not make fails, and
-// nothing is written.
+// streamed, and is ended here. The run is written down, with its last check,
+// only for an output that holds it. An output its encoder could not make
+// fails, and nothing is written.
 Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<OutputFile> files, const Game& game,
-                                      bool ended, const std::string& run, GifRecorder* gif) {
+                                      bool ended, const std::function<std::string()>& writeRun, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     const std::vector<AskedOutput> asked = OutputFiles(options);
+    std::optional<std::string> written;
+    const auto run = [&]() -> const std::string& { return written ? *written : written.emplace(writeRun()); };
     std::vector<Output> outputs;
     for (std::size_t i = 0; i < files.size(); ++i) {
         Result<std::string> contents = std::string();
         switch (asked[i].kind) {
-            case OutputKind::Screenshot: contents = ScreenshotPng(screen, run); break;
+            case OutputKind::Screenshot: contents = ScreenshotPng(screen, run()); break;
             case OutputKind::State: contents = StateJson({game.state(), ended, DelayTotal()}, screen); break;
             case OutputKind::Gif:
                 if (const Status filmed = gif->Finish(); !filmed) return files[i].StreamFailed(filmed.error());
                 break;
-            case OutputKind::Record: contents = run; break;
+            case OutputKind::Record: contents = run(); break;
         }
         if (!contents) return CannotWrite(files[i].file(), contents.error() + " (nothing was written)");
         outputs.push_back({std::move(files[i]), std::move(*contents)});
@@ -74,14 +78,11 @@ Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<Output
 
 // What the command line asks of the window, what it leaves open as the settings
 // file remembers it, and the player's keys from that file.
-WindowSettings WindowAsked(const Options& options, const std::string& settingsFile, WindowIcon icon) {
+WindowSettings WindowAsked(const Options& options, const Settings& settings, WindowIcon icon) {
     WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon), {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
-    if (!settingsFile.empty()) {
-        LoadedSettings loaded = LoadSettings(settingsFile);
-        asked.remembered = loaded.window;
-        asked.keys = std::move(loaded.keys);
-    }
+    asked.remembered = settings.window;
+    asked.keys = settings.keys;
     return asked;
 }
 
@@ -94,14 +95,14 @@ std::string SaveScreenshotNow(const Screen& screen, const std::string& run) {
         Report(problem);
         return problem;
     }
-    std::printf("%s\n", path->c_str());
+    std::printf("%s\n", Escaped(*path).c_str());
     std::fflush(stdout);
     return "saved " + *path;
 }
 
 // A game played in a window is kept, unless this run or the settings say not to.
-void KeepIfWanted(const Options& options, const std::string& settingsFile, const std::string& run) {
-    if (options.noKeep || (!settingsFile.empty() && LoadRunSettings(settingsFile).keep == false)) return;
+void KeepIfWanted(const Options& options, const LoadedSettings& settings, const std::string& run) {
+    if (options.noKeep || settings.settings.keepRuns == false) return;
     if (const Result<std::string> kept = KeepRun(run); !kept) Report("the game is not kept: " + kept.error());
 }
 
@@ -116,11 +117,11 @@ bool PlaysAgain(const Options& options) {
 
 // Back to the terminal before anything is reported, and the window as it was
 // kept for the next run.
-void CloseWindow(std::unique_ptr<Window>& window, const std::string& settingsFile) {
+void CloseWindow(std::unique_ptr<Window>& window, const LoadedSettings& settings) {
     if (!window) return;
     const std::optional<StoredSettings> remembered = window->Remembered();
     window.reset();
-    if (remembered && !settingsFile.empty()) SaveSettings(settingsFile, *remembered);
+    if (remembered) SaveSettings(settings, *remembered);
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     RunRecorder recorder(game.state);
     std::unique_ptr<Window> window;
-    std::string settingsFile;
+    LoadedSettings settings;
     Headless headless;
     MoveLine moves;
     std::optional<GifRecorder> gif;
@@ -175,8 +176,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
             Report("this build has no window; run with --headless --keys-file FILE");
             return kExitNoDisplay;
         }
-        settingsFile = SettingsFilePath();
-        const WindowSettings asked = WindowAsked(options, settingsFile, game.icon());
+        settings = LoadSettings(SettingsFilePath());
+        const WindowSettings asked = WindowAsked(options, settings.settings, game.icon());
         const WindowCallbacks callbacks{Report,
                                         [&recorder, &moves](const Screen& screen) {
                                             return SaveScreenshotNow(
@@ -220,7 +221,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     const WindowGames games{
         [&](const RunOutcome& ended) {
             if (ended.fault.empty()) {
-                KeepIfWanted(options, settingsFile, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
+                KeepIfWanted(options, settings, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
             }
         },
         started,
@@ -234,7 +235,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     ObserveKeyReads(nullptr);
     {
         const StopSignalsBackFromWindow back;
-        CloseWindow(window, settingsFile);
+        CloseWindow(window, settings);
     }
     if (!outcome.fault.empty()) {
         Report(outcome.fault);
@@ -242,7 +243,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     }
     watch.AtEnd(outcome.ended);
 
-    const std::string run = WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack());
+    const auto run = [&] { return WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack()); };
     Result<std::vector<Output>> outputs =
         OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
     if (!outputs) {

@@ -27,53 +27,49 @@ Failure TooManyKeys(const std::string& what) {
 }
 
 // Reads the script piece by piece, so that its size in bytes does not matter,
-// only the keys it holds; a picture, which is read whole, gives its run. Its
-// checks go to `checks` when given, for a file whose keys come first.
-Status ReadKeyFile(const std::string& path, std::string_view option, std::vector<Key>& keys,
-                   std::vector<RunCheck>* checks, std::vector<Input>& inputs) {
+// only the keys it holds; a picture, which is read whole, gives its run as it
+// unpacks. Its checks go to `checks` when given, for a file whose keys come
+// first.
+Status ReadKeyFile(const std::string& path, std::string_view option, std::vector<Key>& keys, RunChecks* checks,
+                   std::vector<Input>& inputs) {
     const NamedFile file{std::string(option), path};
     const std::string source = path == "-" ? "standard input" : path;
     const std::string shown = file.option + ": " + Quoted(path);
     RunReader run;
     KeyScriptStream stream(source, run.Comments());
+    const auto script = [&](std::string_view piece) -> Status {
+        // Grown by hand, so that the list never takes much more room than the
+        // bound: a piece completes at most one key for every two bytes.
+        const std::size_t room = piece.size() / 2 + 1;
+        if (keys.capacity() - keys.size() < room) {
+            keys.reserve(std::min(std::max(keys.capacity() * 2, keys.size() + room), kMostKeysTypedAhead + room));
+        }
+        if (Status read = stream.Read(piece, keys); !read) return read;
+        if (keys.size() > kMostKeysTypedAhead) return TooManyKeys(shown);
+        return Ok();
+    };
     // The file's first bytes until they tell a picture from a script; all of a
     // picture, which is read whole.
     std::string head;
     bool known = false, picture = false;
     const auto take = [&](std::string_view piece) -> Status {
-        // Grown by hand, so that the list never takes much more room than the
-        // bound: a piece completes at most one key for every two bytes.
-        const std::size_t room = kFileStreamPiece / 2 + 1;
-        if (!picture && keys.capacity() - keys.size() < room) {
-            keys.reserve(std::min(std::max(keys.capacity() * 2, keys.size() + room), kMostKeysTypedAhead + room));
-        }
-        if (known && !picture) {
-            if (Status read = stream.Read(piece, keys); !read) return read;
-        } else {
-            head += piece;
-            if (head.size() > kMostPictureBytes) return Failure{Echo(source) + ": is larger than any picture of a run"};
-            if (known || head.size() < kPngSignature.size()) return Ok();
-            known = true;
-            picture = IsPng(head);
-            if (picture) return Ok();
-            if (Status read = stream.Read(head, keys); !read) return read;
-            head.clear();
-        }
-        if (keys.size() > kMostKeysTypedAhead) return TooManyKeys(shown);
-        return Ok();
+        if (known && !picture) return script(piece);
+        head += piece;
+        if (head.size() > kMostPictureBytes) return Failure{Echo(source) + ": is larger than any picture of a run"};
+        if (known || head.size() < kPngSignature.size()) return Ok();
+        known = true;
+        picture = IsPng(head);
+        if (picture) return Ok();
+        Status read = script(head);
+        head.clear();
+        return read;
     };
     const Result<std::optional<FileIdentity>> identity = ReadFileStream(file, take);
     if (!identity) return Failure{identity.error()};
     // Devices and pipes are never replaced, so only a regular file needs telling
     // apart from the outputs.
     if (*identity) inputs.push_back({file, **identity});
-    if (picture) {
-        const Result<std::string> text = RunInPng(head, source, ZlibInflate);
-        if (!text) return Failure{text.error()};
-        if (Status read = stream.Read(*text, keys); !read) return read;
-    } else if (Status read = stream.Read(head, keys); !read) {
-        return read;
-    }
+    if (Status read = picture ? RunInPng(head, source, ZlibInflate, script) : script(head); !read) return read;
     if (Status read = stream.Finish(keys); !read) return read;
     if (keys.size() > kMostKeysTypedAhead) return TooManyKeys(shown);
     if (checks) *checks = run.TakeChecks();

@@ -17,7 +17,7 @@ struct RunFiles {
     // The checks of the run whose keys come first, to hold the replay to; the
     // keys of that run, and its name in messages. None when a --keys script
     // comes first, or a key file without checks.
-    std::vector<RunCheck> checks;
+    RunChecks checks;
     std::size_t checkedKeys = 0;
     std::string checkedSource;
     std::vector<OutputFile> outputs;  // in the order of OutputFiles(options)

@@ -1,5 +1,6 @@
 #include "runner/Screenshots.h"
 
+#include "files/HeldFolders.h"
 #include "files/StampedFiles.h"
 #include "files/UserFolders.h"
 #include "formats/ScreenPng.h"
@@ -17,5 +18,8 @@ Result<std::string> SaveScreenshot(const Screen& screen, std::string_view run) {
     if (data.empty()) return Failure{"no folder to keep screenshots in (HOME is not set)"};
     Result<std::string> png = ScreenshotPng(screen, run);
     if (!png) return png;
-    return SaveStamped(data + "/screenshots", "png", *png, "Print Screen");
+    const std::string folder = data + "/screenshots";
+    const Result<UniqueFd> held = HoldKeptFolder(folder);
+    if (!held) return Failure{held.error()};
+    return SaveStamped(held->get(), folder, "png", *png, "Print Screen");
 }

@@ -1,38 +1,30 @@
 #pragma once
-// The remembered settings on disk: $XDG_CONFIG_HOME/zoklad/settings.ini. They are
-// a convenience, never a reason not to start: every failure is one warning line
-// on stderr, and the defaults.
+// The settings on disk: $XDG_CONFIG_HOME/zoklad/settings.ini, read once as a
+// window game opens and written once as it closes. They are a convenience,
+// never a reason not to start: every failure is one warning line on stderr.
 #include <string>
-#include <vector>
 
-#include "files/Outputs.h"
-#include "messages/Result.h"
-#include "runner/Settings.h"
+#include "runs/Settings.h"
+#include "window/Window.h"
 
 // Empty when there is no folder to keep it in.
 std::string SettingsFilePath();
 
 struct LoadedSettings {
-    StoredSettings window;
-    KeyMap keys;
+    std::string path;  // empty: nothing is read or saved
+    Settings settings;
+    bool leftAlone = false;  // refused when read: never saved over, nor warned about again
 };
 
-// A missing file remembers nothing. Only a regular file (or a link to one) is
-// read, and one of at most 64 KiB: anything else (a folder, a pipe, a device,
-// a loop of links, a file that cannot be read) warns, remembers nothing, and is
-// left as it is when the settings are saved, without a second warning. A damaged
-// or larger file warns and is replaced when they are saved. Each [keys] line
-// that does not read warns on its own and is left out; the other keys hold.
-LoadedSettings LoadSettings(const std::string& path);
+// A missing file says nothing. Only a regular file (or a link to one) of at
+// most 64 KiB is read: anything else (a folder, a pipe, a device, a loop of
+// links, a file that cannot be read or is larger) warns, gives the defaults and
+// is left alone. Each line that does not read warns on its own; the others hold.
+LoadedSettings LoadSettings(std::string path);
 
-// The [runs] section, read as LoadSettings reads the file but without a word: a
-// file that cannot be used has been warned about as the window opened, and
-// keeps the games as a sound file would by default.
-RunSettings LoadRunSettings(const std::string& path);
-
-// Through a temporary file of a unique name renamed over the old one, so a run
-// ending beside another never leaves half a file. Only a regular file, a link to
-// one, or a name that is free is saved to; anything else, or a failure, warns.
-// The file's [keys] lines are kept as they are in it at the time, and its [runs]
-// section stays as it was.
-void SaveSettings(const std::string& path, const StoredSettings& settings);
+// The window's settings as `window` has them now, merged into the file as it
+// stands by then (runs/Settings.h), through a temporary file renamed over it,
+// so a run ending beside another never leaves half a file; a settings file kept
+// as a link to elsewhere (as dotfiles often are) stays a link. A file that is
+// no longer a regular file, or a failure, warns, and the file is left as it is.
+void SaveSettings(const LoadedSettings& loaded, const StoredSettings& window);

@@ -1,17 +1,20 @@
 #include "runner/Verify.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 
+#include "files/StopSignalsHeld.h"
 #include "files/UniqueFd.h"
+#include "files/UsableProcessors.h"
 #include "messages/Messages.h"
 #include "runner/Headless.h"
 #include "runner/RunFiles.h"
@@ -26,16 +29,22 @@ constexpr int kBadInput = 2;
 
 struct Verdict {
     int status;
-    std::string line;
+    std::string line;  // for bad input, the message for standard error
 };
 
-// One run replayed until it stops or first goes apart from its checks.
-Verdict Replay(const RunScript& run, const Game& game) {
+// One run read and replayed until it stops or first goes apart from its checks.
+Verdict Verify(const std::string& path, const Game& game) {
+    Result<RunScript> read = ReadRunFile(path, "--verify");
+    if (!read) return {kBadInput, read.error()};
+    const std::string keys = Counted(read->keys.size()), checks = Counted(read->checks.size());
+    if (read->checks.empty()) return {kDiffers, "no checks to verify (" + keys + " keys)"};
     ResetPlatform();
     Headless headless;
     UseBackend(&headless);
-    TypeAhead(run.keys);
-    CheckWatch watch(run.checks, run.keys.size(), game.state, [&headless](const RunDifference&) { headless.Stop(); });
+    const std::size_t runKeys = read->keys.size();
+    TypeAhead(std::move(read->keys));
+    CheckWatch watch(std::move(read->checks), runKeys, game.state,
+                     [&headless](const RunDifference&) { headless.Stop(); });
     ObserveKeyReads([&watch](bool) { watch.AtKeyRead(); });
     const RunOutcome outcome = PlayUntilStopped(game.play);
     UseBackend(nullptr);
@@ -44,31 +53,71 @@ Verdict Replay(const RunScript& run, const Game& game) {
     if (const auto& difference = watch.Difference()) {
         return {kDiffers, "differs " + WhereText(*difference) + ": " + difference->what};
     }
-    if (watch.Held() < run.checks.size()) {
-        const RunCheck& missed = run.checks[watch.Held()];
-        return {kDiffers, "differs " + WhereText({missed.keysBefore, missed.keyLine, {}}) +
+    if (const RunCheck* missed = watch.Unreached()) {
+        return {kDiffers, "differs " + WhereText({missed->keysBefore, missed->keyLine, {}}) +
                               ": the replay stopped before its check"};
     }
-    return {kHolds, "verified: " + Counted(run.keys.size()) + " keys, " + Counted(run.checks.size()) + " checks"};
+    return {kHolds, "verified: " + keys + " keys, " + checks + " checks"};
 }
 
-// A child of its own for each replay, since the game keeps its state in one
-// place for the whole program.
+// Each file in a child of its own, since the game keeps its state in one place
+// for the whole program, a few at once. A child reads its file when its turn
+// comes, so only the runs being replayed are ever held, and tells its verdict
+// through a pipe; the verdicts are printed in the files' order as soon as the
+// ones before them are. The children's ends and the stop signals are waited
+// for, never handled, so that neither can be missed.
 class Replays {
 public:
-    explicit Replays(const Game& game) : game_(game) {}
+    Replays(const std::vector<std::string>& files, const Game& game) : files_(files), game_(game) {
+        struct sigaction usual {};
+        usual.sa_handler = SIG_DFL;
+        sigaction(SIGCHLD, &usual, nullptr);  // an ignored SIGCHLD would leave no child to wait for
+        sigaddset(&waited_, SIGCHLD);
+        sigprocmask(SIG_BLOCK, &waited_, &before_);
+    }
+    ~Replays() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    Replays(const Replays&) = delete;
+    Replays& operator=(const Replays&) = delete;
 
-    void Start(std::size_t index, const RunScript& run) {
+    // The exit status; a stop signal kills the replays under way and gives
+    // the verdicts of those done, then one line saying what was left.
+    int All(std::size_t workers) {
+        std::size_t next = 0;
+        int stop = 0;
+        while (stop == 0 && (next < files_.size() || !running_.empty())) {
+            while (next < files_.size() && running_.size() < workers) Start(next++);
+            if (!running_.empty()) stop = AwaitEvent();
+            Reap(WNOHANG);
+            PrintReady();
+        }
+        if (stop == 0) return worst_;
+        for (const auto& [child, _] : running_) kill(child, SIGKILL);
+        stopped_ = true;
+        while (!running_.empty()) Reap(0);
+        for (auto& [index, verdict] : verdicts_) Print(index, verdict);
+        const auto stopped = std::find_if(kStopSignals.begin(), kStopSignals.end(),
+                                          [stop](const StopSignal& signal) { return signal.number == stop; });
+        Report("--verify: stopped by " + std::string(stopped->name) + " with " + Counted(told_) + " of " +
+               Counted(files_.size()) + " files checked; the others were not");
+        return kBadInput;
+    }
+
+private:
+    void Start(std::size_t index) {
         int ends[2];
-        if (pipe(ends) != 0) return Done(index, {kDiffers, "cannot replay: " + Reason(errno)});
+        if (pipe2(ends, O_CLOEXEC) != 0) return Done(index, {kDiffers, "cannot replay: " + Reason(errno)});
         UniqueFd readEnd(ends[0]);
         UniqueFd writeEnd(ends[1]);
         std::fflush(stdout);
         const pid_t child = fork();
         if (child < 0) return Done(index, {kDiffers, "cannot replay: " + Reason(errno)});
         if (child == 0) {
-            readEnd.reset();
-            const Verdict verdict = Replay(run, game_);
+            // A stop ends a replay at once; the parent says what it left.
+            for (const StopSignal& stop : kStopSignals) {
+                if (sigismember(&waited_, stop.number) == 1) std::signal(stop.number, SIG_DFL);
+            }
+            sigprocmask(SIG_SETMASK, &before_, nullptr);
+            const Verdict verdict = Verify(files_[index], game_);
             const std::string line = verdict.line + "\n";
             const ssize_t wrote = write(writeEnd.get(), line.data(), line.size());
             _exit(wrote == static_cast<ssize_t>(line.size()) ? verdict.status : kBadInput + 1);
@@ -76,65 +125,74 @@ public:
         running_[child] = {index, std::move(readEnd)};
     }
 
-    // Waits for one replay to end.
-    void AwaitOne() {
-        int raw = 0;
-        const pid_t child = waitpid(-1, &raw, 0);
-        const auto found = running_.find(child);
-        if (found == running_.end()) return;
-        auto [index, readEnd] = std::move(found->second);
-        running_.erase(found);
-        std::string line;
-        char buffer[4096];
-        for (ssize_t got; (got = read(readEnd.get(), buffer, sizeof buffer)) > 0;) {
-            line.append(buffer, static_cast<std::size_t>(got));
-        }
-        if (!WIFEXITED(raw) || WEXITSTATUS(raw) > kDiffers || line.empty()) {
-            return Done(index, {kDiffers, "the replay failed" + std::string(WIFSIGNALED(raw) ? " (it crashed)" : "")});
-        }
-        if (line.ends_with('\n')) line.pop_back();
-        Done(index, {WEXITSTATUS(raw), line});
+    // Waits for a child to end or a stop signal; gives the stop's number, or 0.
+    int AwaitEvent() const {
+        int got = -1;
+        do {
+            got = sigwaitinfo(&waited_, nullptr);
+        } while (got < 0 && errno == EINTR);
+        return got == SIGCHLD || got < 0 ? 0 : got;
     }
 
-    std::size_t Running() const { return running_.size(); }
-    const std::map<std::size_t, Verdict>& Verdicts() const { return verdicts_; }
+    // Takes the verdicts of the children that have ended (`options` 0: waits
+    // for one).
+    void Reap(int options) {
+        int raw = 0;
+        for (pid_t child; (child = waitpid(-1, &raw, options)) > 0; options = WNOHANG) {
+            const auto found = running_.find(child);
+            if (found == running_.end()) continue;
+            const std::size_t index = found->second.first;
+            const UniqueFd readEnd = std::move(found->second.second);
+            running_.erase(found);
+            if (stopped_ && WIFSIGNALED(raw)) continue;  // killed at the stop: not done
+            std::string line;
+            char buffer[4096];
+            for (ssize_t got; (got = read(readEnd.get(), buffer, sizeof buffer)) > 0;) {
+                line.append(buffer, static_cast<std::size_t>(got));
+            }
+            if (!WIFEXITED(raw) || WEXITSTATUS(raw) > kBadInput || !line.ends_with('\n')) {
+                Done(index, {kDiffers, "the replay failed" + std::string(WIFSIGNALED(raw) ? " (it crashed)" : "")});
+                continue;
+            }
+            line.pop_back();
+            Done(index, {WEXITSTATUS(raw), std::move(line)});
+        }
+    }
+
     void Done(std::size_t index, Verdict verdict) { verdicts_[index] = std::move(verdict); }
 
-private:
+    void PrintReady() {
+        for (auto ready = verdicts_.begin(); ready != verdicts_.end() && ready->first == printed_;
+             ready = verdicts_.erase(ready), ++printed_) {
+            Print(ready->first, ready->second);
+        }
+    }
+
+    void Print(std::size_t index, const Verdict& verdict) {
+        if (verdict.status == kBadInput) {
+            Report(verdict.line);
+        } else {
+            std::printf("%s\n", Escaped(files_[index] + ": " + verdict.line).c_str());
+            std::fflush(stdout);
+        }
+        worst_ = std::max(worst_, verdict.status);
+        ++told_;
+    }
+
+    const std::vector<std::string>& files_;
     const Game& game_;
+    sigset_t waited_ = StopSignalsHeeded();
+    sigset_t before_{};
     std::map<pid_t, std::pair<std::size_t, UniqueFd>> running_;
-    std::map<std::size_t, Verdict> verdicts_;
+    std::map<std::size_t, Verdict> verdicts_;  // known, not printed yet
+    std::size_t printed_ = 0;                  // the files whose verdicts are printed, in order
+    std::size_t told_ = 0;
+    int worst_ = kHolds;
+    bool stopped_ = false;
 };
 
 }  // namespace
 
 int VerifyRuns(const std::vector<std::string>& files, const Game& game) {
-    std::vector<RunScript> runs;
-    for (const std::string& path : files) {
-        Result<RunScript> run = ReadRunFile(path, "--verify");
-        if (!run) {
-            Report(run.error());
-            return kBadInput;
-        }
-        runs.push_back(std::move(*run));
-    }
-
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-    Replays replays(game);
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        if (runs[i].checks.empty()) {
-            replays.Done(i, {kDiffers, "no checks to verify (" + Counted(runs[i].keys.size()) + " keys)"});
-            continue;
-        }
-        while (replays.Running() >= cores) replays.AwaitOne();
-        replays.Start(i, runs[i]);
-    }
-    while (replays.Running() > 0) replays.AwaitOne();
-
-    int status = kHolds;
-    for (const auto& [index, verdict] : replays.Verdicts()) {
-        std::printf("%s: %s\n", Echo(files[index]).c_str(), verdict.line.c_str());
-        if (verdict.status != kHolds) status = kDiffers;
-    }
-    return status;
+    return Replays(files, game).All(UsableProcessors());
 }

@@ -13,7 +13,7 @@ std::string WhereText(const RunDifference& difference) {
     return where;
 }
 
-CheckWatch::CheckWatch(std::vector<RunCheck> checks, std::size_t keys, StateFields (*state)(),
+CheckWatch::CheckWatch(RunChecks checks, std::size_t keys, StateFields (*state)(),
                        std::function<void(const RunDifference&)> told)
     : checks_(std::move(checks)), keys_(keys), state_(state), told_(std::move(told)) {}
 
@@ -34,12 +34,12 @@ void CheckWatch::AtEnd(bool ended) {
 
 void CheckWatch::Compare() {
     const RunCheck& recorded = checks_[next_];
-    const GameCheck now = CheckOf(state_(), ActiveScreen());
-    if (now.hash == recorded.check.hash) {
+    std::optional<std::string> difference = CheckDifference(checks_.Check(next_), CheckOf(state_(), ActiveScreen()));
+    if (!difference) {
         ++next_;
         return;
     }
-    Differ({recorded.keysBefore, recorded.keyLine, CheckDifference(recorded.check, now)});
+    Differ({recorded.keysBefore, recorded.keyLine, std::move(*difference)});
 }
 
 void CheckWatch::Differ(RunDifference difference) {

@@ -1,6 +1,7 @@
 #pragma once
 // A replay held to its run's checks: each is compared where the game is about
-// to read the key after it, and the first that fails is told at once.
+// to read the key after it, its hash and its variables alike, and the first
+// that fails is told at once.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -24,7 +25,7 @@ class CheckWatch {
 public:
     // The checks of a run of `keys` keys. `told` hears of the first difference as
     // soon as it is found.
-    CheckWatch(std::vector<RunCheck> checks, std::size_t keys, StateFields (*state)(),
+    CheckWatch(RunChecks checks, std::size_t keys, StateFields (*state)(),
                std::function<void(const RunDifference&)> told);
 
     // At each moment the game is about to read a key.
@@ -35,14 +36,14 @@ public:
     void AtEnd(bool ended);
 
     const std::optional<RunDifference>& Difference() const { return difference_; }
-    // How many checks held.
-    std::size_t Held() const { return next_; }
+    // The first check the replay did not reach, when it stopped before one.
+    const RunCheck* Unreached() const { return next_ < checks_.size() ? &checks_[next_] : nullptr; }
 
 private:
     void Compare();
     void Differ(RunDifference difference);
 
-    std::vector<RunCheck> checks_;
+    RunChecks checks_;
     std::size_t keys_;
     StateFields (*state_)();
     std::function<void(const RunDifference&)> told_;

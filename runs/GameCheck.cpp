@@ -82,16 +82,21 @@ std::optional<std::uint64_t> ParseHashText(std::string_view text) {
     return hash;
 }
 
-std::string CheckDifference(const GameCheck& recorded, const GameCheck& now) {
+std::optional<std::string> CheckDifference(const GameCheck& recorded, const GameCheck& now) {
     std::string differences;
     for (const auto& [name, value] : recorded.fields) {
-        for (const auto& [nowName, nowValue] : now.fields) {
-            if (nowName != name || nowValue == value) continue;
-            if (!differences.empty()) differences += ", ";
-            differences += name + " " + ShortestFloat(value) + " \u2260 " + ShortestFloat(nowValue);
+        const auto found = std::find_if(now.fields.begin(), now.fields.end(),
+                                        [&name = name](const auto& field) { return field.first == name; });
+        if (found != now.fields.end() && found->second == value) continue;
+        if (!differences.empty()) differences += ", ";
+        if (found == now.fields.end()) {
+            differences += "the game has no variable \"" + name + "\"";
+        } else {
+            differences += name + " " + ShortestFloat(value) + " \u2260 " + ShortestFloat(found->second);
         }
     }
     if (!differences.empty()) return differences;
+    if (recorded.hash == now.hash) return std::nullopt;
     return "the screen differs (check " + HashText(recorded.hash) + " \u2260 " + HashText(now.hash) + ")";
 }
 

@@ -30,9 +30,11 @@ std::string HashText(std::uint64_t hash);
 // Exactly 16 lower-case hex digits, or none.
 std::optional<std::uint64_t> ParseHashText(std::string_view text);
 
-// What differs between a recorded check and the game's, in a few words: each
-// variable that differs as "heroX 315 ≠ 320", else the screen.
-std::string CheckDifference(const GameCheck& recorded, const GameCheck& now);
+// What differs between a recorded check and the game's, in a few words; none
+// when they agree. The hash and every variable the recording gives are
+// compared, since either could be edited alone: each variable that differs as
+// "heroX 315 ≠ 320", or one the game has not; else the screen.
+std::optional<std::string> CheckDifference(const GameCheck& recorded, const GameCheck& now);
 
 // The game's state at the end of a run.
 struct RunSummary {

@@ -4,40 +4,49 @@
 #include <utility>
 
 #include "messages/Messages.h"
+#include "runs/KeyScript.h"
 
 Result<std::string> WithRun(std::string_view png, std::string_view run, const Deflate& deflate) {
     if (run.empty()) return std::string(png);
     return WithPackedText(png, kRunChunkKeyword, run, deflate);
 }
 
-Result<std::string> RunInPng(std::string_view png, std::string_view source, const Inflate& inflate) {
-    std::optional<std::string> run;
-    const Status read = ForEachPngChunk(png, [&](const PngChunk& chunk) -> Status {
-        if (run) return Ok();
+Status RunInPng(std::string_view png, std::string_view source, const Inflate& inflate, const TextPieces& each) {
+    std::optional<PngText> found;
+    const Status read = ForEachPngChunk(png, [&found](const PngChunk& chunk) -> Status {
+        if (found) return Ok();
         const std::optional<Result<PngText>> text = TextIn(chunk, kRunChunkKeyword);
         if (!text) return Ok();
         if (!*text) return Failure{"its run chunk " + text->error()};
-        const PngText& found = **text;
-        if (!found.packed) {
-            run.emplace(found.text);
-            return Ok();
-        }
-        Result<std::string> unpacked = inflate(found.text, kMostRunBytes);
-        if (!unpacked) return Failure{"its run chunk " + unpacked.error()};
-        if (unpacked->size() > kMostRunBytes) {
-            return Failure{std::string("its run is longer than ") + kMostRunText + ", the most a picture's run may be"};
-        }
-        run = std::move(*unpacked);
+        found = **text;
         return Ok();
     });
     if (!read) return Failure{Echo(source) + ": " + read.error()};
-    if (!run) return Failure{Echo(source) + ": the picture carries no run (it has no zoklad-run chunk)"};
-    return *std::move(run);
+    if (!found) return Failure{Echo(source) + ": the picture carries no run (it has no zoklad-run chunk)"};
+    std::size_t length = 0;
+    bool refused = false;  // by `each`, whose failure is passed on as it is
+    const auto counted = [&](std::string_view piece) -> Status {
+        if ((length += piece.size()) > kMostRunBytes) {
+            return Failure{std::string("its run is longer than ") + kMostRunText + ", the most a picture's run may be"};
+        }
+        Status taken = each(piece);
+        refused = !taken;
+        return taken;
+    };
+    Status unpacked = found->packed ? inflate(found->text, counted) : counted(found->text);
+    if (unpacked || refused) return unpacked;
+    const bool tooLong = length > kMostRunBytes;
+    return Failure{Echo(source) + (tooLong ? ": " : ": its run chunk ") + unpacked.error()};
 }
 
 Result<RunScript> ReadRun(std::string_view bytes, std::string_view source, const Inflate& inflate) {
     if (!IsPng(bytes)) return ParseRun(bytes, source);
-    const Result<std::string> text = RunInPng(bytes, source, inflate);
-    if (!text) return Failure{text.error()};
-    return ParseRun(*text, source);
+    RunReader reader;
+    KeyScriptStream stream(source, reader.Comments());
+    RunScript run;
+    const auto read = [&](std::string_view piece) { return stream.Read(piece, run.keys); };
+    if (Status unpacked = RunInPng(bytes, source, inflate, read); !unpacked) return Failure{unpacked.error()};
+    if (Status finished = stream.Finish(run.keys); !finished) return Failure{finished.error()};
+    run.checks = reader.TakeChecks();
+    return run;
 }

@@ -24,10 +24,12 @@ inline constexpr std::size_t kMostPictureBytes = kMostRunBytes + (std::size_t{4}
 // The picture `png` carrying `run`, packed by `deflate`; as it is for an empty run.
 Result<std::string> WithRun(std::string_view png, std::string_view run, const Deflate& deflate);
 
-// The run's text. A damaged or cut-short PNG, one without the chunk, a chunk
-// that does not unpack, and a run longer than kMostRunBytes each fail in
-// one line that starts with `source`.
-Result<std::string> RunInPng(std::string_view png, std::string_view source, const Inflate& inflate);
+// Hands `each` the run's text a piece at a time as it unpacks, once the
+// picture is found whole and sound: the text is never held whole. A damaged or
+// cut-short PNG, one without the chunk, a chunk that does not unpack, and a
+// run longer than kMostRunBytes each fail in one line that starts with
+// `source`; a failure of `each` comes back as it is.
+Status RunInPng(std::string_view png, std::string_view source, const Inflate& inflate, const TextPieces& each);
 
 // A key file as a run: the run a picture carries, or the file's own text.
 Result<RunScript> ReadRun(std::string_view bytes, std::string_view source, const Inflate& inflate);

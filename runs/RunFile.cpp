@@ -68,21 +68,19 @@ Status RunReader::Comment(const ScriptComment& comment) {
                        " bytes, more than a run's line takes"};
     }
     if (header) return Header(comment);
-    RunCheck check{comment.keysBefore, {}, comment.line, comment.lastKeyLine};
     const std::string_view hash = NextWord(rest);
     const std::optional<std::uint64_t> parsed = ParseHashText(hash);
     if (!parsed) return Failure{"a check is 16 hex digits (0-9, a-f), not " + Quoted(hash)};
-    check.check.hash = *parsed;
+    StateFields variables;
     for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
         auto field = ParseField(word);
         if (!field) return Failure{"a check's value is name=number, not " + Quoted(word)};
-        check.check.fields.push_back(std::move(*field));
+        variables.push_back(std::move(*field));
     }
-    if (!checks_.empty() && checks_.back().keysBefore == check.keysBefore) {
+    if (!checks_.empty() && checks_.back().keysBefore == comment.keysBefore) {
         return Failure{"a second check after the same key"};
     }
-    checks_.push_back(std::move(check));
-    return Ok();
+    return checks_.Add({comment.keysBefore, *parsed, comment.line, comment.lastKeyLine}, variables);
 }
 
 Status RunReader::Header(const ScriptComment& comment) {
@@ -102,16 +100,16 @@ Status RunReader::Header(const ScriptComment& comment) {
     return Ok();
 }
 
-std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>& checks) {
+std::string FormatRun(const std::vector<Key>& keys, const RunChecks& checks) {
     std::string text = std::string(kHeader) + std::to_string(kFormatVersion) + ", Zok Lad " ZOKLAD_VERSION "\n";
     const auto keysFrom = [&keys](std::size_t first, std::size_t end) {
         return FormatKeyScript(std::vector<Key>(keys.begin() + static_cast<std::ptrdiff_t>(first),
                                                 keys.begin() + static_cast<std::ptrdiff_t>(end)));
     };
     std::size_t written = 0;
-    for (const RunCheck& check : checks) {
-        text += keysFrom(written, check.keysBefore) + CheckLine(check.check);
-        written = check.keysBefore;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        text += keysFrom(written, checks[i].keysBefore) + CheckLine(checks.Check(i));
+        written = checks[i].keysBefore;
     }
     return text + keysFrom(written, keys.size());
 }

@@ -14,26 +14,20 @@
 #include "messages/Result.h"
 #include "runs/GameCheck.h"
 #include "runs/KeyScript.h"
+#include "runs/RunChecks.h"
 #include "screen/Keyboard.h"
-
-struct RunCheck {
-    std::size_t keysBefore = 0;  // the keys the game had read when it was taken
-    GameCheck check;
-    // Where it was read from: its own line, and the line of the key before it
-    // (0 when none). Unused in a run being recorded.
-    int line = 0;
-    int keyLine = 0;
-};
 
 struct RunScript {
     std::vector<Key> keys;
-    std::vector<RunCheck> checks;  // by keysBefore, at most one for each
+    RunChecks checks;  // by keysBefore, at most one for each
 };
 
 // The checks of a run, read from its comment lines as its key script is read,
 // piece by piece or whole. A script whose first line does not name the run
 // format has none; in one that does, a damaged check line is refused, and the
-// script's reader fails on its line.
+// script's reader fails on its line. A check line that gives more variables
+// than a check may, or other ones than the run's first check, is a damaged one
+// (runs/RunChecks.h): so what a run costs to hold stays within its size.
 class RunReader {
 public:
     RunReader() = default;
@@ -42,18 +36,18 @@ public:
 
     // For the script's reader (runs/KeyScript.h); it refers to this one.
     CommentReader Comments();
-    std::vector<RunCheck> TakeChecks() { return std::move(checks_); }
+    RunChecks TakeChecks() { return std::move(checks_); }
 
 private:
     Status Comment(const ScriptComment& comment);
     Status Header(const ScriptComment& comment);
 
     bool isRun_ = false;
-    std::vector<RunCheck> checks_;
+    RunChecks checks_;
 };
 
 // The same keys and checks give the same bytes: no time, no place.
-std::string FormatRun(const std::vector<Key>& keys, const std::vector<RunCheck>& checks);
+std::string FormatRun(const std::vector<Key>& keys, const RunChecks& checks);
 
 // A run, or a plain key script. `source` names it in messages, as for a key
 // script; a bad key or a damaged check line fails with the line it is on.

@@ -14,19 +14,25 @@ void RunRecorder::AtKeyRead(bool textScreen) {
     const std::size_t read = KeysRead().size();
     lastRead_ = read;
     if (!textScreen && (read == 0 || read % kKeysBetweenChecks != 0)) return;
-    checks_.push_back({read, CheckNow()});
+    Keep(checks_, read);
 }
 
 bool RunRecorder::AtRest(bool ended) const { return ended || lastRead_ == KeysRead().size(); }
 
 GameCheck RunRecorder::CheckNow() const { return CheckOf(state_(), ActiveScreen()); }
 
+void RunRecorder::Keep(RunChecks& checks, std::size_t read) const {
+    const GameCheck now = CheckNow();
+    // The game gives the same variables at every check, which is all Add asks.
+    static_cast<void>(checks.Add({read, now.hash}, now.fields));
+}
+
 std::string RunRecorder::Run(bool ended) const {
     const std::size_t read = KeysRead().size();
     if (!AtRest(ended) || (!checks_.empty() && checks_.back().keysBefore == read)) {
         return FormatRun(KeysRead(), checks_);
     }
-    std::vector<RunCheck> checks = checks_;
-    checks.push_back({read, CheckNow()});
+    RunChecks checks = checks_;
+    Keep(checks, read);
     return FormatRun(KeysRead(), checks);
 }

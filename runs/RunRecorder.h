@@ -30,7 +30,10 @@ public:
     std::string Run(bool ended) const;
 
 private:
+    // Adds the check of the game as it is now, after `read` keys.
+    void Keep(RunChecks& checks, std::size_t read) const;
+
     StateFields (*state_)();
-    std::vector<RunCheck> checks_;
+    RunChecks checks_;
     std::optional<std::size_t> lastRead_;  // the keys read when the game was last about to read one
 };

@@ -51,19 +51,13 @@ int RowBytes(int width) { return (width + 7) / 8; }
 // A circle's vertical squash: s(v) = (A·v + 128) div 256, where A = 0 is a true circle.
 int Squash(int aspect, int v) { return aspect == 0 ? v : (aspect * v + 128) / 256; }
 
-// One step of the midpoint circle: the first-octant point (x, y) and the squashed
-// offsets its mirror images take up and down.
-struct CircleStep {
-    int x, y, squashedX, squashedY;
-};
-
-// The midpoint circle of radius r, handed over one step at a time; the caller
-// mirrors each step into the eight octants.
+// The midpoint circle of radius r: each first-octant point (x, y) in turn, for the
+// caller to mirror into the eight octants.
 template <typename PlotStep>
-void MidpointCircle(int r, int aspect, PlotStep plotStep) {
+void MidpointCircle(int r, PlotStep plotStep) {
     int x = 0, y = r, d = 1 - r;
     for (;;) {
-        plotStep(CircleStep{x, y, Squash(aspect, x), Squash(aspect, y)});
+        plotStep(x, y);
         if (x >= y) break;
         if (d >= 0) {
             d += 2 - 2 * y;
@@ -74,51 +68,70 @@ void MidpointCircle(int r, int aspect, PlotStep plotStep) {
     }
 }
 
-// One step's eight mirror images. They come in two groups of two columns by two
-// rows, so each column and row needing a test is tested once.
-template <bool kClipColumns, bool kClipRows>
-void PlotOctants(std::uint8_t* pixels, int x0, int y0, const CircleStep& step, std::uint8_t colour) {
-    auto onScreen = [](int v, int limit) { return v >= 0 && v < limit; };
+// The edges of the screen that a circle's box runs over.
+struct CircleClip {
+    bool left, right, top, bottom;
+};
+
+// The midpoint circle of radius r ≥ 0 with A ≥ 0 about a centre (x0, y0) on the
+// screen, whose pixel `centre` points at: each step's eight mirror images, in two groups of two columns by two rows,
+// lie on their own sides of the centre. So a point is tested only against the edges on its sides that the circle's box
+// runs over, and a circle wholly on the screen is plotted without a single test; the compiler makes a loop of its own
+// for each set of edges.
+template <bool kLeft, bool kRight, bool kTop, bool kBottom, bool kSquashed>
+void PlotCircleWithin(std::uint8_t* centre, int x0, int y0, int r, int aspect, std::uint8_t colour) {
     auto plotGroup = [&](int across, int upDown) {
-        const int left = x0 - across, right = x0 + across;
-        const bool leftOn = !kClipColumns || onScreen(left, Screen::kWidth);
-        const bool rightOn = !kClipColumns || onScreen(right, Screen::kWidth);
-        auto plotRow = [&](int row) {
-            if (kClipRows && !onScreen(row, Screen::kHeight)) return;
-            std::uint8_t* line = pixels + static_cast<std::ptrdiff_t>(row) * Screen::kWidth;
-            if (leftOn) line[left] = colour;
-            if (rightOn) line[right] = colour;
-        };
-        plotRow(y0 - upDown);
-        plotRow(y0 + upDown);
+        const bool leftOn = !kLeft || across <= x0, rightOn = !kRight || x0 + across < Screen::kWidth;
+        const bool upOn = !kTop || upDown <= y0, downOn = !kBottom || y0 + upDown < Screen::kHeight;
+        const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(upDown) * Screen::kWidth;
+        if (upOn && leftOn) centre[-rows - across] = colour;
+        if (upOn && rightOn) centre[-rows + across] = colour;
+        if (downOn && leftOn) centre[rows - across] = colour;
+        if (downOn && rightOn) centre[rows + across] = colour;
     };
-    plotGroup(step.x, step.squashedY);
-    plotGroup(step.y, step.squashedX);
+    // (A·v + 128) div 256 by a shift, as every v here is ≥ 0.
+    auto squash = [aspect](int v) { return kSquashed ? (aspect * v + 128) >> 8 : v; };
+    MidpointCircle(r, [&](int x, int y) {
+        plotGroup(x, squash(y));
+        plotGroup(y, squash(x));
+    });
 }
 
-template <bool kClipColumns, bool kClipRows>
-void PlotCircle(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour) {
-    auto plot = [&](const CircleStep& step) { PlotOctants<kClipColumns, kClipRows>(pixels, x0, y0, step, colour); };
-    // Most circles are true ones: a literal 0 lets the compiler drop the squash
-    // from that loop.
-    if (aspect == 0)
-        MidpointCircle(r, 0, plot);
-    else
-        MidpointCircle(r, aspect, plot);
+// Takes the clipped edges, then whether the circle is squashed, for template
+// arguments one at a time.
+template <bool... kEdges>
+void PlotCircleWithin(std::uint8_t* centre, int x0, int y0, int r, int aspect, std::uint8_t colour, CircleClip clip) {
+    constexpr std::size_t kChosen = sizeof...(kEdges);
+    if constexpr (kChosen == 4) {
+        if (aspect == 0)
+            PlotCircleWithin<kEdges..., false>(centre, x0, y0, r, 0, colour);
+        else
+            PlotCircleWithin<kEdges..., true>(centre, x0, y0, r, aspect, colour);
+    } else {
+        const bool edges[] = {clip.left, clip.right, clip.top, clip.bottom};
+        if (edges[kChosen])
+            PlotCircleWithin<kEdges..., true>(centre, x0, y0, r, aspect, colour, clip);
+        else
+            PlotCircleWithin<kEdges..., false>(centre, x0, y0, r, aspect, colour, clip);
+    }
 }
 
-// Points are tested only along the axes where the circle's box runs off the
-// screen; a circle wholly on it is plotted without a single test.
-void PlotCircle(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour, bool clipColumns,
-                bool clipRows) {
-    if (clipColumns && clipRows)
-        PlotCircle<true, true>(pixels, x0, y0, r, aspect, colour);
-    else if (clipColumns)
-        PlotCircle<true, false>(pixels, x0, y0, r, aspect, colour);
-    else if (clipRows)
-        PlotCircle<false, true>(pixels, x0, y0, r, aspect, colour);
-    else
-        PlotCircle<false, false>(pixels, x0, y0, r, aspect, colour);
+// Any other circle: a negative radius or A puts mirror images on the other side
+// of the centre, and a centre off the screen puts both sides beyond one edge, so
+// each point is tested against every edge.
+void PlotCircleAnyhow(std::uint8_t* pixels, int x0, int y0, int r, int aspect, std::uint8_t colour) {
+    auto plot = [&](int x, int y) {
+        if (OnScreen(x, y)) pixels[static_cast<std::ptrdiff_t>(y) * Screen::kWidth + x] = colour;
+    };
+    MidpointCircle(r, [&](int x, int y) {
+        const int sx = Squash(aspect, x), sy = Squash(aspect, y);
+        for (const int side : {-1, 1}) {
+            plot(x0 + side * x, y0 - sy);
+            plot(x0 + side * x, y0 + sy);
+            plot(x0 + side * y, y0 - sx);
+            plot(x0 + side * y, y0 + sx);
+        }
+    });
 }
 
 // The widest capture an image array holds: one row, all of its bytes.
@@ -180,6 +193,12 @@ std::size_t CaptureBytes(int width, int height) {
 }
 
 Screen::Screen() { SetScreenMode(); }
+
+void Screen::Reset() {
+    version_ = 0;
+    trackedSince_ = 0;
+    SetScreenMode();
+}
 
 void Screen::SetScreenMode() {
     ClearScreen();
@@ -287,8 +306,12 @@ void Screen::DrawCircle(float cx, float cy, float radius, int colour) {
     const int halfWidth = std::abs(r), halfHeight = std::abs(Squash(a, r));
     const int left = x0 - halfWidth, right = x0 + halfWidth, top = y0 - halfHeight, bottom = y0 + halfHeight;
     if (right >= 0 && left < kWidth && bottom >= 0 && top < kHeight) {
-        const bool clipColumns = left < 0 || right >= kWidth, clipRows = top < 0 || bottom >= kHeight;
-        PlotCircle(pixels_.data(), x0, y0, r, a, static_cast<std::uint8_t>(c), clipColumns, clipRows);
+        const auto ink = static_cast<std::uint8_t>(c);
+        if (r >= 0 && a >= 0 && OnScreen(x0, y0))
+            PlotCircleWithin(pixels_.data() + std::ptrdiff_t{y0} * kWidth + x0, x0, y0, r, a, ink,
+                             {left < 0, right >= kWidth, top < 0, bottom >= kHeight});
+        else
+            PlotCircleAnyhow(pixels_.data(), x0, y0, r, a, ink);
     }
     Changed({left, top, right + 1, bottom + 1});
 }
@@ -372,14 +395,17 @@ int Screen::ReadPixel(float x, float y) const {
     return OnScreen(px, py) ? Pixel(px, py) : -1;
 }
 
-void Screen::Changed(ScreenArea area) {
-    ++version_;
-    changes_[version_ % kRememberedChanges] = Clipped(area);
+void Screen::Remember(ScreenArea area) { changes_[version_ % kRememberedChanges] = Clipped(area); }
+
+void Screen::TrackChanges() const {
+    if (!changes_.empty()) return;
+    changes_.resize(kRememberedChanges);
+    trackedSince_ = version_;
 }
 
 ScreenArea Screen::ChangedSince(std::uint64_t version) const {
     if (version >= version_) return {};
-    if (version_ - version > kRememberedChanges) return kWholeScreen;
+    if (changes_.empty() || version < trackedSince_ || version_ - version > kRememberedChanges) return kWholeScreen;
     ScreenArea changed;
     for (std::uint64_t v = version + 1; v <= version_; ++v) changed = Union(changed, changes_[v % kRememberedChanges]);
     return changed;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/ImageArray.h"
 
@@ -58,15 +59,29 @@ public:
     const std::array<std::string, kTextRows>& TextRows() const { return textRows_; }
     // One more with every change, so a window can tell when to redraw.
     std::uint64_t Version() const { return version_; }
+    // From now on the screen remembers what each change draws into, for
+    // ChangedSince. Only a window or page that presents the screen asks for it, so
+    // a run that presents nothing pays nothing for it. What the screen shows is
+    // the same either way, hence const: presenters hold the screen read-only.
+    void TrackChanges() const;
     // Holds every pixel changed since the screen was at `version`, so that a window
     // redraws only that: the smallest rectangle around what each change since then
     // drew into; empty when nothing changed, the whole screen when that is further
-    // back than the screen remembers.
+    // back than the screen remembers, or from before it tracked its changes.
     ScreenArea ChangedSince(std::uint64_t version) const;
+
+    // As new: blank, in screen mode and back at its first version. A screen that
+    // tracks its changes goes on doing so; the one object stays, so a window
+    // holding it still shows it.
+    void Reset();
 
 private:
     // The next version, after a change that drew into nothing outside `area`.
-    void Changed(ScreenArea area);
+    void Changed(ScreenArea area) {
+        ++version_;
+        if (!changes_.empty()) Remember(area);
+    }
+    void Remember(ScreenArea area);
     void Plot(int x, int y, int colour);
     int Resolve(int colour) const;
     void PutChar(char c);
@@ -81,9 +96,10 @@ private:
     std::uint64_t version_ = 0;
     // What each of the latest changes drew into, the change to version v at v modulo
     // the size: a window is seldom more than a few dozen behind, a text screen a few
-    // hundred.
+    // hundred. Empty until the changes are tracked, from trackedSince_ on.
     static constexpr std::uint64_t kRememberedChanges = 1024;
-    std::array<ScreenArea, kRememberedChanges> changes_{};
+    mutable std::vector<ScreenArea> changes_;
+    mutable std::uint64_t trackedSince_ = 0;
 };
 
 // Bytes a capture of a w × h rectangle needs: a 4-byte size, then four bit planes a row.

@@ -48,7 +48,7 @@ std::uint64_t DelayTotal() { return TheRun().delayTotal; }
 
 void ResetPlatform() {
     Run& run = TheRun();
-    run.screen = Screen();
+    run.screen.Reset();
     run.backend = &run.headless;
     run.typedAhead.clear();
     run.nextTypedAhead = 0;

@@ -3,7 +3,6 @@
 // held to it by the test readme_tables (tools/HelpPages.cpp).
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -110,15 +109,19 @@ TEST(Manual, GivesTheMostKeysARunTakes) {
 TEST(Readme, NamesOnlyOptionsThatExist) {
     const std::string readme = ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/README.md");
     ASSERT_FALSE(readme.empty());
-    const std::regex option("--[a-z][a-z-]*");
     std::istringstream lines(readme);
     int named = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("cmake") != std::string::npos) continue;
-        for (std::sregex_iterator it(line.begin(), line.end(), option), end; it != end; ++it) {
-            const Result<Options> parsed = ParseOptions({it->str(), "x"});
+        // Each "--" and the lower-case letters and dashes after it, as options are spelt.
+        for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            if (end >= line.size() || line[end] < 'a' || line[end] > 'z') continue;
+            while (end < line.size() && ((line[end] >= 'a' && line[end] <= 'z') || line[end] == '-')) ++end;
+            const Result<Options> parsed = ParseOptions({line.substr(at, end - at), "x"});
             EXPECT_EQ(parsed.error().find("unknown option"), std::string::npos) << line;
             ++named;
+            at = end - 2;
         }
     }
     EXPECT_GT(named, 0);

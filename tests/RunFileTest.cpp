@@ -1,9 +1,10 @@
 // Runs as text and inside pictures: the check's bytes, the run format read and
-// written, the run chunk of a PNG, and which kept runs go.
+// written, and the run chunk of a PNG.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,6 @@
 
 #include "formats/Crc32.h"
 #include "formats/ZlibStreams.h"
-#include "runner/KeptRuns.h"
 #include "runner/Screenshots.h"
 #include "runs/GameCheck.h"
 #include "runs/KeyScript.h"
@@ -73,11 +73,19 @@ TEST(GameCheck, WrittenAsSixteenLowerCaseHexDigits) {
 
 TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
     GameCheck recorded{1, kFields};
-    GameCheck now{2, kFields};
+    GameCheck now{1, kFields};
+    EXPECT_EQ(CheckDifference(recorded, now), std::nullopt);
+    now.hash = 2;
     EXPECT_EQ(CheckDifference(recorded, now), "the screen differs (check 0000000000000001 \u2260 0000000000000002)");
     now.fields[2].second = 320;
     now.fields[6].second = 0;
     EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
+    // A value edited under the right hash differs as much as a wrong hash.
+    recorded.fields[2].second = 999;
+    EXPECT_EQ(CheckDifference(recorded, GameCheck{1, kFields}), "heroX 999 \u2260 315");
+    // A recording may give fewer variables than the game has, not others.
+    EXPECT_EQ(CheckDifference({1, {{"heroX", 315}}}, {1, kFields}), std::nullopt);
+    EXPECT_EQ(CheckDifference({1, {{"lives", 3}}}, {1, kFields}), "the game has no variable \"lives\"");
 }
 
 // The keys of a script that reads; one that does not fails the test.
@@ -90,21 +98,26 @@ std::vector<Key> Keys(std::string_view script) {
 TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     std::vector<Key> keys = Keys("Space Enter");
     for (int i = 0; i < 20; ++i) keys.push_back(ExtendedKey(keycode::kRight));
-    const std::vector<RunCheck> checks = {
-        {0, {0x0123456789abcdefULL, kFields}}, {1, {0xfedcba9876543210ULL, {{"heroX", -0.5f}}}}, {22, {42, {}}}};
+    StateFields moved = kFields;
+    moved[2].second = -0.5f;
+    RunChecks checks;
+    ASSERT_TRUE(checks.Add({0, 0x0123456789abcdefULL}, kFields));
+    ASSERT_TRUE(checks.Add({1, 0xfedcba9876543210ULL}, moved));
+    ASSERT_TRUE(checks.Add({22, 42}, kFields));
     const std::string text = FormatRun(keys, checks);
-    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef stage=1 "
-                                 "briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\nSpace\n"
-                                 "# check fedcba9876543210 heroX=-0.5\nEnter Right"))
+    const std::string variables = " stage=1 briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\n";
+    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef" + variables +
+                                 "Space\n# check fedcba9876543210 stage=1 briefed=1 heroX=-0.5 heroY=20.5 "
+                                 "boxKilled=0 escaped=0 stance=1 facing=2\nEnter Right"))
         << text;
-    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a\n")) << text;
+    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a" + variables)) << text;
     const Result<RunScript> read = ParseRun(text, "run");
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->keys, keys);
     ASSERT_EQ(read->checks.size(), checks.size());
     for (std::size_t i = 0; i < checks.size(); ++i) {
         EXPECT_EQ(read->checks[i].keysBefore, checks[i].keysBefore);
-        EXPECT_EQ(read->checks[i].check, checks[i].check);
+        EXPECT_EQ(read->checks.Check(i), checks.Check(i));
     }
     // Where each check is, and the key before it: line 2 comes before any key.
     EXPECT_EQ(read->checks[0].line, 2);
@@ -148,6 +161,17 @@ TEST(RunFile, ADamagedRunFailsWithItsLine) {
         EXPECT_FALSE(read.ok()) << c.text;
         EXPECT_EQ(read.error(), c.message) << c.text;
     }
+}
+
+// The run a picture carries, gathered from the pieces it is handed on in.
+Result<std::string> RunOf(std::string_view png, const Inflate& inflate = ZlibInflate) {
+    std::string run;
+    const Status read = RunInPng(png, "shot.png", inflate, [&run](std::string_view piece) {
+        run += piece;
+        return Ok();
+    });
+    if (!read) return Failure{read.error()};
+    return run;
 }
 
 // The screen as --screenshot saves it, carrying `run`.
@@ -218,26 +242,31 @@ TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
                     Chunk("zTXt", keyword + '\0' + Packed(kRun))),
     };
     for (const std::string& png : cases) {
-        const Result<std::string> run = RunInPng(png, "shot.png", ZlibInflate);
+        const Result<std::string> run = RunOf(png);
         ASSERT_TRUE(run.ok()) << run.error();
         EXPECT_EQ(*run, kRun);
     }
 }
 
 // What the unpacker passed in says goes into the message; what it unpacks past
-// the most a run may be is refused, however it unpacks.
+// the most a run may be is refused, however it unpacks; what the run's reader
+// refuses comes back as it is.
 TEST(PngRun, TheUnpackerPassedInIsHeldToTheRunsBounds) {
     const std::string png = Picture(kRun);
-    const Inflate fails = [](std::string_view, std::size_t) -> Result<std::string> {
+    const Inflate fails = [](std::string_view, const TextPieces&) -> Status {
         return Failure{"cannot be unpacked (no unpacker here)"};
     };
-    const Inflate endless = [](std::string_view, std::size_t most) -> Result<std::string> {
-        return std::string(most + 1, ' ');
+    const Inflate endless = [](std::string_view, const TextPieces& each) -> Status {
+        const std::string piece(65536, ' ');
+        for (;;) {
+            if (Status taken = each(piece); !taken) return taken;
+        }
     };
-    EXPECT_EQ(RunInPng(png, "shot.png", fails).error(),
-              "shot.png: its run chunk cannot be unpacked (no unpacker here)");
-    EXPECT_EQ(RunInPng(png, "shot.png", endless).error(),
-              "shot.png: its run is longer than 64 MiB, the most a picture's run may be");
+    EXPECT_EQ(RunOf(png, fails).error(), "shot.png: its run chunk cannot be unpacked (no unpacker here)");
+    EXPECT_EQ(RunOf(png, endless).error(), "shot.png: its run is longer than 64 MiB, the most a picture's run may be");
+    const Status refused = RunInPng(png, "shot.png", ZlibInflate,
+                                    [](std::string_view) -> Status { return Failure{"shot.png: line 2: no"}; });
+    EXPECT_EQ(refused.error(), "shot.png: line 2: no");
 }
 
 TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
@@ -266,26 +295,10 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         {"GIF89a", "shot.png: is not a PNG picture"},
     };
     for (const Case& c : cases) {
-        const Result<std::string> run = RunInPng(c.png, "shot.png", ZlibInflate);
+        const Result<std::string> run = RunOf(c.png);
         EXPECT_FALSE(run.ok()) << c.message;
         EXPECT_EQ(run.error(), c.message);
     }
-}
-
-TEST(KeptRuns, TheOldestGoAndOnlyTheGamesOwnNamesCount) {
-    const std::vector<std::string> names = {
-        "zoklad-20260102-030405-2.keys",
-        "zoklad-20260102-030405.keys",
-        "zoklad-20260101-235959.keys",
-        "zoklad-20260102-030405-10.keys",
-        "notes.txt",
-        "zoklad-2026-01-01.keys",
-        "zoklad-20260101-000000-1.keys",
-        "zoklad-20260101-000000.png",
-    };
-    EXPECT_EQ(RunsToRemove(names, 2),
-              (std::vector<std::string>{"zoklad-20260101-235959.keys", "zoklad-20260102-030405.keys"}));
-    EXPECT_TRUE(RunsToRemove(names, 4).empty());
 }
 
 }  // namespace

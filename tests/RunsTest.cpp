@@ -175,10 +175,10 @@ TEST_F(Runs, VerifyTakesManyFilesAndSaysOneLineEachInTheirOrder) {
     EXPECT_EQ(mixed.out, edited + ": differs after key 200 (line 19): stance 0 \u2260 1\n" + good +
                              ": verified: 34 keys, 5 checks\n" + kExample + ": no checks to verify (34 keys)\n");
 
-    // Bad input: one line, and nothing replayed.
-    const ProgramRun bad = RunProgram({"--verify", good, Write("bad.keys", "Left Lefty\n")});
+    // Bad input: one line on standard error in its turn, and the others verified all the same.
+    const ProgramRun bad = RunProgram({"--verify", Write("bad.keys", "Left Lefty\n"), good});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.out, good + ": verified: 34 keys, 5 checks\n");
     EXPECT_EQ(bad.err, "zoklad: " + Path("bad.keys") + ": line 1: unknown key \"Lefty\"\n");
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--verify", good, "--state", Path("s.json")},
                                                   std::vector<std::string>{"--verify", good, "--keys", "Esc"}}) {

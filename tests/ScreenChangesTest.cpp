@@ -134,6 +134,7 @@ TEST(ScreenChanges, EachOperationOnAndAcrossTheEdgesAgainstItsPixels) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         Screen s;
+        s.TrackChanges();
         c.setUp(s);
         const Pixels before = s.Pixels();
         const std::uint64_t version = s.Version();
@@ -149,6 +150,7 @@ TEST(ScreenChanges, EachOperationOnAndAcrossTheEdgesAgainstItsPixels) {
 
 TEST(ScreenChanges, SinceAVersionHoldsOnlyWhatCameAfter) {
     Screen s;
+    s.TrackChanges();
     const std::uint64_t start = s.Version();
     s.SetPixel(10, 10, 3);
     const std::uint64_t between = s.Version();
@@ -165,10 +167,54 @@ TEST(ScreenChanges, SinceAVersionHoldsOnlyWhatCameAfter) {
 
 TEST(ScreenChanges, FurtherBackThanRememberedIsTheWholeScreen) {
     Screen s;
+    s.TrackChanges();
     const std::uint64_t start = s.Version();
     for (int i = 0; i < 5000; ++i) s.SetPixel(1, 1, i & 15);
     EXPECT_EQ(s.ChangedSince(start), kWhole);
     EXPECT_EQ(s.ChangedSince(s.Version() - 1000), (ScreenArea{1, 1, 2, 2}));
+}
+
+// A screen remembers its changes only once a presenter asks it to; until then,
+// and for any version from before, the whole screen is what changed.
+TEST(ScreenChanges, OnlyTrackedFromWhenAsked) {
+    Screen s;
+    const std::uint64_t untracked = s.Version();
+    s.SetPixel(10, 10, 3);
+    EXPECT_EQ(s.ChangedSince(untracked), kWhole);
+    EXPECT_TRUE(s.ChangedSince(s.Version()).Empty());
+    s.TrackChanges();
+    const std::uint64_t tracked = s.Version();
+    s.SetPixel(20, 30, 3);
+    EXPECT_EQ(s.ChangedSince(untracked), kWhole);
+    EXPECT_EQ(s.ChangedSince(tracked), (ScreenArea{20, 30, 21, 31}));
+    // Asking again changes nothing.
+    s.TrackChanges();
+    EXPECT_EQ(s.ChangedSince(tracked), (ScreenArea{20, 30, 21, 31}));
+}
+
+// A reset screen is as new, at its first version, and a window holding it goes on
+// being told exactly what changed.
+TEST(ScreenChanges, AResetScreenStaysTracked) {
+    Screen fresh;
+    Screen s;
+    s.TrackChanges();
+    s.SetTextColour(4);
+    s.PrintLine("Zok");
+    s.SetCircleAspect(0.5f);
+    s.Reset();
+    EXPECT_EQ(s.Version(), fresh.Version());
+    EXPECT_EQ(s.Pixels(), fresh.Pixels());
+    EXPECT_EQ(s.TextRows(), fresh.TextRows());
+    EXPECT_EQ(s.TextColour(), fresh.TextColour());
+    EXPECT_EQ(s.CursorRow(), fresh.CursorRow());
+    EXPECT_EQ(s.CursorColumn(), fresh.CursorColumn());
+    s.DrawCircle(100, 100, 10, 2);
+    fresh.DrawCircle(100, 100, 10, 2);
+    EXPECT_EQ(s.Pixels(), fresh.Pixels()) << "the aspect was for one circle and went with the reset";
+    const std::uint64_t version = s.Version();
+    s.SetPixel(5, 6, 7);
+    EXPECT_EQ(s.ChangedSince(version), (ScreenArea{5, 6, 6, 7}));
+    EXPECT_EQ(s.ChangedSince(0), kWhole);
 }
 
 // Random operations of every kind, anywhere on and around the screen, each held to
@@ -178,6 +224,7 @@ TEST(ScreenChanges, RandomRunsOfEveryOperation) {
     auto anywhere = [&](int limit) { return std::uniform_int_distribution<int>(-120, limit + 120)(random); };
     auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
     Screen s;
+    s.TrackChanges();
     Banded(s);
     struct Seen {
         std::uint64_t version;

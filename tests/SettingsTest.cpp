@@ -1,5 +1,6 @@
-// The remembered settings: their text read and written, damage refused whole,
-// the player's key lines one by one, and the file on disk.
+// The settings file: every line that reads applied and each other one warned
+// about, the game's own lines merged into the file as it stands, every other
+// line kept; and the file on disk, read once and written once.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,175 +14,226 @@
 #include <string>
 #include <vector>
 
-#include "runner/Settings.h"
 #include "runner/SettingsFile.h"
+#include "runs/Settings.h"
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const StoredSettings kEverything{false, WindowSize{1000, 750}, Scaling::Integer};
+// What a game that found no file writes, kEverything as it closes.
+const std::string kWritten = "[window]\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n";
 
-TEST(ParseSettings, ReadsWhatFormatWrites) {
+constexpr const char* kKeptWarning = "; using the default settings, and it is left as it is";
+
+Settings WindowOnly(const StoredSettings& window) { return {window, std::nullopt, {}}; }
+
+TEST(ParseSettings, ReadsWhatTheGameWrites) {
     const StoredSettings cases[] = {
         kEverything,
         {true, std::nullopt, Scaling::Nearest},
         {std::nullopt, WindowSize{120, 16384}, std::nullopt},
         {},
     };
-    for (const StoredSettings& settings : cases) {
-        const std::string text = FormatSettings(settings);
+    for (const StoredSettings& window : cases) {
+        const std::string text = MergeSettings("", WindowOnly(window));
         const ParsedSettings parsed = ParseSettings(text);
-        EXPECT_EQ(parsed.problem, "") << text;
-        EXPECT_EQ(parsed.settings, settings) << text;
+        EXPECT_EQ(parsed.problems, std::vector<std::string>{}) << text;
+        EXPECT_EQ(parsed.settings, WindowOnly(window)) << text;
     }
+    EXPECT_EQ(MergeSettings("", WindowOnly(kEverything)), kWritten);
+    EXPECT_EQ(MergeSettings("", Settings{}), "");
 }
 
 TEST(ParseSettings, ToleratesWhatAPersonMightWrite) {
     const ParsedSettings parsed = ParseSettings(
         "; my settings\r\n\n  [window]  \r\n# full screen is too big here\n"
         "  fullscreen=no\nwidth   =  1000\t\nheight= 750\nscaling = integer");
-    EXPECT_EQ(parsed.problem, "");
-    EXPECT_EQ(parsed.settings, kEverything);
-    EXPECT_EQ(ParseSettings("").settings, StoredSettings{});
+    EXPECT_EQ(parsed.problems, std::vector<std::string>{});
+    EXPECT_EQ(parsed.settings, WindowOnly(kEverything));
+    EXPECT_EQ(ParseSettings("").settings, Settings{});
 }
 
-TEST(ParseSettings, DamageIsRefusedWholeWithItsLine) {
-    struct Case {
-        const char* text;
-        const char* problem;
-    };
-    const Case cases[] = {
-        {"[window]\nfullscreen = yes\nscaling = smooth\n", "line 3: scaling must be sharp, integer or nearest"},
-        {"[window]\nfullscreen = 1\n", "line 2: fullscreen must be yes or no"},
-        {"[window]\nwidth = 1e3\nheight = 750\n", "line 2: width must be a whole number from 120 to 16384"},
-        {"[window]\nwidth = 1000\nheight = 99999999999\n", "line 3: height must be a whole number from 120 to 16384"},
-        {"[window]\nwidth = 1000\nheight = -750\n", "line 3: height must be a whole number from 120 to 16384"},
-        {"[window]\nwidth = 1000\n", "width and height come together"},
-        {"[window]\ncolour = green\n", "line 2: unknown setting \"colour\""},
-        {"fullscreen = yes\n", "line 1: a setting outside a section"},
-        {"[sound]\n", "line 1: unknown section \"[sound]\""},
-        // What the warning shows of the file cannot reach the terminal as a command.
-        {"[so\x1b[31mund]\n", "line 1: unknown section \"[so\\x1b[31mund]\""},
-        {"[window]\nco\x07lour = 1\n", "line 2: unknown setting \"co\\x07lour\""},
-        {"[window]\nfullscreen yes\n", "line 2: not a setting"},
-        {"\x89PNG\r\n\x1a\n", "line 1: not a setting"},
-        {"[window]\n[window\n", "line 2: unknown section \"[window\""},
-    };
-    for (const Case& c : cases) {
-        const ParsedSettings parsed = ParseSettings(c.text);
-        EXPECT_EQ(parsed.problem, c.problem) << c.text;
-        if (!parsed.problem.empty()) {
-            EXPECT_EQ(parsed.settings, StoredSettings{}) << c.text;
-        }
-    }
-    // Binary junk with no line breaks at all.
-    const ParsedSettings junk = ParseSettings(std::string("\0\x01\xff junk", 8));
-    EXPECT_EQ(junk.problem, "line 1: not a setting");
+// Each cause of trouble: what is applied, what each line that does not read
+// says, and the file the game saves as it closes (kEverything merged in), which
+// keeps every line the game does not own as it stands.
+struct CauseCase {
+    const char* name;
+    std::string text;
+    Settings applied;
+    std::vector<std::string> problems;
+    std::string saved;
+};
+
+void PrintTo(const CauseCase& row, std::ostream* os) { *os << row.name; }
+
+const KeyText kRight = ExtendedKey(keycode::kRight);
+
+const CauseCase kCauses[] = {
+    {"a_typo_beside_the_runs",
+     "[window]\nwidht = 800\nheight = 600\n\n[runs]\nkeep = no\n",
+     {{}, false, {}},
+     {"line 2, \"widht = 800\": unknown setting in [window]; the line is left out",
+      "line 3, \"height = 600\": height without width; the line is left out"},
+     "[window]\nwidht = 800\nheight = 750\nfullscreen = no\nwidth = 1000\nscaling = integer\n\n[runs]\nkeep = no\n"},
+    {"a_bad_value_of_the_game's",
+     "[window]\nfullscreen = maybe\nscaling = nearest\n",
+     {{std::nullopt, std::nullopt, Scaling::Nearest}, std::nullopt, {}},
+     {"line 2, \"fullscreen = maybe\": fullscreen must be yes or no; the line is left out"},
+     "[window]\nfullscreen = no\nscaling = integer\nwidth = 1000\nheight = 750\n"},
+    {"bad_values_of_the_player's",
+     "[runs]\nkeep = sometimes\n[window]\nwidth = 1e3\nheight = -750\n",
+     {},
+     {"line 2, \"keep = sometimes\": keep must be yes or no; the line is left out",
+      "line 4, \"width = 1e3\": width must be a whole number from 120 to 16384; the line is left out",
+      "line 5, \"height = -750\": height must be a whole number from 120 to 16384; the line is left out"},
+     "[runs]\nkeep = sometimes\n[window]\nwidth = 1000\nheight = 750\nfullscreen = no\nscaling = integer\n"},
+    {"an_unknown_section",
+     "[sound]\nvolume = 11\n\n[window]\nscaling = nearest\n",
+     {{std::nullopt, std::nullopt, Scaling::Nearest}, std::nullopt, {}},
+     {"line 1, \"[sound]\": unknown section; its lines are left out"},
+     "[sound]\nvolume = 11\n\n[window]\nscaling = integer\nfullscreen = no\nwidth = 1000\nheight = 750\n"},
+    {"comments_and_blank_lines",
+     "# mine\n\n; also mine\n[window]\n# too big here\nfullscreen = yes\n  # and after\n\n[keys]\n",
+     {{true, std::nullopt, std::nullopt}, std::nullopt, {}},
+     {},
+     "# mine\n\n; also mine\n[window]\n# too big here\nfullscreen = no\nwidth = 1000\nheight = 750\n"
+     "scaling = integer\n  # and after\n\n[keys]\n"},
+    {"a_key_line_that_does_not_read",
+     "[keys]\nJump = W\nRight = D",
+     {{}, std::nullopt, {{PlaceNamed("D"), kRight}}},
+     {"line 2, \"Jump = W\": unknown key \"Jump\"; the line is left out"},
+     "[keys]\nJump = W\nRight = D\n\n" + kWritten},
+    {"crlf_line_ends",
+     "[window]\r\nfullscreen = yes\r\n# mine\r\n[keys]\r\nRight = D\r\n",
+     {{true, std::nullopt, std::nullopt}, std::nullopt, {{PlaceNamed("D"), kRight}}},
+     {},
+     "[window]\r\nfullscreen = no\r\nwidth = 1000\r\nheight = 750\r\nscaling = integer\r\n# mine\r\n[keys]\r\n"
+     "Right = D\r\n"},
+    {"a_line_without_an_equals_sign",
+     "[window]\nfullscreen yes\n",
+     {},
+     {"line 2, \"fullscreen yes\": not NAME = VALUE; the line is left out"},
+     "[window]\nfullscreen yes\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n"},
+    // The first line of a setting is the one that counts, and the game's.
+    {"a_setting_twice",
+     "[window]\nscaling = nearest\nscaling = sharp\n[window]\nscaling = oops\n",
+     {{std::nullopt, std::nullopt, Scaling::Nearest}, std::nullopt, {}},
+     {"line 3, \"scaling = sharp\": scaling is set on line 2 already; the line is left out",
+      "line 5, \"scaling = oops\": scaling is set on line 2 already; the line is left out"},
+     "[window]\nscaling = integer\nscaling = sharp\nfullscreen = no\nwidth = 1000\nheight = 750\n[window]\n"
+     "scaling = oops\n"},
+    {"settings_in_the_wrong_place",
+     "fullscreen = yes\n[window]\nkeep = no\n[runs]\nscaling = sharp\n",
+     {},
+     {"line 1, \"fullscreen = yes\": a setting outside a section; the line is left out",
+      "line 3, \"keep = no\": unknown setting in [window]; the line is left out",
+      "line 5, \"scaling = sharp\": unknown setting in [runs]; the line is left out"},
+     "fullscreen = yes\n[window]\nkeep = no\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n"
+     "[runs]\nscaling = sharp\n"},
+    // What a warning shows of the file cannot reach the terminal as a command.
+    {"control_bytes",
+     "[so\x1b[31mund]\n[window]\nco\x07lour = 1\n",
+     {},
+     {"line 1, \"[so\\x1b[31mund]\": unknown section; its lines are left out",
+      "line 3, \"co\\x07lour = 1\": unknown setting in [window]; the line is left out"},
+     "[so\x1b[31mund]\n[window]\nco\x07lour = 1\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n"},
+    {"binary_junk",
+     "\x89PNG\r\n\0\x01\xff junk"s,
+     {},
+     {"line 1, \"\\x89PNG\": not NAME = VALUE; the line is left out",
+      "line 2, \"\\x00\\x01\\xff junk\": not NAME = VALUE; the line is left out"},
+     "\x89PNG\r\n\0\x01\xff junk\r\n\r\n"s +
+         "[window]\r\nfullscreen = no\r\nwidth = 1000\r\nheight = 750\r\nscaling = integer\r\n"},
+};
+
+class SettingsCauses : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(SettingsCauses, ApplyWhatReadsWarnOfTheRestAndKeepIt) {
+    const CauseCase& row = GetParam();
+    const ParsedSettings parsed = ParseSettings(row.text);
+    EXPECT_EQ(parsed.settings, row.applied);
+    EXPECT_EQ(parsed.problems, row.problems);
+    Settings closing = parsed.settings;
+    closing.window = kEverything;
+    EXPECT_EQ(MergeSettings(row.text, closing), row.saved);
+    // What the game saves it reads back as it wrote it, the player's settings as they were.
+    EXPECT_EQ(ParseSettings(row.saved).settings, closing);
+    // And a file merged with what it says itself is the file, but for the game's own lines.
+    EXPECT_EQ(ParseSettings(MergeSettings(row.text, parsed.settings)).problems, row.problems);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsCauses, ::testing::ValuesIn(kCauses),
+                         [](const ::testing::TestParamInfo<CauseCase>& row) {
+                             std::string name = row.param.name;
+                             std::replace(name.begin(), name.end(), '\'', '_');
+                             return name;
+                         });
 
 // The player's own keys: each line read alone, the bad ones left out with their
 // line, the rest of the file read whatever its other sections say.
 TEST(ParseSettings, KeyLinesReadOneByOne) {
     const KeyText right = ExtendedKey(keycode::kRight), space = OrdinaryKey(keycode::kSpace);
+    const std::string place =
+        " (keys are named by where they are on a US keyboard: A, 1, Space, Semicolon, Up, "
+        "Keypad8 ...); the line is left out";
     struct Case {
         const char* text;
         KeyMap keys;
-        std::vector<std::string> keyProblems;
-        std::string problem;  // the window's
+        std::vector<std::string> problems;
     };
     const Case cases[] = {
-        {"[keys]\nRight = D\n", {{PlaceNamed("D"), right}}, {}, ""},
+        {"[keys]\nRight = D\n", {{PlaceNamed("D"), right}}, {}},
         // Names in any case, single characters as they are, chr:N, blanks around the equals sign.
         {"[keys]\nright=d\n  P = q \t\nchr:16 = keypad0\nspace = Semicolon\n",
          {{PlaceNamed("D"), right},
           {PlaceNamed("Q"), OrdinaryKey('P')},
           {PlaceNamed("Keypad0"), OrdinaryKey(16)},
           {PlaceNamed("Semicolon"), space}},
-         {},
-         ""},
+         {}},
         // A game key on several places; the arrow's own place moved to another key.
         {"[keys]\nRight = D\nRight = L\nSpace = Up\n",
          {{PlaceNamed("D"), right}, {PlaceNamed("L"), right}, {PlaceNamed("Up"), space}},
-         {},
-         ""},
-        {"[keys]\nJump = W\nRight = D\nRight = Dee\nLeft D\nLeft = D\nchr:0 = A\n = B\nEsc = PrintScreen\n"
-         "Esc = Shift\nSpace = Keypad0\n",
+         {}},
+        {"[keys]\nRight = D\nRight = Dee\nLeft D\nLeft = D\nchr:0 = A\n = B\nEsc = Shift\nSpace = Keypad0\n",
          {{PlaceNamed("D"), right}, {PlaceNamed("Keypad0"), space}},
-         {"line 2: unknown key \"Jump\"",
-          "line 4: no key is named \"Dee\" (keys are named by where they are on a US keyboard: A, 1, Space, "
-          "Semicolon, Up, Keypad8 ...)",
-          "line 5: not GAME KEY = PLACE, as in Right = D", "line 6: D types Right already",
-          "line 7: chr:0 is out of range (1-255)", "line 8: unknown key \"\"",
-          "line 9: no key is named \"PrintScreen\" (keys are named by where they are on a US keyboard: A, 1, "
-          "Space, Semicolon, Up, Keypad8 ...)",
-          "line 10: no key is named \"Shift\" (keys are named by where they are on a US keyboard: A, 1, Space, "
-          "Semicolon, Up, Keypad8 ...)"},
-         ""},
-        // A damaged window refuses the window's settings, not the keys; the line
-        // numbers count the whole file.
-        {"[window]\nfullscreen = maybe\n[keys]\nRight = D\nLeft = Dee\n",
-         {{PlaceNamed("D"), right}},
-         {"line 5: no key is named \"Dee\" (keys are named by where they are on a US keyboard: A, 1, Space, "
-          "Semicolon, Up, Keypad8 ...)"},
-         "line 2: fullscreen must be yes or no"},
-        {"[keys]\nRight = D\n[sound]\nSpace = A\n[keys]\nUp = W\n",
+         {"line 3, \"Right = Dee\": no key is named \"Dee\"" + place,
+          "line 4, \"Left D\": not GAME KEY = PLACE, as in Right = D; the line is left out",
+          "line 5, \"Left = D\": D types Right already; the line is left out",
+          "line 6, \"chr:0 = A\": chr:0 is out of range (1-255); the line is left out",
+          "line 7, \"= B\": unknown key \"\"; the line is left out",
+          "line 8, \"Esc = Shift\": no key is named \"Shift\"" + place}},
+        // The keys hold whatever the other sections say; the line numbers count the whole file.
+        {"[window]\nfullscreen = maybe\n[keys]\nRight = D\n[sound]\nSpace = A\n[keys]\nUp = W\n",
          {{PlaceNamed("D"), right}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}},
+         {"line 2, \"fullscreen = maybe\": fullscreen must be yes or no; the line is left out",
+          "line 5, \"[sound]\": unknown section; its lines are left out"}},
+        {"[keys]\nRi\x1bght = D\n",
          {},
-         "line 3: unknown section \"[sound]\""},
-        {"Right = D\n", {}, {}, "line 1: a setting outside a section"},
-        // What a warning shows of the line cannot reach the terminal as a command.
-        {"[keys]\nRi\x1bght = D\n", {}, {"line 2: unknown key \"Ri\\x1bght\""}, ""},
+         {"line 2, \"Ri\\x1bght = D\": unknown key \"Ri\\x1bght\"; the line is left out"}},
     };
     for (const Case& c : cases) {
         const ParsedSettings parsed = ParseSettings(c.text);
-        EXPECT_EQ(parsed.keys, c.keys) << c.text;
-        EXPECT_EQ(parsed.keyProblems, c.keyProblems) << c.text;
-        EXPECT_EQ(parsed.problem, c.problem) << c.text;
+        EXPECT_EQ(parsed.settings.keys, c.keys) << c.text;
+        EXPECT_EQ(parsed.problems, c.problems) << c.text;
     }
-}
-
-// The [keys] lines are the player's: written back as they were, comments, bad
-// lines and all, after the window's section.
-TEST(ParseSettings, KeyLinesAreKeptAsWritten) {
-    const std::string keyLines = "# one hand on the left\r\nRight = D\n\n  Left=A  \nJump = W\n";
-    const ParsedSettings first = ParseSettings("[keys]\n" + keyLines + "[window]\nscaling = integer\n");
-    EXPECT_EQ(first.keyLines, keyLines);
-    const std::string text = FormatSettings(kEverything, first.keyLines);
-    EXPECT_NE(text.find("[keys]\n" + keyLines), std::string::npos) << text;
-    const ParsedSettings again = ParseSettings(text);
-    EXPECT_EQ(again.problem, "");
-    EXPECT_EQ(again.settings, kEverything);
-    EXPECT_EQ(again.keys, first.keys);
-    EXPECT_EQ(again.keyLines, keyLines);
-    EXPECT_EQ(again.keyProblems.size(), 1u);
-    EXPECT_EQ(FormatSettings(kEverything, ""), FormatSettings(kEverything));
-    EXPECT_EQ(FormatSettings(kEverything).find("[keys]"), std::string::npos);
 }
 
 TEST(ParseSettings, TheRunsSectionSaysWhetherGamesAreKept) {
-    for (const RunSettings& runs : {RunSettings{false}, RunSettings{true}, RunSettings{}}) {
-        const std::string text = FormatSettings(kEverything, "", runs);
+    for (const char* keep : {"yes", "no"}) {
+        const std::string text = "[runs]\nkeep = " + std::string(keep) + "\n";
         const ParsedSettings parsed = ParseSettings(text);
-        EXPECT_EQ(parsed.problem, "") << text;
-        EXPECT_EQ(parsed.settings, kEverything) << text;
-        EXPECT_EQ(parsed.runs, runs) << text;
+        EXPECT_EQ(parsed.problems, std::vector<std::string>{}) << text;
+        EXPECT_EQ(parsed.settings.keepRuns, keep[0] == 'y') << text;
+        // The player's: the game writes it back as it stands, whatever it holds.
+        Settings changed = WindowOnly(kEverything);
+        EXPECT_EQ(MergeSettings(text, changed), text + "\n" + kWritten);
     }
-    const ParsedSettings alone = ParseSettings("[runs]\nkeep = no\n");
-    EXPECT_EQ(alone.runs.keep, false);
-    EXPECT_EQ(alone.settings, StoredSettings{});
-    const std::pair<const char*, const char*> damaged[] = {
-        {"[runs]\nkeep = maybe\n", "line 2: keep must be yes or no"},
-        {"[runs]\nfullscreen = yes\n", "line 2: unknown setting \"fullscreen\""},
-        {"[window]\nkeep = no\n", "line 2: unknown setting \"keep\""},
-    };
-    for (const auto& [text, problem] : damaged) {
-        const ParsedSettings parsed = ParseSettings(text);
-        EXPECT_EQ(parsed.problem, problem) << text;
-        EXPECT_EQ(parsed.runs, RunSettings{}) << text;
-    }
+    EXPECT_EQ(ParseSettings(kWritten).settings.keepRuns, std::nullopt);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -197,62 +249,87 @@ protected:
         fs::create_directories(fs::path(path_).parent_path());
         WriteFile(path_, text);
     }
+    // As a window game opens.
+    LoadedSettings Load() const { return LoadSettings(path_); }
+    std::size_t FilesBeside() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));
+    }
     const ScratchFolder scratch_;
     const fs::path folder_ = scratch_.Path();
     const std::string path_ = (folder_ / "zoklad" / "settings.ini").string();
 };
 
 TEST_F(SettingsFile, SavedThenLoadedInFoldersMadeOnTheWay) {
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    StoredSettings loaded;
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_).window; }), "");
-    EXPECT_EQ(loaded, kEverything);
-    // Nothing but the file is left beside it: the temporary was renamed.
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()), 1);
-}
-
-TEST_F(SettingsFile, MissingIsQuietDamagedWarnsOnce) {
-    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_).window, StoredSettings{}); }), "");
-    Write("[window]\nfullscreen = maybe\n");
-    EXPECT_EQ(Stderr([&] { EXPECT_EQ(LoadSettings(path_).window, StoredSettings{}); }),
-              "zoklad: " + path_ + ": line 2: fullscreen must be yes or no; using the default settings\n");
-}
-
-// Each bad key line is a warning of its own; the save keeps the key lines as
-// they are in the file then, and replaces a damaged window's settings.
-TEST_F(SettingsFile, KeyLinesWarnOneByOneAndOutliveTheSave) {
-    Write("[window]\nwidth = 1\n[keys]\nRight = D\nJump = W\nLeft = Dee\nUp = W\n");
     LoadedSettings loaded;
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }),
-              "zoklad: " + path_ +
-                  ": line 2: width must be a whole number from 120 to 16384; using the default "
-                  "settings\n"
-                  "zoklad: " +
-                  path_ +
-                  ": line 5: unknown key \"Jump\"; the line is left out\n"
-                  "zoklad: " +
-                  path_ +
-                  ": line 6: no key is named \"Dee\" (keys are named by where they are on a US "
-                  "keyboard: A, 1, Space, Semicolon, Up, Keypad8 ...); the line is left out\n");
-    EXPECT_EQ(loaded.window, StoredSettings{});
-    EXPECT_EQ(loaded.keys,
-              (KeyMap{{PlaceNamed("D"), ExtendedKey(keycode::kRight)}, {PlaceNamed("W"), ExtendedKey(keycode::kUp)}}));
-    // Edited while the game ran: the save keeps the file's keys as they are by then.
-    Write("[keys]\n# mine\nSpace = A\n");
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything, "# mine\nSpace = A\n"));
-    EXPECT_EQ(Stderr([&] { loaded = LoadSettings(path_); }), "");
-    EXPECT_EQ(loaded.window, kEverything);
-    EXPECT_EQ(loaded.keys, (KeyMap{{PlaceNamed("A"), OrdinaryKey(keycode::kSpace)}}));
+    EXPECT_EQ(Stderr([&] { loaded = Load(); }), "");
+    EXPECT_EQ(loaded.settings, Settings{});
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_), kWritten);
+    EXPECT_EQ(Stderr([&] { loaded = Load(); }), "");
+    EXPECT_EQ(loaded.settings, WindowOnly(kEverything));
+    // Nothing but the file is left beside it: the temporary was renamed.
+    EXPECT_EQ(FilesBeside(), 1u);
+    // Without a folder to keep them in, nothing is read or saved.
+    const LoadedSettings none = LoadSettings("");
+    EXPECT_EQ(Stderr([&] { SaveSettings(none, kEverything); }), "");
 }
 
-// The window saves what it remembers; the player's [runs] section stays as it was.
-TEST_F(SettingsFile, SavingTheWindowKeepsTheRunsSection) {
-    Write("[runs]\nkeep = no\n");
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    EXPECT_EQ(LoadSettings(path_).window, kEverything);
-    EXPECT_EQ(LoadRunSettings(path_).keep, false);
-    EXPECT_EQ(LoadRunSettings((folder_ / "none.ini").string()), RunSettings{});
+// Each line that does not read is one warning as the window opens, and none as
+// it closes. The save merges into the file as it stands then: edited while the
+// game ran, its lines are kept as they are by then; gone, it is made again
+// with the game's own lines only.
+TEST_F(SettingsFile, LinesThatDoNotReadWarnOnceAndTheSaveKeepsTheFileAsItIsThen) {
+    Write("[window]\nwidth = 1\nscaling = nearest\n[runs]\nkeep = no\n[keys]\nRight = D\nJump = W\n");
+    LoadedSettings loaded;
+    EXPECT_EQ(Stderr([&] { loaded = Load(); }),
+              "zoklad: " + path_ +
+                  ": line 2, \"width = 1\": width must be a whole number from 120 to 16384; the line is left out\n"
+                  "zoklad: " +
+                  path_ + ": line 8, \"Jump = W\": unknown key \"Jump\"; the line is left out\n");
+    EXPECT_EQ(loaded.settings,
+              (Settings{{std::nullopt, std::nullopt, Scaling::Nearest}, false, {{PlaceNamed("D"), kRight}}}));
+    const std::string edited = "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = yes\n";
+    Write(edited);
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_),
+              "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = no\nwidth = 1000\nheight = 750\n"
+              "scaling = integer\n");
+    EXPECT_EQ(FilesBeside(), 1u);
+    fs::remove(path_);
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(ReadFile(path_), kWritten);
+}
+
+// A file the game may write but not read, looked at by the load or first by the
+// save: one warning either way, and it is left as it is. Root reads any file,
+// so root's tests do this as another user.
+TEST_F(SettingsFile, AFileItMayNotReadIsLeftAsItIs) {
+    Write(kWritten);
+    fs::permissions(path_, fs::perms::owner_write);
+    const std::string missing = (folder_ / "zoklad" / "missing.ini").string();
+    const auto work = [&] {
+        const std::string load = Stderr([&] { SaveSettings(LoadSettings(path_), kEverything); });
+        const LoadedSettings none = LoadSettings(missing);
+        WriteFile(missing, kWritten);
+        fs::permissions(missing, fs::perms::owner_write);
+        const std::string save = Stderr([&] { SaveSettings(none, {true, std::nullopt, std::nullopt}); });
+        fs::permissions(path_, fs::perms::owner_read, fs::perm_options::add);
+        fs::permissions(missing, fs::perms::owner_read, fs::perm_options::add);
+        return load == "zoklad: " + path_ + ": cannot be read (permission denied)" + kKeptWarning + "\n" &&
+               save == "zoklad: settings: cannot write \"" + missing +
+                           "\": it cannot be read (permission denied) (nothing was written); the settings are not "
+                           "saved\n" &&
+               ReadFile(path_) == kWritten && ReadFile(missing) == kWritten && FilesBeside() == 2;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(work());
+        return;
+    }
+    const std::optional<User> nobody = Nobody();
+    if (!nobody) GTEST_SKIP() << kNoNobody;
+    scratch_.HandOver(*nobody);
+    EXPECT_EQ(ForkedChild(*nobody, work).Finish(), 0);
 }
 
 // Settings kept elsewhere, as dotfiles often are: the link stays, its file is saved.
@@ -260,10 +337,11 @@ TEST_F(SettingsFile, ALinkedSettingsFileStaysALink) {
     const fs::path kept = folder_ / "dotfiles" / "zoklad.ini";
     fs::create_directories(kept.parent_path());
     fs::create_directories(fs::path(path_).parent_path());
+    WriteFile(kept, "[keys]\nRight = D\n");
     fs::create_symlink(kept, path_);
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
+    EXPECT_EQ(Stderr([&] { SaveSettings(Load(), kEverything); }), "");
     EXPECT_TRUE(fs::is_symlink(path_));
-    EXPECT_EQ(LoadSettings(kept.string()).window, kEverything);
+    EXPECT_EQ(ReadFile(kept), "[keys]\nRight = D\n\n" + kWritten);
 }
 
 // What may stand where the settings file should be, each row a case of its own.
@@ -271,51 +349,46 @@ struct FileCase {
     const char* name;
     void (*make)(const std::string& path);  // puts it there
     const char* warning;                    // what the load says after the path; empty: nothing
-    bool kept;                              // left as it is by the save, which says nothing more
+    const char* saveWarning;                // what a save says that finds it there unlooked-for
     bool rootReads;                         // as root it is read as it is, without a word
 };
 
 void PrintTo(const FileCase& row, std::ostream* os) { *os << row.name; }
 
 constexpr std::size_t kBound = std::size_t{64} << 10;
-constexpr const char* kKeptWarning = "; using the default settings, and it is left as it is";
 
-// The saved text of kEverything, after comments that bring the file to `size` bytes.
+// kWritten after comments that bring the file to `size` bytes.
 std::string PaddedTo(std::size_t size) {
-    const std::string settings = FormatSettings(kEverything);
     std::string text;
-    while (text.size() + settings.size() < size) {
+    while (text.size() + kWritten.size() < size) {
         text += '#';
-        text.append(std::min<std::size_t>(79, size - settings.size() - text.size() - 1), '.');
+        text.append(std::min<std::size_t>(79, size - kWritten.size() - text.size() - 1), '.');
         text += '\n';
     }
-    text.resize(size - settings.size(), '\n');
-    return text + settings;
+    text.resize(size - kWritten.size(), '\n');
+    return text + kWritten;
 }
 
-// Not a file: each is left as it is.
-const FileCase kNotFiles[] = {
-    {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", true, false},
+// Each is left as it is, but the one that just fits.
+const FileCase kFileCases[] = {
+    {"directory", [](const std::string& p) { fs::create_directory(p); }, "is a directory", "it is a directory", false},
     {"link_loop", [](const std::string& p) { fs::create_symlink(fs::path(p).filename(), p); },
-     "cannot be read (too many levels of symbolic links)", true, false},
-    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is not a regular file", true, false},
+     "cannot be read (too many levels of symbolic links)", "too many levels of symbolic links", false},
+    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is not a regular file",
+     "it is not a regular file", false},
     {"link_to_dev_zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file",
-     true, false},
-};
-
-// Regular files, at the bound and beyond it, and one only root may read.
-const FileCase kFiles[] = {
-    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); },
-     "is larger than 64 KiB; using the default settings", false, false},
+     "it is not a regular file", false},
+    {"one_byte_too_large", [](const std::string& p) { WriteFile(p, PaddedTo(kBound + 1)); }, "is larger than 64 KiB",
+     "it is larger than 64 KiB (nothing was written)", false},
     {"sparse_gigabyte", [](const std::string& p) { WriteFile(p, ""), fs::resize_file(p, std::uintmax_t{1} << 30); },
-     "is larger than 64 KiB; using the default settings", false, false},
-    {"just_fits", [](const std::string& p) { WriteFile(p, PaddedTo(kBound)); }, "", false, false},
+     "is larger than 64 KiB", "it is larger than 64 KiB (nothing was written)", false},
+    {"just_fits", [](const std::string& p) { WriteFile(p, PaddedTo(kBound)); }, "", "", false},
     {"unreadable",
      [](const std::string& p) {
-         WriteFile(p, FormatSettings(kEverything));
-         fs::permissions(p, fs::perms::none);
+         WriteFile(p, kWritten);
+         fs::permissions(p, fs::perms::owner_write);
      },
-     "cannot be read (permission denied)", true, true},
+     "cannot be read (permission denied)", "it cannot be read (permission denied)", true},
 };
 
 class SettingsFileKinds : public SettingsFile, public ::testing::WithParamInterface<FileCase> {
@@ -323,13 +396,15 @@ protected:
     void SetUp() override {
         SettingsFile::SetUp();
         fs::create_directories(fs::path(path_).parent_path());
-        GetParam().make(path_);
-        before_ = Kind();
     }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ignored);
         SettingsFile::TearDown();
+    }
+    void Make() {
+        GetParam().make(path_);
+        before_ = Kind();
     }
     // What stands there, and what it holds if it is a file of no great size.
     std::string Kind() const {
@@ -338,65 +413,62 @@ protected:
         if (fs::is_regular_file(status) && fs::file_size(path_) <= kBound) return "file: " + ReadFile(path_);
         return "kind " + std::to_string(static_cast<int>(status.type()));
     }
-    bool ReadAsRoot() const { return GetParam().rootReads && geteuid() == 0; }
+    bool Read() const { return GetParam().warning[0] == '\0' || (GetParam().rootReads && geteuid() == 0); }
     std::string Warned(const std::string& problem) const { return "zoklad: " + path_ + ": " + problem + "\n"; }
     std::string before_;
 };
 
 TEST_P(SettingsFileKinds, LoadedWithOneWarningAtMostThenSavedOrLeftAlone) {
+    Make();
     // In a child first: were a pipe read, it would wait here for a writer for good.
     ASSERT_EXIT(
         {
             alarm(5);
-            LoadSettings(path_);
+            Load();
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
     const FileCase& row = GetParam();
-    StoredSettings loaded;
-    const std::string load = Stderr([&] { loaded = LoadSettings(path_).window; });
-    const bool read = ReadAsRoot() || row.warning[0] == '\0';
-    if (read) {
+    LoadedSettings loaded;
+    const std::string load = Stderr([&] { loaded = Load(); });
+    if (Read()) {
         EXPECT_EQ(load, "");
-        EXPECT_EQ(loaded, kEverything);
+        EXPECT_EQ(loaded.settings, WindowOnly(kEverything));
     } else {
-        EXPECT_EQ(load, Warned(row.warning + std::string(row.kept ? kKeptWarning : "")));
-        EXPECT_EQ(loaded, StoredSettings{});
+        EXPECT_EQ(load, Warned(row.warning + std::string(kKeptWarning)));
+        EXPECT_EQ(loaded.settings, Settings{});
     }
-    EXPECT_EQ(Stderr([&] { SaveSettings(path_, kEverything); }), "");
-    if (row.kept && !ReadAsRoot()) {
-        EXPECT_EQ(Kind(), before_);
-    } else {
-        EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything));
-    }
+    EXPECT_EQ(Stderr([&] { SaveSettings(loaded, kEverything); }), "");
+    EXPECT_EQ(Kind(), before_);
+    EXPECT_EQ(FilesBeside(), 1u);
 }
 
-class SettingsNotAFile : public SettingsFileKinds {};
-
-// Saved without a load first, what is not a regular file is the one warning.
-TEST_P(SettingsNotAFile, IsNotSavedOver) {
+// Found by the save where the load found nothing, each is one warning, and is
+// left as it is with nothing beside it.
+TEST_P(SettingsFileKinds, FoundByTheSaveIsNotSavedOver) {
+    const LoadedSettings loaded = Load();
+    Make();
     const FileCase& row = GetParam();
     ASSERT_EXIT(
         {
             alarm(5);
-            SaveSettings(path_, kEverything);
+            SaveSettings(loaded, kEverything);
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    const std::string save = Stderr([&] { SaveSettings(path_, kEverything); });
-    const std::string problem = row.warning[0] == 'c' ? "cannot be saved (too many levels of symbolic links)"
-                                                      : std::string(row.warning) + "; the settings are not saved";
-    EXPECT_EQ(save, Warned(problem));
+    const std::string save = Stderr([&] { SaveSettings(loaded, kEverything); });
+    if (Read()) {
+        EXPECT_EQ(save, "");
+    } else {
+        EXPECT_EQ(save, "zoklad: settings: cannot write \"" + path_ + "\": " + row.saveWarning +
+                            "; the settings are not saved\n");
+    }
     EXPECT_EQ(Kind(), before_);
-    // And no temporary file was left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(FilesBeside(), 1u);
 }
 
-std::string RowName(const ::testing::TestParamInfo<FileCase>& row) { return row.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(NotFiles, SettingsFileKinds, ::testing::ValuesIn(kNotFiles), RowName);
-INSTANTIATE_TEST_SUITE_P(Files, SettingsFileKinds, ::testing::ValuesIn(kFiles), RowName);
-INSTANTIATE_TEST_SUITE_P(NotFiles, SettingsNotAFile, ::testing::ValuesIn(kNotFiles), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsFileKinds, ::testing::ValuesIn(kFileCases),
+                         [](const ::testing::TestParamInfo<FileCase>& row) { return std::string(row.param.name); });
 
 // A run's output named as the settings file, however it is spelled, is refused
 // before the game: the settings would be written over it, or it over them.
@@ -421,7 +493,7 @@ protected:
 
 TEST_P(SettingsAsOutput, IsRefusedBeforeTheGame) {
     const OutputCase& row = GetParam();
-    if (row.settingsExist) Write(FormatSettings(kEverything));
+    if (row.settingsExist) Write(kWritten);
     const std::string output = (folder_ / row.spelled).string();
     ProgramSetUp setUp;
     setUp.set = {"XDG_CONFIG_HOME=" + folder_.string()};
@@ -438,7 +510,7 @@ TEST_P(SettingsAsOutput, IsRefusedBeforeTheGame) {
     EXPECT_NE(said.find(" is the game's settings file "), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     if (row.settingsExist) {
-        EXPECT_EQ(ReadFile(path_), FormatSettings(kEverything));
+        EXPECT_EQ(ReadFile(path_), kWritten);
     } else {
         EXPECT_FALSE(fs::exists(path_));
     }

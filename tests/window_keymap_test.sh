@@ -37,7 +37,7 @@ want='x x Right Right Up Space Esc '
 cmp -s "$work/window.json" "$work/headless.json" ||
     fail "the window's end state differs from the headless one: $(diff "$work/window.json" "$work/headless.json")"
 
-warning="zoklad: $settings: line 7: unknown key \"Jump\"; the line is left out"
+warning="zoklad: $settings: line 7, \"Jump = W\": unknown key \"Jump\"; the line is left out"
 [ "$(cat "$work/game.err")" = "$warning" ] || fail "the settings gave, on stderr: $(cat "$work/game.err")"
 grep -qx 'scaling = integer' "$settings" || fail "the window's settings were not read: $(cat "$settings")"
 [ "$(sed -n '/^\[keys\]$/,$p' "$settings")" = "${keys%$'\n'}" ] ||

@@ -16,16 +16,6 @@ who="play-again test"
 "$game" --headless --screenshot "$work/title.png" || fail "the headless title page failed"
 start_xvfb
 
-# Waits up to 5 s for the window's title to hold $1.
-expect_name() {
-    local name=
-    named() {
-        name=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
-        grep -qF "$1" <<<"$name"
-    }
-    eventually named "$1" || fail "$2: the window's title is $name"
-}
-
 # The fixture's keys as xdotool names them.
 fall_keys() {
     grep -v '^#' "$fixtures/fall.keys" |

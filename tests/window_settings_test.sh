@@ -1,8 +1,8 @@
 #!/bin/bash
 # Remembered settings in a real window: a run ended in a window starts the next
 # one in a window, the command line wins over that, a damaged settings file is
-# one warning and the defaults, and a --scale too big for the desktop shrinks
-# with a note.
+# one warning for each line, which it keeps, and a --scale too big for the
+# desktop shrinks with a note.
 # Usage: window_settings_test.sh path/to/zoklad
 set -u
 
@@ -45,13 +45,14 @@ grep -qx 'scaling = integer' "$settings" || fail "the scaling was not remembered
 { printf '\x89PNG\r\n\x1a\n'; head -c 2000 /dev/zero; } >"$settings"
 start_game --windowed
 quit_game
-[ "$(wc -l <"$work/game.err")" -eq 1 ] && grep -q "settings.ini" "$work/game.err" ||
+[ "$(wc -l <"$work/game.err")" -eq 3 ] && [ "$(grep -c 'settings.ini: line [123], .*: not NAME = VALUE' "$work/game.err")" -eq 3 ] ||
     fail "a damaged settings file gave, on stderr: $(cat "$work/game.err")"
-grep -qx '\[window\]' "$settings" || fail "the damaged settings file was not replaced: $(head -c 200 "$settings")"
+head -c 8 "$settings" | cmp -s - <(printf '\x89PNG\r\n\x1a\n') && grep -q '^\[window\]' "$settings" ||
+    fail "the damaged settings file was not kept with the window's section after it: $(head -c 200 "$settings")"
 
 start_game --windowed --scale 3
 size_becomes "$window" 1280x960 || fail "--scale 3 on 1920x1080 made a $(window_size "$window") window"
 quit_game
 grep -qx 'zoklad: --scale 3 does not fit the 1920 x 1080 desktop; using --scale 2' "$work/game.err" ||
     fail "--scale 3 on 1920x1080 said: $(cat "$work/game.err")"
-echo "settings test: a window remembered, --fullscreen winning, a damaged file warned once, --scale 3 shrunk"
+echo "settings test: a window remembered, --fullscreen winning, a damaged file warned of and kept, --scale 3 shrunk"

@@ -49,6 +49,17 @@ eventually() {
     done
 }
 
+# Waits for the title of the game's window, $window, to hold $1; fails with $2
+# and the title it has otherwise.
+expect_name() {
+    local name=
+    named() {
+        name=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
+        grep -qF "$1" <<<"$name"
+    }
+    eventually named "$1" || fail "$2: the window's title is $name"
+}
+
 # True once process $1 has ended.
 ended() { ! kill -0 "$1" 2>/dev/null; }
 

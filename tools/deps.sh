@@ -14,7 +14,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libacl1-dev zlib1g-de
 for part in "$@"; do
   case $part in
     test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils openbox imagemagick python3 clang clang-format
-                     clang-tidy cppcheck gifsicle time) ;;
+                     clang-tidy cppcheck gifsicle strace time) ;;
     web) packages+=(emscripten binaryen) ;;
     browser)
       # ImageMagick scales the screenshots the page's pictures are held to.

@@ -44,7 +44,9 @@ public:
           keys_(settings.keys),
           frameTime_(display_->FrameTime()),
           pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed),
-          controls_(pacer_, callbacks_, title_) {}
+          controls_(pacer_, callbacks_, title_) {
+        screen_.TrackChanges();  // only what changed since the last showing is drawn again
+    }
     // Closing what is gone would only make requests of a window or a connection
     // that are no more.
     ~SdlWindow() override {

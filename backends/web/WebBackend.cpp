@@ -55,6 +55,7 @@ WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bo
       pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed, kShortestSleep),
       controls_(pacer_, callbacks_, title_) {
     receiver = this;
+    screen_.TrackChanges();  // only what changed since the canvas was last drawn goes into it
     ShowControls();
 }
 

@@ -1,0 +1,187 @@
+// --verify under attack: a stop part-way, a FIFO with no writer, edited values
+// under a right hash, check lines that would cost many times their size, and
+// names that would print as commands or turn the line around.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "files/UniqueFd.h"
+#include "messages/Messages.h"
+#include "runner/Screenshots.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+// Whether `started` says `text` on standard error within the tests' patience.
+bool Says(const StartedProgram& started, const std::string& text) {
+    return WaitFor([&] { return started.Errors().find(text) != std::string::npos; });
+}
+
+const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
+const std::string kVerified = ": verified: 34 keys, 5 checks\n";
+
+// The programs started meanwhile may use one processor only, the first the
+// tests may use: so --verify replays one file at a time.
+class OneProcessor {
+public:
+    OneProcessor() {
+        sched_getaffinity(0, sizeof before_, &before_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (!CPU_ISSET(cpu, &before_)) continue;
+            CPU_SET(cpu, &one);
+            break;
+        }
+        EXPECT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t before_{};
+};
+
+class Verify : public ::testing::Test {
+protected:
+    std::string In(const std::string& name) const { return (scratch_ / name).string(); }
+    std::string Fifo(const std::string& name) const {
+        EXPECT_EQ(mkfifo(In(name).c_str(), 0600), 0);
+        return In(name);
+    }
+    // examples/win.keys recorded, with its checks.
+    std::string Recorded(const std::string& name) const {
+        const ProgramRun run = RunProgram({"--headless", "--keys-file", kExample, "--record", In(name)});
+        EXPECT_EQ(run.status, 0) << run.err;
+        return In(name);
+    }
+
+    const ScratchFolder scratch_;
+};
+
+struct Stop {
+    int signal;
+    const char* name;
+};
+
+// One replay at a time: the first file is verified, the second waits for a
+// writer, and the third is never begun.
+TEST_F(Verify, AStopPrintsTheVerdictsOfTheFilesDoneThenOneTrueLine) {
+    const std::string good = Recorded("good.keys");
+    for (const Stop stop : {Stop{SIGTERM, "SIGTERM"}, Stop{SIGINT, "SIGINT"}, Stop{SIGHUP, "SIGHUP"}}) {
+        const std::string fifo = Fifo(std::string(stop.name) + ".fifo");
+        StartedProgram verify = [&] {
+            const OneProcessor one;
+            return StartedProgram({"--verify", good, fifo, good});
+        }();
+        ASSERT_TRUE(Says(verify, "--verify: waiting for a writer of " + Quoted(fifo))) << verify.Errors();
+        kill(verify.Pid(), stop.signal);
+        const ProgramRun run = verify.Finish();
+        EXPECT_EQ(run.status, 2) << stop.name;
+        EXPECT_EQ(run.out, good + kVerified) << stop.name;
+        EXPECT_EQ(run.err, "zoklad: --verify: waiting for a writer of " + Quoted(fifo) +
+                               "\nzoklad: --verify: stopped by " + stop.name +
+                               " with 1 of 3 files checked; the others were not\n");
+        // Its replays went with it: nothing reads the FIFO now.
+        EXPECT_FALSE(UniqueFd(open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC))) << stop.name;
+    }
+}
+
+TEST_F(Verify, AFifoWithNoWriterIsSaidAfterASecondAndReadWhenOneComes) {
+    const std::string good = Recorded("good.keys");
+    const std::string fifo = Fifo("run.fifo");
+    StartedProgram verify({"--verify", fifo});
+    ASSERT_TRUE(Says(verify, "waiting for a writer")) << verify.Errors();
+    UniqueFd writer(open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(writer);
+    const std::string run = ReadFile(good);
+    ASSERT_EQ(write(writer.get(), run.data(), run.size()), static_cast<ssize_t>(run.size()));
+    writer.reset();
+    const ProgramRun verified = verify.Finish();
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_EQ(verified.out, fifo + kVerified);
+    EXPECT_EQ(verified.err, "zoklad: --verify: waiting for a writer of " + Quoted(fifo) + "\n");
+}
+
+// A check's variables are compared as well as its hash: either may be edited.
+TEST_F(Verify, AValueEditedUnderTheRightHashDiffers) {
+    std::string run = ReadFile(Recorded("good.keys"));
+    const std::size_t heroX = run.find("heroX=0 ");  // the first check's, before any key
+    ASSERT_NE(heroX, std::string::npos) << run;
+    run.replace(heroX, 8, "heroX=999 ");
+    WriteFile(In("edited.keys"), run);
+    const ProgramRun verify = RunProgram({"--verify", In("edited.keys")});
+    EXPECT_EQ(verify.status, 1) << verify.err;
+    EXPECT_EQ(verify.out, In("edited.keys") + ": differs before the first key: heroX 999 \u2260 0\n");
+}
+
+// Check lines the game never writes, which kept as they are read would cost
+// many times their size, are refused as damaged, from a file or a picture.
+TEST_F(Verify, ACheckLineOfManyOrOtherVariablesIsDamaged) {
+    const std::string header = "# zoklad run 1, Zok Lad 1.0.0\n";
+    std::string thousand = "x\n# check 0123456789abcdef";
+    for (int i = 0; i < 1000; ++i) thousand += " a=0";
+    thousand += '\n';
+    std::string bomb = header;
+    for (int i = 0; i < 200; ++i) bomb += thousand;
+    struct Case {
+        const char* what;
+        std::string run;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a thousand tiny fields", bomb, "line 3: a check gives at most 16 variables, not 1,000"},
+        {"one named twice", header + "# check 0123456789abcdef heroX=1 heroX=2\n",
+         "line 2: a check names \"heroX\" twice"},
+        {"other variables than the first check's",
+         header + "# check 0123456789abcdef heroX=1 heroY=2\nx\n# check 0123456789abcdef heroY=2 heroX=1\n",
+         "line 4: a check gives the variables the run's first check gives, in the same order"},
+    };
+    for (const Case& c : cases) {
+        const Result<std::string> png = ScreenshotPng(Screen(), c.run);
+        ASSERT_TRUE(png.ok()) << png.error();
+        WriteFile(In("run.keys"), c.run);
+        WriteFile(In("run.png"), *png);
+        for (const std::string& file : {In("run.keys"), In("run.png")}) {
+            const ProgramRun verify = RunProgram({"--verify", file});
+            EXPECT_EQ(verify.status, 2) << c.what;
+            EXPECT_EQ(verify.out, "") << c.what;
+            EXPECT_EQ(verify.err, "zoklad: " + file + ": " + c.said + "\n") << c.what;
+        }
+    }
+}
+
+// The verdicts print each path as every message does: a plain one as it is,
+// one whose characters would command the terminal or turn the line escaped.
+TEST_F(Verify, ALinesPathIsEscapedAsEveryMessageIs) {
+    const std::string run = ReadFile(Recorded("good.keys"));
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain caf\xc3\xa9.keys", "plain caf\xc3\xa9.keys"},
+        {"evil\xe2\x80\xae"
+         "syek.keys",
+         "evil\\u202esyek.keys"},
+        {"bell\x07\x1b[2J.keys", "bell\\x07\\x1b[2J.keys"},
+        {"csi\xc2\x9b"
+         "31m.keys",
+         "csi\\u009b31m.keys"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(In(c.name), run);
+        const ProgramRun verify = RunProgram({"--verify", In(c.name)});
+        EXPECT_EQ(verify.status, 0) << c.shown << ": " << verify.err;
+        EXPECT_EQ(verify.out, In(c.shown) + kVerified);
+    }
+}
+
+}  // namespace
