@@ -28,7 +28,7 @@
 #include "files/UniqueFd.h"
 #include "messages/Result.h"
 
-struct Located;  // files/HeldFolders.h
+struct Located;     // files/HeldFolders.h
 class SignalsHeld;  // files/WritingThrough.h
 
 // Where an output goes, found and checked before the game and kept until it is
@@ -136,13 +136,14 @@ struct Output {
 // goes to its temporary file first (a streamed one's is written to its end);
 // then the devices and pipes are written (waiting for a FIFO's reader, saying
 // so after a second; INT, TERM or HUP end that wait); only when all that
-// worked do the temporary files take the files' places, each old file kept under the temporary's name until every one has
-// succeeded, and put back if one fails. A replaced file keeps its owner and
-// group where the run may give them, its mode without setuid and setgid, its
-// ACL and its extended attributes (security.capability excepted). On a failure
-// the temporary files are removed, every file is left as it was, and the
-// Failure's one line says what failed and what, if anything, went out (a device
-// may have taken its output).
+// worked do the temporary files take the files' places, each old file kept
+// under the temporary's name until every one has succeeded, and put back if
+// one fails. A replaced file keeps its owner and group where the run may give
+// them, its mode without setuid and setgid, its ACL and its extended
+// attributes (security.capability excepted). On a failure the temporary files
+// are removed, every file is left as it was, and the Failure's one line says
+// what failed and what, if anything, went out (a device may have taken its
+// output).
 Status WriteOutputs(std::vector<Output> outputs);
 
 // One output opened and written at once, for those that are not the run's
