@@ -278,8 +278,9 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (!options.gifPath.empty() && !options.headless) {
         return Failure{"--gif plays the run without a window: add --headless"};
     }
-    if (options.gifKeys && options.gifPath.empty())
+    if (options.gifKeys && options.gifPath.empty()) {
         return Failure{"--gif-keys shows the keys in a GIF: add --gif FILE"};
+    }
     return options;
 }
 
