@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
 #else
     constexpr WindowOpener kWindow = nullptr;  // built without a window: headless only
 #endif
-    return RunGame(argc, argv, {PlayGame, GameVariables, ResetGameState, WindowPicture}, kWindow);
+    return RunGame(argc, argv, {{PlayGame, GameVariables, ResetGameState}, WindowPicture}, kWindow);
 }

@@ -90,22 +90,19 @@ std::optional<Result<PngText>> TextIn(const PngChunk& chunk, std::string_view ke
     return std::nullopt;
 }
 
-Result<std::string> WithPackedText(std::string_view png, std::string_view keyword, std::string_view text,
-                                   const Deflate& deflate) {
+Result<std::string> WithPackedText(std::string_view png, std::string_view keyword, std::string_view packed) {
     const std::size_t afterHeader =
         IsPng(png) && png.size() >= kPngSignature.size() + 3 * kFieldBytes
             ? kPngSignature.size() + 3 * kFieldBytes + BigEndian(png.substr(kPngSignature.size()))
             : png.size() + 1;
     if (afterHeader > png.size()) return Failure{"PNG encoding failed: the picture has no header"};
-    Result<std::string> packed = deflate(text);
-    if (!packed) return Failure{"PNG encoding failed: " + packed.error()};
-    if (packed->size() > kLongestChunk - keyword.size() - 2) {
+    if (packed.size() > kLongestChunk - keyword.size() - 2) {
         return Failure{"PNG encoding failed: the text is too long for a chunk"};
     }
     // The keyword, its NUL, and the compression method, zlib's deflate.
     std::string data(keyword);
     data += std::string(2, '\0');
-    data += *packed;
+    data += packed;
     std::string out(png.substr(0, afterHeader));
     out += ChunkBytes("zTXt", data);
     out += png.substr(afterHeader);

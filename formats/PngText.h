@@ -2,8 +2,8 @@
 // Text chunks of a PNG, as bytes, read and written: the walk over the file's
 // chunks that finds it whole and sound, every CRC right, and the fields of a
 // text chunk, zTXt or iTXt, its text packed or not. What packs and unpacks a
-// text is passed in: zlib natively (formats/ZlibStreams.h). So none of this
-// needs a library, and the page can build it too.
+// text is another's: zlib natively (formats/ZlibStreams.h), the browser's on the
+// page. So none of this needs a library, and the page builds it too.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -34,9 +34,10 @@ using TextPieces = std::function<Status(std::string_view piece)>;
 // Unpacks a zlib stream, handing `each` the bytes a piece at a time as they
 // come, so that the whole is never held: the reader bounds what it takes. A
 // failure of `each` comes back as it is; the unpacker's own, said as the end of
-// a sentence about the packed text ("does not unpack (the data is damaged)"),
+// a sentence about the packed text (kDoesNotUnpack),
 // is a stream that does not unpack whole.
 using Inflate = std::function<Status(std::string_view packed, const TextPieces& each)>;
+inline constexpr std::string_view kDoesNotUnpack = "does not unpack (the data is damaged)";
 // Packs bytes as a zlib stream; a failure says why it cannot.
 using Deflate = std::function<Result<std::string>(std::string_view bytes)>;
 
@@ -51,7 +52,6 @@ struct PngText {
 // other chunk. One so named whose fields do not read fails, "is damaged".
 std::optional<Result<PngText>> TextIn(const PngChunk& chunk, std::string_view keyword);
 
-// `png` with a zTXt chunk named `keyword` right after its header, holding `text`
-// packed by `deflate`.
-Result<std::string> WithPackedText(std::string_view png, std::string_view keyword, std::string_view text,
-                                   const Deflate& deflate);
+// `png` with a zTXt chunk named `keyword` right after its header, holding
+// `packed`, a text packed as a zlib stream.
+Result<std::string> WithPackedText(std::string_view png, std::string_view keyword, std::string_view packed);

@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include "formats/PngText.h"
+
 namespace {
 
 // The most bytes handed on at once.
@@ -39,7 +41,7 @@ Status ZlibInflate(std::string_view packed, const TextPieces& each) {
         stream.next_out = reinterpret_cast<Bytef*>(piece.data());
         stream.avail_out = static_cast<uInt>(piece.size());
         status = inflate(&stream, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) return Failure{"does not unpack (the data is damaged)"};
+        if (status != Z_OK && status != Z_STREAM_END) return Failure{std::string(kDoesNotUnpack)};
         const std::size_t got = piece.size() - stream.avail_out;
         if (got == 0) continue;
         if (Status taken = each(std::string_view(piece).substr(0, got)); !taken) return taken;

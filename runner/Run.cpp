@@ -26,9 +26,8 @@
 #include "runs/CheckWatch.h"
 #include "runs/GameCheck.h"
 #include "runs/GifRecorder.h"
-#include "runs/RunRecorder.h"
+#include "runs/RunSession.h"
 #include "runs/Speed.h"
-#include "runs/TakeBack.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -154,11 +153,9 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
 
     CatchStopSignals();
 
-    RunRecorder recorder(game.state);
     std::unique_ptr<Window> window;
     LoadedSettings settings;
     Headless headless;
-    MoveLine moves;
     std::optional<GifRecorder> gif;
     if (!options.gifPath.empty()) {
         // Written as it is filmed; the file stays where it is until OutputsOf has ended the GIF.
@@ -170,6 +167,15 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         gif.emplace(headless, ActiveScreen(), options.speed, options.gifKeys ? &KeysRead() : nullptr,
                     [&file](std::string_view bytes) { return file.Stream(bytes); });
     }
+    // The run is written down only where it is to be kept; a replay that goes
+    // apart from its run says so at once, and plays on.
+    const bool recording = !options.headless || !options.recordPath.empty() || !options.screenshotPath.empty();
+    RunSession session(game, recording,
+                       {[&source = files->checkedSource](const RunDifference& difference, bool playsOn) {
+                            Report("the run no longer matches " + Quoted(source) + " " + WhereText(difference) + ": " +
+                                   difference.what + (playsOn ? "; it plays on" : ""));
+                        },
+                        {}});
     // A stop that came before the window opened ends the run on the title page, headless.
     if (!options.headless && !StopRequested()) {
         if (!openWindow) {
@@ -178,12 +184,9 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
         settings = LoadSettings(SettingsFilePath());
         const WindowSettings asked = WindowAsked(options, settings.settings, game.icon());
-        const WindowCallbacks callbacks{Report,
-                                        [&recorder, &moves](const Screen& screen) {
-                                            return SaveScreenshotNow(
-                                                screen, WithAssistedLine(recorder.Run(false), moves.TakenBack()));
-                                        },
-                                        MovesAlong(moves), ClampedSpeed};
+        const WindowCallbacks callbacks{
+            Report, [&session](const Screen& screen) { return SaveScreenshotNow(screen, session.Run()); },
+            std::bind_front(&RunSession::Move, &session), ClampedSpeed};
         Result<std::unique_ptr<Window>> opened = [&] {
             const StopSignalsLentToWindow lent;
             return openWindow(asked, ActiveScreen(), callbacks);
@@ -194,45 +197,17 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         }
         window = std::move(*opened);
     }
-    const bool again = PlaysAgain(options);
-    // A replay that goes apart from its run says so at once, and plays on.
-    const bool watching = !files->checks.empty();
-    Backend* playing = window ? static_cast<Backend*>(window.get()) : gif ? static_cast<Backend*>(&*gif) : &headless;
-    CheckWatch watch(std::move(files->checks), files->checkedKeys, game.state,
-                     [&playing, &source = files->checkedSource](const RunDifference& difference) {
-                         const std::string where = WhereText(difference);
-                         Report("the run no longer matches " + Quoted(source) + " " + where + ": " + difference.what +
-                                (playing ? "; it plays on" : ""));
-                         if (playing) playing->ShowNote("no longer as recorded " + where);
-                     });
-    // The run is written down only where it is to be kept; the checks cost a
-    // headless replay that keeps nothing a tenth of its time.
-    const bool recording = window || !options.recordPath.empty() || !options.screenshotPath.empty();
-    // Each start of a game, a replay after a take back too, is a run of its own.
-    const auto started = [&] {
-        recorder = RunRecorder(game.state);
-        if (!recording && !watching) return;
-        ObserveKeyReads([&recorder, &watch, recording](bool textScreen) {
-            if (recording) recorder.AtKeyRead(textScreen);
-            watch.AtKeyRead();
-        });
+    TypedAhead typedAhead{std::move(files->keys), std::move(files->checks), files->checkedKeys};
+    // Each game in a window is kept as it ends.
+    const auto keep = [&](const RunOutcome& ended) {
+        if (ended.fault.empty()) KeepIfWanted(options, settings, session.Run());
     };
-    // Each game in a window is kept as it ends; a game after it is a run of its own.
-    const WindowGames games{
-        [&](const RunOutcome& ended) {
-            if (ended.fault.empty()) {
-                KeepIfWanted(options, settings, WithAssistedLine(recorder.Run(ended.ended), moves.TakenBack()));
-            }
-        },
-        started,
-    };
-    // A window's game puts the window in its place.
-    Backend* live = gif ? static_cast<Backend*>(&*gif) : &headless;
-    const RunOutcome outcome =
-        window ? PlayInWindow(*window, game, again, moves, std::move(files->keys), games)
-               : PlayTakingBack(game.play, game.reset, headless, *live, moves, std::move(files->keys), started);
-    playing = nullptr;
-    ObserveKeyReads(nullptr);
+    RunOutcome outcome;
+    if (window) {
+        outcome = PlayInWindow(*window, session, PlaysAgain(options), std::move(typedAhead), keep);
+    } else {
+        outcome = session.Play(gif ? static_cast<Backend&>(*gif) : headless, std::move(typedAhead));
+    }
     {
         const StopSignalsBackFromWindow back;
         CloseWindow(window, settings);
@@ -241,9 +216,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         Report(outcome.fault);
         return kExitFault;
     }
-    watch.AtEnd(outcome.ended);
 
-    const auto run = [&] { return WithAssistedLine(recorder.Run(outcome.ended), moves.TakenBack()); };
+    const auto run = [&session] { return session.Run(); };
     Result<std::vector<Output>> outputs =
         OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
     if (!outputs) {

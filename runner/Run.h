@@ -1,14 +1,11 @@
 #pragma once
 // The runner: reads the command line, opens the window or runs headless, plays
 // the game and writes what the run was asked to record.
-#include "runs/GameCheck.h"
+#include "runs/RunSession.h"
 #include "window/Window.h"
 
-struct Game {
-    void (*play)();          // runs until the program ends
-    StateFields (*state)();  // the game's variables at the end
-    void (*reset)();         // back to the state of a fresh start, for a game started again
-    WindowIcon (*icon)();    // drawn only for a window
+struct Game : SessionGame {
+    WindowIcon (*icon)();  // drawn only for a window
 };
 
 // The program's exit status: 0 at every end of the game (a stop signal during

@@ -1,6 +1,7 @@
 #include "runner/WindowPlay.h"
 
 #include <string>
+#include <utility>
 
 #include "screen/Backend.h"
 #include "window/Controls.h"
@@ -32,6 +33,7 @@ public:
         Look();
         window_.LingerOnTextScreen();
     }
+    void ShowNote(const std::string& note) override { window_.ShowNote(note); }
 
 private:
     void Look() {
@@ -48,18 +50,13 @@ private:
 
 }  // namespace
 
-RunOutcome PlayInWindow(Window& window, const Game& game, bool again, MoveLine& moves, std::vector<Key> typedAhead,
-                        const WindowGames& games) {
+RunOutcome PlayInWindow(Window& window, RunSession& session, bool again, TypedAhead typedAhead,
+                        const std::function<void(const RunOutcome& outcome)>& ended) {
     for (;;) {
         TitlePageKeys live(window);
-        // A replay after a take back is over in moments; the window sees a stop
-        // signal once it is, and the recording then holds every key that stands.
-        HeadlessBackend replay;
-        RunOutcome outcome =
-            PlayTakingBack(game.play, game.reset, replay, live, moves, std::move(typedAhead), games.started);
-        if (games.ended) games.ended(outcome);
+        RunOutcome outcome = session.Play(live, std::move(typedAhead));
+        if (ended) ended(outcome);
         if (!again || !outcome.ended || !window.AwaitNewGame(kNewGameOffer)) return outcome;
-        moves = MoveLine();
-        typedAhead.clear();
+        typedAhead = {};
     }
 }

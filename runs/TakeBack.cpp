@@ -5,27 +5,47 @@
 
 namespace {
 
+// Thrown between two of the game's steps to start it again from the keys that stand.
+struct StartAgain {};
+
 // The replay's backend until the game has read the keys that stand and wants
 // the next, then the live one. The last standing key's own pauses are the
-// replay's too: only a look for the next key hands over.
+// replay's too: only a look for the next key hands over. A move along the line
+// that the live one reported starts the game again as it hands back.
 class Resumed final : public Backend {
 public:
-    Resumed(Backend& replay, Backend& live, std::size_t standing)
-        : replay_(replay), live_(live), standing_(standing), replaying_(standing > 0) {}
+    Resumed(Backend& replay, Backend& live, std::size_t standing, const MoveLine& line)
+        : replay_(replay), live_(live), line_(line), standing_(standing), replaying_(standing > 0) {}
 
-    void PumpEvents(KeyBuffer& keys) override { Now(true).PumpEvents(keys); }
-    void Pause(double iterations) override { Now(false).Pause(iterations); }
-    void AwaitInput(KeyBuffer& keys) override { Now(true).AwaitInput(keys); }
-    void LingerOnTextScreen() override { Now(false).LingerOnTextScreen(); }
+    void PumpEvents(KeyBuffer& keys) override {
+        Now(true).PumpEvents(keys);
+        StartIfOwed();
+    }
+    void Pause(double iterations) override {
+        Now(false).Pause(iterations);
+        StartIfOwed();
+    }
+    void AwaitInput(KeyBuffer& keys) override {
+        Now(true).AwaitInput(keys);
+        StartIfOwed();
+    }
+    void LingerOnTextScreen() override {
+        Now(false).LingerOnTextScreen();
+        StartIfOwed();
+    }
 
 private:
     Backend& Now(bool wantsKey) {
         if (replaying_ && wantsKey && KeysRead().size() >= standing_) replaying_ = false;
         return replaying_ ? replay_ : live_;
     }
+    void StartIfOwed() const {
+        if (line_.StartOwed()) throw StartAgain{};
+    }
 
     Backend& replay_;
     Backend& live_;
+    const MoveLine& line_;
     const std::size_t standing_;
     bool replaying_;
 };
@@ -60,16 +80,20 @@ bool MoveLine::Redo(const std::vector<Key>& read) {
     return true;
 }
 
-std::function<void(const std::vector<RunnerKey>&)> MovesAlong(MoveLine& line) {
-    return [&line](const std::vector<RunnerKey>& moves) {
-        std::vector<Key> read = KeysRead();
-        bool moved = false;
-        for (RunnerKey key : moves) {
-            if (key == RunnerKey::TakeBack ? line.TakeBack(read) : line.Redo(read)) moved = true;
-            read = line.Standing();
-        }
-        if (moved) throw StartAgain{};
-    };
+bool MoveLine::Move(const std::vector<RunnerKey>& moves) {
+    std::vector<Key> read = KeysRead();
+    bool moved = false;
+    for (RunnerKey key : moves) {
+        if (key == RunnerKey::TakeBack ? TakeBack(read) : Redo(read)) moved = true;
+        read = Standing();
+    }
+    startOwed_ = startOwed_ || moved;
+    return moved;
+}
+
+std::vector<Key> MoveLine::StartFromStanding() {
+    startOwed_ = false;
+    return Standing();
 }
 
 std::string AssistedLine(int takenBack) {
@@ -83,14 +107,14 @@ std::string WithAssistedLine(const std::string& run, int takenBack) {
     return run.substr(0, firstLineEnd + 1) + AssistedLine(takenBack) + run.substr(firstLineEnd + 1);
 }
 
-RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, const MoveLine& line,
+RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, MoveLine& line,
                           std::vector<Key> typedAhead, const std::function<void()>& started) {
     std::size_t standing = 0;
     for (;;) {
         ResetPlatform();
         resetGame();
         if (started) started();
-        Resumed backend(replay, live, standing);
+        Resumed backend(replay, live, standing, line);
         UseBackend(&backend);
         TypeAhead(std::move(typedAhead));
         try {
@@ -98,7 +122,7 @@ RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, 
             UseBackend(nullptr);
             return outcome;
         } catch (const StartAgain&) {
-            typedAhead = line.Standing();
+            typedAhead = line.StartFromStanding();
             standing = typedAhead.size();
         }
     }

@@ -12,18 +12,17 @@
 #include "screen/Platform.h"
 #include "window/WindowKeys.h"
 
-// Thrown to start the game again from the keys that stand.
-struct StartAgain {};
-
 // The keys along the run: those that stand, then those taken back, which can
 // be played again until the game reads another key.
 class MoveLine {
 public:
-    // Ctrl+Z: the last key the game has read (of `read`, all it has read this
-    // game) no longer stands. False when it has read none.
-    bool TakeBack(const std::vector<Key>& read);
-    // Ctrl+Y: the next key taken back stands again. False when there is none.
-    bool Redo(const std::vector<Key>& read);
+    // Ctrl+Z and Ctrl+Y in the order pressed, from the keys the game has read
+    // so far. True when they moved along the line: the game then owes a start
+    // from the keys that stand, which PlayTakingBack gives it at its next step.
+    bool Move(const std::vector<RunnerKey>& moves);
+    bool StartOwed() const { return startOwed_; }
+    // The keys a start owed begins with, which settles it.
+    std::vector<Key> StartFromStanding();
 
     std::vector<Key> Standing() const {
         return {line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(standing_)};
@@ -32,16 +31,18 @@ public:
     int TakenBack() const { return takenBack_; }
 
 private:
+    // Ctrl+Z: the last key read (of `read`, all read this game) no longer
+    // stands; false when none was read. Ctrl+Y: the next key taken back stands
+    // again; false when there is none.
+    bool TakeBack(const std::vector<Key>& read);
+    bool Redo(const std::vector<Key>& read);
     void Follow(const std::vector<Key>& read);
 
     std::vector<Key> line_;
     std::size_t standing_ = 0;
     int takenBack_ = 0;
+    bool startOwed_ = false;
 };
-
-// The window's callback for Ctrl+Z and Ctrl+Y: moves along `line` from the keys
-// the game has read so far, and starts the game again where that moved it.
-std::function<void(const std::vector<RunnerKey>&)> MovesAlong(MoveLine& line);
 
 // The recording's line that says a run was helped, "# assisted: 3 moves taken
 // back", a comment to key scripts; nothing for a run that never took one back.
@@ -52,9 +53,10 @@ std::string AssistedLine(int takenBack);
 std::string WithAssistedLine(const std::string& run, int takenBack);
 
 // A game from its start, `typedAhead` typed ahead, on `live`. Each time a move
-// is taken back or played again it starts anew: the keys that stand replay on
-// `replay` and the game goes on on `live` once it wants the next key.
-// `resetGame` puts the game's own state back as at the program's start;
-// `started`, when given, is called at each start, once the platform is fresh.
-RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, const MoveLine& line,
+// is taken back or played again along `line` it starts anew, once `live` hands
+// back to the game: the keys that stand replay on `replay` and the game goes on
+// on `live` once it wants the next key. `resetGame` puts the game's own state
+// back as at the program's start; `started`, when given, is called at each
+// start, once the platform is fresh.
+RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, MoveLine& line,
                           std::vector<Key> typedAhead, const std::function<void()>& started = {});

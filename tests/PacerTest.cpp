@@ -31,7 +31,7 @@ constexpr std::int64_t kNever = -1;
 // inside a sleep.
 struct Event {
     std::int64_t at;
-    enum Kind { Pause, GoOn, Step, Speed } kind;
+    enum Kind { Pause, GoOn, Step, Speed, TakeBack } kind;
     double speed = 0;
 };
 
@@ -39,6 +39,8 @@ constexpr Event PauseAt(std::int64_t us) { return {us, Event::Pause}; }
 constexpr Event GoOnAt(std::int64_t us) { return {us, Event::GoOn}; }
 constexpr Event StepAt(std::int64_t us) { return {us, Event::Step}; }
 constexpr Event SpeedAt(std::int64_t us, double speed) { return {us, Event::Speed, speed}; }
+// A take back, which starts the game again: the backend restarts the pacer.
+constexpr Event TakeBackAt(std::int64_t us) { return {us, Event::TakeBack}; }
 
 struct Case {
     const char* name;
@@ -106,6 +108,13 @@ TEST(Pacer, PausesAndHoldsOnAFakeClock) {
          "again at its next Delay",
          1, 0, 0, 0, 700000, {kHold, P(40000)}, {1500000, 600000, 700000, 800000, 900000, 1000000, 1040000},
          1040000, {PauseAt(500000), StepAt(900000), GoOnAt(1000000)}},
+        {"a take back ends the Delay it falls in at once, and the next counts from then",
+         1, 0, 0, 0, kNever, {P(40000), P(40000)}, {40000, 50000}, 50000, {TakeBackAt(10000)}},
+        {"a take back ends a hold at once",
+         1, 0, 0, 0, kNever, {kHold, P(40000)}, {1500000, 340000}, 340000, {TakeBackAt(300000)}},
+        {"a take back while paused ends the Delay it stands in, and the game stays paused",
+         1, 0, 0, 0, kNever, {P(40000), P(1000)}, {40000, 110000, 210000, 250000, 350000, 301000}, 301000,
+         {PauseAt(10000), TakeBackAt(150000), GoOnAt(300000)}},
         {"paused while the page sleeps what it owed: the pause adds nothing to what is owed",
          1, 8000, 0, 0, kNever, {P(3000), P(3000), P(3000), P(3000)}, {9000, 105000}, 105000,
          {PauseAt(5000), GoOnAt(105000)}},
@@ -132,6 +141,7 @@ TEST(Pacer, PausesAndHoldsOnAFakeClock) {
                             if (next->kind == Event::GoOn) paced->SetPaused(false);
                             if (next->kind == Event::Step) paced->Step();
                             if (next->kind == Event::Speed) paced->SetSpeed(next->speed);
+                            if (next->kind == Event::TakeBack) paced->Restart();
                             ++next;
                             return;
                         }

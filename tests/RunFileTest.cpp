@@ -275,6 +275,9 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
     std::string badCrc = good;
     badCrc[30] = static_cast<char>(badCrc[30] ^ 1);  // inside IHDR
     const std::string tooLong(kMostRunBytes + 1, ' ');
+    // The whole picture is found sound before its run is unpacked.
+    std::string damagedAfterRun = PictureWith(Chunk("zTXt", keyword + '\0' + "garbage, not zlib"));
+    damagedAfterRun.back() = static_cast<char>(damagedAfterRun.back() ^ 1);  // IEND's CRC
     struct Case {
         std::string png;
         std::string message;
@@ -289,6 +292,7 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun).substr(0, 10))),
          "shot.png: its run chunk does not unpack (the data is damaged)"},
         {PictureWith(Chunk("zTXt", keyword)), "shot.png: its run chunk is damaged"},
+        {damagedAfterRun, "shot.png: the picture is damaged (a chunk's CRC is wrong)"},
         {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(tooLong))),
          "shot.png: its run is longer than 64 MiB, the most a picture's run may be"},
         {"\x89PNG\r\n\x1a\n" + Chunk("IEND", ""), "shot.png: the picture is damaged (it does not start with IHDR)"},

@@ -37,11 +37,12 @@ struct Turn {
 };
 
 // The player at the keyboard, as a window would hand his presses on: keys at a
-// wait for a key, and the moves at a wait or at a Delay, the keys waiting
-// dropped first. When he has nothing more to do the run stops.
+// wait for a key, and the moves at a wait or at a Delay, reported to the line;
+// a move that takes the game elsewhere drops the keys waiting and hands back
+// to the game at once. When he has nothing more to do the run stops.
 class Player final : public Backend {
 public:
-    Player(const std::vector<Turn>& turns, MoveLine& line) : move_(MovesAlong(line)) {
+    Player(const std::vector<Turn>& turns, MoveLine& line) : line_(line) {
         for (const Turn& turn : turns) {
             std::vector<KeyText> keys;
             for (const Key& key : ScriptKeys(turn.keys)) keys.push_back(key.Text());
@@ -62,7 +63,9 @@ public:
         if (!actions_.empty() && actions_.front().atDelay) Act();
     }
     void AwaitInput(KeyBuffer& keys) override {
-        while (arriving_.empty() && !actions_.empty() && !actions_.front().atDelay) Act();
+        while (arriving_.empty() && !actions_.empty() && !actions_.front().atDelay) {
+            if (Act()) return;
+        }
         if (arriving_.empty()) throw RunStop{false};
         PumpEvents(keys);
     }
@@ -74,16 +77,17 @@ private:
         std::vector<RunnerKey> moves;
     };
 
-    void Act() {
+    // Whether the game goes elsewhere.
+    bool Act() {
         const Action action = actions_.front();
         actions_.pop_front();
         arriving_.insert(arriving_.end(), action.keys.begin(), action.keys.end());
-        if (action.moves.empty()) return;
+        if (action.moves.empty() || !line_.Move(action.moves)) return false;
         arriving_.clear();
-        move_(action.moves);
+        return true;
     }
 
-    std::function<void(const std::vector<RunnerKey>&)> move_;
+    MoveLine& line_;
     std::deque<Action> actions_;
     std::vector<KeyText> arriving_;
 };

@@ -33,7 +33,7 @@ public:
     void Hold(const std::function<bool()>& keyCame);
     // After a wait for the player: that time was not the game running late, so
     // the next pause counts from when it comes, and a step asked for meanwhile
-    // is forgotten.
+    // is forgotten. From inside a sleep it ends the Delay or hold under way.
     void Restart() {
         deadline_.reset();
         stepping_ = false;

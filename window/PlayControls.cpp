@@ -18,8 +18,7 @@ std::string Decimal(double value) {
 
 }  // namespace
 
-void PlayControls::Take(const std::vector<RunnerKey>& keys, Pacer::Time now,
-                        const std::function<void()>& startingAgain) {
+bool PlayControls::Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& leaving) {
     std::vector<RunnerKey> moves;
     for (RunnerKey key : keys) {
         switch (key) {
@@ -31,9 +30,10 @@ void PlayControls::Take(const std::vector<RunnerKey>& keys, Pacer::Time now,
             case RunnerKey::Redo: moves.push_back(key); break;
         }
     }
-    if (moves.empty() || !callbacks_.move) return;
-    startingAgain();
-    callbacks_.move(moves);
+    if (moves.empty() || !callbacks_.move || !callbacks_.move(moves)) return false;
+    leaving();
+    pacer_.Restart();
+    return true;
 }
 
 void PlayControls::AskSpeed(double asked, Pacer::Time now) {

@@ -1,7 +1,8 @@
 #pragma once
 // The runner's keys as both backends take them: the pause, the step and the
-// speed act on the pacer, a take back or a redo goes to the runner; and the
-// title tells the player of the pause and of a new speed.
+// speed act on the pacer, a take back or a redo goes to the runner, which starts
+// the game again once the backend hands back to it; and the title tells the
+// player of the pause and of a new speed.
 #include <functional>
 #include <vector>
 
@@ -16,11 +17,11 @@ public:
     PlayControls(Pacer& pacer, const WindowCallbacks& callbacks, WindowTitle& title)
         : pacer_(pacer), callbacks_(callbacks), title_(title) {}
 
-    // The keys of one batch, in order. `startingAgain` drops what the backend
-    // holds of the game under way (the keys waiting, what it has shown) just
-    // before the take backs and redos go to the runner, which may start the
-    // game again from there by throwing.
-    void Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& startingAgain);
+    // The keys of one batch, in order; the take backs and redos go to the
+    // runner. True when they take the game elsewhere: `leaving` has then dropped
+    // what the backend holds of the game under way (the keys waiting, what it
+    // has shown), and the pacer's wait under way ends.
+    bool Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& leaving);
     // A speed asked for by the page's control or by Ctrl+- and Ctrl+=.
     void AskSpeed(double asked, Pacer::Time now);
 

@@ -58,10 +58,11 @@ struct WindowCallbacks {
     // Print Screen or Ctrl+S: the screen as it stands. Returns a line for the
     // window's title, which it shows for a few seconds.
     std::function<std::string(const Screen& screen)> screenshot;
-    // Ctrl+Z and Ctrl+Y, in the order pressed, with the keys waiting dropped: to
-    // start the game again elsewhere the runner throws, and the exception
-    // passes through the window.
-    std::function<void(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
+    // Ctrl+Z and Ctrl+Y, in the order pressed. True when they take the game
+    // elsewhere: the runner starts it again as soon as the window hands back to
+    // it, so the window drops what it holds of the game under way and waits no
+    // longer.
+    std::function<bool(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
     // Ctrl+- or Ctrl+=: the speed asked for, and the speed to run at.
     std::function<double(double asked)> speed;
 };

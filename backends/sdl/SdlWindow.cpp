@@ -67,8 +67,7 @@ public:
 
     // Events are handled at least once, however late it is already.
     void Pause(double iterations) override {
-        Tick();
-        pacer_.Pause(iterations);
+        if (Tick()) pacer_.Pause(iterations);
     }
 
     void AwaitInput(KeyBuffer& keys) override;
@@ -84,8 +83,7 @@ public:
     // game reads is a typed-ahead one, and a key from the keyboard ends it.
     void LingerOnTextScreen() override {
         if (Stale()) Show();
-        Tick();
-        pacer_.Hold([this] { return !arrived_.empty(); });
+        if (Tick()) pacer_.Hold([this] { return !arrived_.empty(); });
     }
 
     void ShowNote(const std::string& note) override {
@@ -96,10 +94,12 @@ public:
 private:
     bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
     void Show();
-    void Tick() {
-        HandleEvents(nullptr);
+    // Whether the game under way goes on, as HandleEvents.
+    bool Tick() {
+        const bool goesOn = HandleEvents(nullptr);
         ShowIfDue();
         ShowTitle();
+        return goesOn;
     }
     void ShowTitle() {
         if (auto text = title_.Changed(Now())) display_->SetTitle(*text);
@@ -107,7 +107,8 @@ private:
     void WaitForInput();
     void ShowIfDue();
     void Sleep(Pacer::Time wake);
-    void HandleEvents(const SDL_Event* first);
+    // False once a take back or redo has taken the game elsewhere.
+    bool HandleEvents(const SDL_Event* first);
     void Take(const SDL_Event& event, std::vector<WindowEvent>& batch);
     void MoveKeys(KeyBuffer& keys);
 
@@ -198,7 +199,7 @@ void SdlWindow::Sleep(Pacer::Time wake) {
 
 // Everything waiting goes in one batch: a keypad key's digit comes as a second
 // event right behind its key press, and only together do they tell what it was.
-void SdlWindow::HandleEvents(const SDL_Event* first) {
+bool SdlWindow::HandleEvents(const SDL_Event* first) {
     std::vector<WindowEvent> batch;
     if (first) Take(*first, batch);
     SDL_Event event;
@@ -220,16 +221,18 @@ void SdlWindow::HandleEvents(const SDL_Event* first) {
     }
     // A take back that starts the game again drops the rest of the batch with
     // the keys waiting: they came before the game was back.
-    controls_.Take(input.runnerKeys, Now(), [this] {
-        arrived_.clear();
-        shownVersion_.reset();
-        pacer_.Restart();
-    });
+    if (controls_.Take(input.runnerKeys, Now(), [this] {
+            arrived_.clear();
+            shownVersion_.reset();
+        })) {
+        return false;
+    }
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
     for (const KeyText& key : input.keys) {
         if (arrived_.size() < KeyBuffer::kCapacity) arrived_.push_back(key);
     }
+    return true;
 }
 
 void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {

@@ -91,8 +91,7 @@ void WebBackend::AwaitKeys() {
     waiting_(true);
     do {
         PageAwaitKey();
-        TakeRunnerKeys();
-    } while (arrived_.empty());
+    } while (TakeRunnerKeys() && arrived_.empty());
     waiting_(false);
 }
 
@@ -124,16 +123,16 @@ void WebBackend::AskSpeed(double speed) {
 }
 
 // Only while the game runs here may a take back start it again.
-void WebBackend::TakeRunnerKeys() {
-    if (runnerKeys_.empty()) return;
+bool WebBackend::TakeRunnerKeys() {
+    if (runnerKeys_.empty()) return true;
     const std::vector<RunnerKey> keys = std::move(runnerKeys_);
     runnerKeys_.clear();
-    controls_.Take(keys, Now(), [this] {
+    const bool leaving = controls_.Take(keys, Now(), [this] {
         arrived_.clear();
         requestedVersion_.reset();
-        pacer_.Restart();
     });
     ShowControls();
+    return !leaving;
 }
 
 void WebBackend::ShowControls() {

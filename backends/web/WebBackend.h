@@ -44,7 +44,8 @@ private:
     void Sleep(Pacer::Time wake);
     void AwaitKeys();
     void MoveKeys(KeyBuffer& keys);
-    void TakeRunnerKeys();
+    // False once a take back or redo has taken the game elsewhere.
+    bool TakeRunnerKeys();
     void ShowControls();
 
     const Screen& screen_;

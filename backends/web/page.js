@@ -368,76 +368,92 @@ var ZokladPage = (() => {
   new ResizeObserver(fitScreen).observe(canvas.parentElement);
 
   // Pictures: the run a saved picture carries (see docs/runs.md), and a picture
-  // of the screen that carries the run so far.
-  const kSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
-  const kRunKeyword = 'zoklad-run';
-  const kLongestRun = 64 * 1024 * 1024;
-  const crcTable = Array.from({length: 256}, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
+  // of the screen that carries the run so far. The game reads and writes them
+  // (app/WebPictures.cpp), as the program does its own; only packing and
+  // unpacking the run are the browser's.
+  const kPictureRun = {refused: 0, toUnpack: 1, read: 2};
 
-  function crc32(bytes) {
-    let c = 0xffffffff;
-    for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
+  // Calls one of the game's functions with byte arrays, each as its address and
+  // length in the game's memory, there for the call; throws when they do not
+  // fit in it.
+  function withBytes(arrays, call) {
+    const addresses = arrays.map((bytes) => _malloc(Math.max(bytes.length, 1)));
+    try {
+      if (addresses.includes(0)) throw new RangeError('it does not fit in the memory the page may take');
+      arrays.forEach((bytes, i) => HEAPU8.set(bytes, addresses[i]));
+      return call(...arrays.flatMap((bytes, i) => [addresses[i], bytes.length]));
+    } finally {
+      addresses.forEach((address) => _free(address));
+    }
+  }
+
+  // What the game handed back from the last call, copied out of its memory.
+  function handedBack() {
+    const address = _WebHandedBack();
+    return HEAPU8.slice(address, address + _WebHandedBackSize());
   }
 
   async function piped(bytes, transform) {
     return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(transform)).arrayBuffer());
   }
 
-  async function inflated(bytes) {
+  // A zlib stream unpacked, as the program unpacks one: it stops once it has
+  // more than `most` bytes. Null when it does not unpack whole.
+  async function inflated(packed, most) {
+    const reader = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+    const pieces = [];
+    let length = 0;
     try {
-      return await piped(bytes, new DecompressionStream('deflate'));
+      while (length <= most) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        pieces.push(value);
+        length += value.length;
+      }
     } catch (e) {
-      throw new Error('The run in this picture is damaged.');
+      return null;
     }
+    if (length > most) reader.cancel().catch(() => {});
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const piece of pieces) {
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
   }
 
-  // The run's text, or an Error that says why there is none.
-  async function runOfPicture(blob) {
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    const view = new DataView(bytes.buffer);
-    if (!kSignature.every((byte, i) => bytes[i] === byte)) throw new Error('That is not a PNG picture.');
-    const latin1 = new TextDecoder('latin1');
-    let run = null;
-    for (let at = kSignature.length; ;) {
-      if (at + 12 > bytes.length) throw new Error('The picture is cut short.');
-      const length = view.getUint32(at);
-      const type = latin1.decode(bytes.subarray(at + 4, at + 8));
-      if (at + 12 + length > bytes.length) throw new Error('The picture is cut short.');
-      const data = bytes.subarray(at + 8, at + 8 + length);
-      if (crc32(bytes.subarray(at + 4, at + 8 + length)) !== view.getUint32(at + 8 + length)) {
-        throw new Error('The picture is damaged.');
-      }
-      if (type === 'IEND') break;
-      const nul = data.indexOf(0);
-      if (run === null && nul >= 0 && latin1.decode(data.subarray(0, nul)) === kRunKeyword) {
-        if (type === 'zTXt') {
-          run = await inflated(data.subarray(nul + 2));
-        } else if (type === 'iTXt') {
-          const compressed = data[nul + 1] === 1;
-          let text = nul + 3;
-          for (let field = 0; field < 2; ++field) text = data.indexOf(0, text) + 1;
-          run = compressed ? await inflated(data.subarray(text)) : data.subarray(text);
-        }
-      }
-      at += 12 + length;
+  // The run a picture file carries, as the game reads it: {run} with its text,
+  // or {refused} with the line that says why it has none.
+  async function runOfPicture(file) {
+    const picture = new Uint8Array(await file.arrayBuffer());
+    const name = file.name;
+    let packed = null;
+    let answer = withBytes([picture], (address, length) => withStrings([name], (source) => {
+      const found = _WebFindRun(address, length, source);
+      if (found === kPictureRun.toUnpack) packed = handedBack();
+      return found;
+    }));
+    if (answer === kPictureRun.toUnpack) {
+      const unpacked = await inflated(packed, _WebMostRunBytes());
+      answer = withBytes([unpacked || new Uint8Array(0)], (address, length) => withStrings(
+          [name], (source) => _WebUnpackedRun(address, length, unpacked ? 1 : 0, source)));
     }
-    if (run === null) throw new Error('This picture carries no run.');
-    if (run.length > kLongestRun) throw new Error('The run in this picture is longer than 64 MiB.');
-    return new TextDecoder().decode(run);
+    const text = new TextDecoder().decode(handedBack());
+    return answer === kPictureRun.read ? {run: text} : {refused: text};
   }
 
   // Plays a picture's run as a link to it would.
-  async function playPicture(blob) {
-    let run;
+  async function playPicture(file) {
+    let read;
     try {
-      run = await runOfPicture(blob);
+      read = await runOfPicture(file);
     } catch (e) {
-      say(e.message);
+      read = {refused: `That picture cannot be read: ${e.message}.`};
+    }
+    const {run, refused} = read;
+    if (refused !== undefined) {
+      say(refused);
       return;
     }
     const rest = location.hash.replace(/^#/, '').split('&').filter(
@@ -450,16 +466,6 @@ var ZokladPage = (() => {
     }
   }
 
-  function chunk(type, data) {
-    const bytes = new Uint8Array(12 + data.length);
-    const view = new DataView(bytes.buffer);
-    view.setUint32(0, data.length);
-    bytes.set(new TextEncoder().encode(type), 4);
-    bytes.set(data, 8);
-    view.setUint32(8 + data.length, crc32(bytes.subarray(4, 8 + data.length)));
-    return bytes;
-  }
-
   function timeStamp() {
     const now = new Date();
     const two = (n) => String(n).padStart(2, '0');
@@ -467,21 +473,19 @@ var ZokladPage = (() => {
         `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
   }
 
-  // The canvas as a PNG, with the run so far in a zTXt chunk after the header.
+  // The canvas as a picture, with the run so far inside.
   async function savePicture() {
     const run = new TextEncoder().encode(UTF8ToString(_WebRunSoFar()));
-    const canvasPng = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-    const png = new Uint8Array(await canvasPng.arrayBuffer());
+    const canvasPicture = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+    const picture = new Uint8Array(await canvasPicture.arrayBuffer());
     const packed = await piped(run, new CompressionStream('deflate'));
-    const keyword = new TextEncoder().encode(kRunKeyword);
-    const data = new Uint8Array(keyword.length + 2 + packed.length);
-    data.set(keyword, 0);
-    data.set(packed, keyword.length + 2);  // after the keyword's NUL and compression method 0
-    const headerEnd = kSignature.length + 12 + new DataView(png.buffer).getUint32(kSignature.length);
-    const picture = new Blob([png.subarray(0, headerEnd), chunk('zTXt', data), png.subarray(headerEnd)],
-                             {type: 'image/png'});
+    const made = withBytes([picture, packed], (...arrays) => _WebPictureWithRun(...arrays));
+    if (!made) {
+      say(new TextDecoder().decode(handedBack()));
+      return;
+    }
     const save = document.createElement('a');
-    save.href = URL.createObjectURL(picture);
+    save.href = URL.createObjectURL(new Blob([handedBack()], {type: 'image/png'}));
     save.download = `zoklad-${timeStamp()}.png`;
     save.click();
     say(`The picture is saved as ${save.download}; drop it on the game to play its run.`);

@@ -6,7 +6,7 @@
 //   CHROMIUM        the browser; PROFILE a fresh profile folder for it
 'use strict';
 
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -1024,6 +1024,111 @@ const tests = {
     if (!said.includes(': verified: 9 keys, 3 checks')) throw new Error(`--verify of the saved picture: ${said}`);
     const differingSaved = await pixelsDifferingFrom(page, Buffer.from(saved.bytes));
     if (differingSaved !== 0) throw new Error(`${differingSaved} pixels of the saved picture differ from the canvas`);
+    await page.close();
+  },
+
+  async 'a hostile picture dropped on the page is refused in the line the native game says, and nothing plays'() {
+    // The same bytes in node and in the page, which is handed this function whole:
+    // `base` is a screenshot the native game wrote, with its run.
+    function hostilePicture(base, kind) {
+      const png = Uint8Array.from(base);
+      const table = Array.from({length: 256}, (_, n) => {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        return c >>> 0;
+      });
+      const crc = (bytes) => {
+        let c = 0xffffffff;
+        for (let i = 0; i < bytes.length; ++i) c = table[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+        return (c ^ 0xffffffff) >>> 0;
+      };
+      const latin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+      const joined = (parts) => {
+        const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+        parts.reduce((at, part) => (bytes.set(part, at), at + part.length), 0);
+        return bytes;
+      };
+      // The chunk first after the header, where the game looks for its run first.
+      const afterHeader = 8 + 12 + 13;
+      const withChunk = (type, data) => {
+        const chunk = joined([new Uint8Array(4), latin1(type), data, new Uint8Array(4)]);
+        const view = new DataView(chunk.buffer);
+        view.setUint32(0, data.length);
+        view.setUint32(8 + data.length, crc(chunk.subarray(4, 8 + data.length)));
+        return joined([png.subarray(0, afterHeader), chunk, png.subarray(afterHeader)]);
+      };
+      const idat = png.findIndex((_, i) => String.fromCharCode(...png.subarray(i, i + 4)) === 'IDAT');
+      if (kind === 'a field bomb') {
+        // Thousands of tiny fields on a check line, unpacked in an iTXt chunk.
+        const run = `# zoklad run 1, Zok Lad 1.0.0\n# check 0000000000000000 ${'a=0 '.repeat(5000)}\nSpace\n`;
+        return withChunk('iTXt', joined([latin1('zoklad-run\0\0\0\0\0'), latin1(run)]));
+      }
+      if (kind === 'a chunk over 64 MiB') {
+        // A zTXt chunk whose zlib stream stores a byte more than a run may be.
+        const length = 64 * 1024 * 1024 + 1;
+        const blocks = Math.ceil(length / 65535);
+        const data = new Uint8Array(12 + 2 + 5 * blocks + length + 4);
+        data.set(latin1('zoklad-run\0\0\x78\x01'));
+        let at = 14;
+        for (let left = length; left > 0; left -= 65535) {
+          const size = Math.min(left, 65535);
+          data.set([left === size ? 1 : 0, size & 0xff, size >>> 8, ~size & 0xff, (~size >>> 8) & 0xff], at);
+          data.fill(0x20, at + 5, at + 5 + size);
+          at += 5 + size;
+        }
+        let a = 1;
+        let b = 0;
+        for (let i = 0; i < length; ++i) {
+          a = (a + 0x20) % 65521;
+          b = (b + a) % 65521;
+        }
+        new DataView(data.buffer).setUint32(at, (b * 65536 + a) >>> 0);
+        return withChunk('zTXt', data);
+      }
+      if (kind === 'a truncated chunk') return png.slice(0, idat + 40);
+      const damaged = png.slice();
+      damaged[idat + 40] ^= 1;
+      return damaged;
+    }
+    // The line the native game's --verify refuses the bytes with, after the file's name.
+    function nativeRefusal(bytes) {
+      return inScratchFolder((folder) => {
+        const file = path.join(folder, 'picture.png');
+        fs.writeFileSync(file, bytes);
+        const run = spawnSync(kGame, ['--verify', file], {encoding: 'utf8'});
+        const match = /^zoklad: .*\/picture\.png: (.*)\n$/.exec(run.stderr);
+        if (run.status !== 2 || !match) {
+          throw new Error(`--verify does not refuse the picture in one line: ${run.status} ${run.stdout}${run.stderr}`);
+        }
+        return match[1];
+      });
+    }
+
+    const {png} = headlessRecording('Space Enter PgDn Right', {screenshot: true});
+    const page = await openPage(linkTo(undefined, kTestSpeed));
+    const title = await pageState(page);
+    const address = await page.evaluate(() => location.href);
+    for (const kind of ['a field bomb', 'a chunk over 64 MiB', 'a truncated chunk', 'a bad CRC']) {
+      const refusal = nativeRefusal(Buffer.from(hostilePicture(png, kind)));
+      const line = `"hostile.png": ${refusal}${/[.!?]$/.test(refusal) ? '' : '.'}`;
+      await page.$eval('#message', (message) => {
+        message.textContent = '';
+      });
+      const picture = await page.evaluateHandle(hostilePicture, Array.from(png), kind);
+      await page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([bytes], 'hostile.png', {type: 'image/png'}));
+        document.getElementById('screen').dispatchEvent(
+            new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+      }, picture);
+      await picture.dispose();
+      await page.waitForFunction(() => document.getElementById('message').textContent !== '', {timeout: kTimeoutMs});
+      expectEqual(await page.$eval('#message', (message) => message.textContent), line, `${kind}: the page's line`);
+      expectEqual(await page.evaluate(() => location.href), address, `${kind}: the address`);
+    }
+    // Still the title page the page opened on, waiting for its first key.
+    expectSameState(await pageState(page), title, 'after the hostile pictures, the page');
+    expectSameState(title, headlessState(''), 'the page');
     await page.close();
   },
 

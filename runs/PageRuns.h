@@ -1,0 +1,67 @@
+#pragma once
+// The page's runs: the run a shared link carries (or a picture dropped on the
+// page, through a link to its run), its speed, whether its replay ended as
+// recorded, said once (✓ or ✗), and links to the run under way or the last one
+// played, made where the game is at rest.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "runs/RunFile.h"
+#include "runs/RunSession.h"
+#include "screen/Backend.h"
+
+// One line for the player.
+using PageLine = std::function<void(const std::string& line)>;
+
+// The run of a link, typed ahead as --keys types it, with the check it ended with.
+struct LinkRun {
+    RunScript run;
+    std::optional<std::uint64_t> end;
+};
+
+// A link's #keys= and #check=, as the page's address gives them. One that does
+// not read is said through `say` and left out: the game then starts without it.
+LinkRun ReadLinkRun(const std::optional<std::string>& keys, const std::optional<std::string>& check,
+                    const PageLine& say);
+
+// A link's #speed=, read as --speed reads its value; none when it names none.
+// One that is not a speed is said through `say`, and the game runs at speed 1.
+std::optional<double> ReadLinkSpeed(const std::optional<std::string>& speed, const PageLine& say);
+
+// The speed the page's control shows, as text: speed 1 when it reads as none.
+double ReadControlSpeed(const std::string& speed);
+
+// What the page shows of its runs.
+struct PageRunLines {
+    PageLine verdict;  // ✓ or ✗ and why, in place of the last
+    // A link to the run asked for is ready: its run, and the check it ends with.
+    std::function<void(const std::string& run, const std::string& check)> share;
+};
+
+class PageRuns {
+public:
+    PageRuns(const SessionGame& game, PageRunLines lines);
+
+    // One game from the title page on `live`, `link`'s run typed ahead and
+    // held to its recording (none for the player's own).
+    RunOutcome Play(Backend& live, const LinkRun& link);
+
+    // A link to the run: at once where the game is at rest, else once the move
+    // under way has ended, so that it ends with a check.
+    void Share();
+
+    RunSession& Session() { return session_; }
+
+private:
+    void AtKeyRead();
+    void ShareIfAtRest();
+    void Tell();
+
+    const PageRunLines lines_;
+    RunSession session_;
+    const LinkRun* link_ = nullptr;  // the link of the game under way, if it has one
+    bool told_ = false;              // the verdict on it is said
+    bool shareWanted_ = false;
+};

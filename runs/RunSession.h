@@ -1,0 +1,86 @@
+#pragma once
+// One game played as a run, wherever it is played: from the title page, with
+// keys typed ahead and held to the checks of the run they come from, written
+// down as it goes, started again from the keys that stand whenever a move is
+// taken back or played again, and ended with the run as it stopped, its moves
+// taken back said in its assisted line.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runs/CheckWatch.h"
+#include "runs/GameCheck.h"
+#include "runs/RunFile.h"
+#include "runs/RunRecorder.h"
+#include "runs/TakeBack.h"
+#include "screen/Backend.h"
+#include "screen/Keyboard.h"
+#include "screen/Platform.h"
+#include "window/WindowKeys.h"
+
+// The game as a run session plays it.
+struct SessionGame {
+    void (*play)();          // runs until the program ends
+    StateFields (*state)();  // the game's variables
+    void (*reset)();         // back to the state of a fresh start, for a game started again
+};
+
+// What a game starts with: keys typed ahead, and the checks of the run that the
+// first `checkedKeys` of them come from, which the game is held to.
+struct TypedAhead {
+    std::vector<Key> keys;
+    RunChecks checks;
+    std::size_t checkedKeys = 0;
+};
+
+// What a session tells as it goes; either may be left empty.
+struct SessionHooks {
+    // The first place where the game went apart from the checks it is held to,
+    // as soon as it is found: `playsOn` while the game goes on, false at its end.
+    std::function<void(const RunDifference& difference, bool playsOn)> apart;
+    // The game is about to read a key, and the run is written down up to there.
+    std::function<void()> keyRead;
+};
+
+class RunSession {
+public:
+    // `recording`: the run is written down, for Run(); a headless replay that
+    // keeps nothing goes without, since the checks cost it a tenth of its time.
+    RunSession(const SessionGame& game, bool recording, SessionHooks hooks);
+    RunSession(const RunSession&) = delete;
+    RunSession& operator=(const RunSession&) = delete;
+
+    // A game from the title page on `live` until it stops, with a line of moves
+    // of its own. A difference from its checks is also noted on `live` while the
+    // game plays on.
+    RunOutcome Play(Backend& live, TypedAhead typedAhead);
+
+    // Ctrl+Z and Ctrl+Y, as a window reports them. True when they take the game
+    // under way elsewhere: it starts again as soon as `live` hands back to it.
+    // Between games they do nothing.
+    bool Move(const std::vector<RunnerKey>& moves);
+
+    // A game is under way.
+    bool Playing() const { return playing_; }
+    // The game is where it was last about to read a key, or has ended itself.
+    bool AtRest() const { return recorder_.AtRest(ended_); }
+    // The check of the game as it is now: once it has stopped, as it stopped.
+    GameCheck CheckNow() const { return recorder_.CheckNow(); }
+    // The run so far, with its assisted line; once the game has stopped, the
+    // run as it stopped.
+    std::string Run() const;
+    // Where the game went apart from the checks it is held to, if it did.
+    const std::optional<RunDifference>& Difference() const { return watch_.Difference(); }
+
+private:
+    const SessionGame game_;
+    const bool recording_;
+    const SessionHooks hooks_;
+    RunRecorder recorder_;
+    CheckWatch watch_;
+    MoveLine line_;
+    bool playing_ = false;
+    bool ended_ = false;  // the last game was ended by the game itself
+};

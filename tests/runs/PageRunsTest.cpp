@@ -1,0 +1,118 @@
+// The page's runs on the real game: a linked run's verdict, said once its keys
+// are read, whether it ended as recorded, held to its checks or went apart; and
+// a link asked for in the middle of a move, made once the game is at rest.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/Game.h"
+#include "game/GameState.h"
+#include "runs/GameCheck.h"
+#include "runs/KeyScript.h"
+#include "runs/PageRuns.h"
+#include "runs/RunFile.h"
+#include "screen/Platform.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
+
+struct Shared {
+    std::string run;
+    std::string check;
+};
+
+// What the page would show: the verdict lines in order, and the links made.
+struct Shown {
+    std::vector<std::string> verdicts;
+    std::vector<Shared> shares;
+
+    PageRunLines Lines() {
+        return {[this](const std::string& line) { verdicts.push_back(line); },
+                [this](const std::string& run, const std::string& check) {
+                    shares.push_back({run, check});
+                }};
+    }
+};
+
+// The run of a script as the page records it, and its end's check.
+std::pair<std::string, std::string> Recorded(const std::string& script) {
+    const Result<RunScript> keys = ParseRun(script, "test");
+    EXPECT_TRUE(keys.ok()) << keys.error();
+    Shown shown;
+    PageRuns runs(kGame, shown.Lines());
+    HeadlessBackend headless;
+    EXPECT_EQ(runs.Play(headless, {*keys, {}}).fault, "");
+    return {runs.Session().Run(), HashText(runs.Session().CheckNow().hash)};
+}
+
+TEST(PageRuns, ALinkedRunIsToldOnceWhetherItHeld) {
+    const auto [run, end] = Recorded("Space Enter PgDn Right Right Right Space Down Up");
+    const std::string wrong = end.substr(0, 15) + (end[15] == '0' ? "1" : "0");
+    std::string edited = run;
+    const std::size_t lastCheck = edited.rfind("# check ") + 8;
+    edited[lastCheck] = edited[lastCheck] == '0' ? '1' : '0';
+
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::optional<std::string> check;
+        std::vector<std::string> verdicts;
+    };
+    const Case cases[] = {
+        {"as recorded", run, end, {"\u2713 The run ended as recorded."}},
+        {"its checks alone", run, std::nullopt, {"\u2713 The run held to its recording's checks."}},
+        {"another end",
+         run,
+         wrong,
+         {"\u2717 The run did not end as recorded: after key 9 the check is " + end + ", not " + wrong + "."}},
+        {"a check changed",
+         edited,
+         end,
+         {"\u2717 The run no longer matches its recording after key 9 (line 5): the screen differs (check " +
+              edited.substr(lastCheck, 16) + " \u2260 " + end + "); it plays on.",
+          "\u2717 The run went apart from its recording after key 9 (line 5)."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown shown;
+        PageRuns runs(kGame, shown.Lines());
+        HeadlessBackend headless;
+        const LinkRun link = ReadLinkRun(c.keys, c.check, [](const std::string& line) { ADD_FAILURE() << line; });
+        EXPECT_EQ(runs.Play(headless, link).fault, "");
+        EXPECT_EQ(shown.verdicts, c.verdicts);
+    }
+}
+
+TEST(PageRuns, ALinkAskedForMidMoveIsMadeAtRestAndEndsWithTheCheckItGives) {
+    Shown shown;
+    PageRuns runs(kGame, shown.Lines());
+    ObservingBackend live;
+    std::optional<std::size_t> readMidMove;
+    live.onPause = [&](double) {
+        if (readMidMove) return;
+        readMidMove = KeysRead().size();
+        runs.Share();
+        EXPECT_TRUE(shown.shares.empty()) << "shared in the middle of a move";
+    };
+    const Result<RunScript> keys = ParseRun("Space Enter PgDn Right Right", "test");
+    ASSERT_TRUE(keys.ok()) << keys.error();
+    EXPECT_EQ(runs.Play(live, {*keys, {}}).fault, "");
+    ASSERT_TRUE(readMidMove);
+    ASSERT_EQ(shown.shares.size(), 1U);
+    const Shared& shared = shown.shares[0];
+    const Result<RunScript> linked = ParseRun(shared.run, "the link");
+    ASSERT_TRUE(linked.ok()) << linked.error();
+    EXPECT_EQ(linked->keys.size(), *readMidMove);
+    ASSERT_FALSE(linked->checks.empty());
+    EXPECT_EQ(linked->checks.back().keysBefore, *readMidMove);
+    EXPECT_EQ(HashText(linked->checks.back().hash), shared.check);
+    EXPECT_EQ(Recorded(FormatKeyScript(linked->keys)).second, shared.check);
+}
+
+}  // namespace
