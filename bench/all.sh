@@ -109,6 +109,13 @@ row "GIF of \`examples/win.keys\`: size" "$ours B, $frames frames (\`gifsicle -O
 read -r made alone optimised < <(sed -n 's/^win.gif time *zoklad --gif \([0-9.]*\) ms  without --gif \([0-9.]*\) ms  gifsicle -O3 alone \([0-9.]*\) ms/\1 \2 \3/p' "$out/gif")
 row "GIF of \`examples/win.keys\`: time to make" \
     "$made ms (the replay without a GIF: $alone ms; \`gifsicle -O3\` of it alone: $optimised ms)" "the same"
+long_gif() { sed -n "s/^gif $1 keys  zoklad --gif \([0-9.]*\) s  peak memory \([0-9.]*\) MB  (without --gif [0-9.]* s, \([0-9.]*\) MB.*/\1 \2 \3/p" "$out/gif"; }
+read -r short_s short_mb short_alone_mb < <(long_gif 5000)
+read -r long_s long_mb long_alone_mb < <(long_gif 50000)
+read -r time_ratio memory_ratio < <(sed -n 's/^gif 50000 \/ 5000 keys  time ratio \([0-9.]*\)  peak memory ratio \([0-9.]*\).*/\1 \2/p' "$out/gif")
+row "GIF of 5,000 / 50,000 walk and blast keys: time, peak memory" \
+    "$short_s / $long_s s (ratio $time_ratio); $short_mb / $long_mb MB (ratio $memory_ratio; the replay without a GIF: $short_alone_mb / $long_alone_mb MB)" \
+    "the same"
 best=$(sort -n "$out/walk" | head -1)
 row "headless keys per second" \
     "about $(awk -v s="$best" 'BEGIN { printf "%d,000", 200003 / s / 1000 }') (200,003 walk keys in $best s)" \

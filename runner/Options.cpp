@@ -185,9 +185,15 @@ const KnownOption kKnownOptions[] = {
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
     {.name = "--gif", .argument = "FILE", .help = "write the run as an animated GIF to FILE (with --headless)",
      .manual = "With `--headless`: write the run as an animated GIF to *FILE*, in the game's colours, paced as a\n"
-               "window paces it, looping.",
+               "window paces it, looping; written as the run plays, so that a run of any length takes little\n"
+               "memory.",
      .output = OutputKind::Gif, .once = true,
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
+    {.name = "--gif-keys", .help = "show the keys the game reads under the GIF (with --gif)",
+     .manual = "With `--gif`: show the keys the game reads in a strip under the GIF's picture, by their names in\n"
+               "key scripts, in the game's own font: each in the frame where the game reads it, bright, and\n"
+               "those before it dim.",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::gifKeys, o); }},
     {.name = "--verify", .argument = "FILE...", .help = "replay each run or picture and say whether it still holds",
      .manual = "Replay each run or picture headless, as many at once as the processors it may use, and print\n"
                "one line for each, in order: whether it verified (every check's hash and variables), or the key\n"
@@ -296,6 +302,9 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (Status alone = CheckVerifyAlone(options); !alone) return Failure{alone.error()};
     if (!options.gifPath.empty() && !options.headless) {
         return Failure{"--gif plays the run without a window: add --headless"};
+    }
+    if (options.gifKeys && options.gifPath.empty()) {
+        return Failure{"--gif-keys shows the keys in a GIF: add --gif FILE"};
     }
     return options;
 }

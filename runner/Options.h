@@ -40,6 +40,7 @@ struct Options {
     std::string screenshotPath;
     std::string statePath;
     std::string gifPath;
+    bool gifKeys = false;                  // the keys read shown under the GIF's picture
     std::vector<std::string> verifyFiles;  // read when they are verified
     bool noKeep = false;
     bool help = false;

@@ -1,56 +1,88 @@
-// What a run leaves behind, byte by byte: the screenshot's colours and the
-// state's JSON.
+// The game's check and its state: the check's bytes and its text, a difference
+// named, and the state's JSON, its text and numbers read back as they were.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
+#include <optional>
+#include <string>
+#include <vector>
 
-#include "formats/ScreenPng.h"
-#include "formats/ZlibStreams.h"
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include "runs/GameCheck.h"
-#include "screen/Palette.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-class OutputFormatsTest : public ::testing::Test {
-protected:
-    std::string Path(const std::string& name) const { return (scratch_ / name).string(); }
-    const ScratchFolder scratch_;
-};
+const StateFields kFields = {{"stage", 1},     {"briefed", 1}, {"heroX", 315}, {"heroY", 20.5f},
+                             {"boxKilled", 0}, {"escaped", 0}, {"stance", 1},  {"facing", 2}};
 
-// Every colour in stripes that run differently across and down, so a swapped
-// channel, a flipped or shifted row or a palette read one off all show.
-int PatternColour(int x, int y) { return (x + 5 * y + x / 64) % 16; }
+std::string LittleEndian(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>(bits >> (8 * i));
+    return bytes;
+}
 
-TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
+TEST(GameCheck, HashesTheBytesDocsRunsMdGivesInTheirOrder) {
     Screen screen;
-    for (int y = 0; y < Screen::kHeight; ++y)
-        for (int x = 0; x < Screen::kWidth; ++x)
-            screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
-    const std::string path = Path("screen.png");
-    const Result<std::string> encoded = ScreenPng(screen, ZlibDeflate);
-    ASSERT_TRUE(encoded.ok()) << encoded.error();
-    WriteFile(path, *encoded);
-
-    const DecodedPng png = DecodePng(path);
-    ASSERT_EQ(png.width, Screen::kWidth);
-    ASSERT_EQ(png.height, Screen::kHeight);
-    int wrong = 0;
-    for (int y = 0; y < Screen::kHeight; ++y) {
-        for (int x = 0; x < Screen::kWidth; ++x) {
-            const Rgb& want = kPalette[screen.Pixel(x, y)];
-            const std::uint8_t* got = &png.rgb[(static_cast<std::size_t>(y) * Screen::kWidth + x) * 3];
-            if (got[0] == want.r && got[1] == want.g && got[2] == want.b) continue;
-            if (++wrong <= 5) {
-                ADD_FAILURE() << "(" << x << ", " << y << ") colour " << screen.Pixel(x, y) << ": got " << int{got[0]}
-                              << "," << int{got[1]} << "," << int{got[2]};
-            }
-        }
+    screen.SetScreenMode();
+    screen.SetTextColour(11);
+    screen.PrintLine("BRIEF");
+    screen.DrawLine(0, 479, 639, 0, 12);
+    std::string bytes;
+    for (const auto& [name, value] : kFields) bytes += LittleEndian(value);
+    bytes.append(reinterpret_cast<const char*>(screen.Pixels().data()), screen.Pixels().size());
+    for (std::string row : screen.TextRows()) {
+        row.resize(80, ' ');
+        bytes += row;
     }
-    EXPECT_EQ(wrong, 0);
+    bytes += static_cast<char>(11);
+    bytes += static_cast<char>(2);  // the cursor's row: the one after BRIEF
+    bytes += static_cast<char>(1);
+    ASSERT_EQ(bytes.size(), 32u + 640 * 480 + 30 * 80 + 3);
+    const GameCheck check = CheckOf(kFields, screen);
+    EXPECT_EQ(check.hash, XXH3_64bits(bytes.data(), bytes.size()));
+    EXPECT_EQ(check.fields, kFields);
+    // Any one variable, pixel or character changes it.
+    StateFields moved = kFields;
+    moved[2].second = 316;
+    EXPECT_NE(CheckOf(moved, screen).hash, check.hash);
+    Screen other = screen;
+    other.SetPixel(320, 240, 12);
+    EXPECT_NE(CheckOf(kFields, other).hash, check.hash);
+}
+
+TEST(GameCheck, WrittenAsSixteenLowerCaseHexDigits) {
+    EXPECT_EQ(HashText(0x8f4d4fb348e4427fULL), "8f4d4fb348e4427f");
+    EXPECT_EQ(HashText(0x1ULL), "0000000000000001");
+    EXPECT_EQ(ParseHashText("8f4d4fb348e4427f"), 0x8f4d4fb348e4427fULL);
+    for (const char* bad : {"8F4D4FB348E4427F", "8f4d4fb348e4427", "8f4d4fb348e4427f0", "8f4d4fb348e4427g", ""}) {
+        EXPECT_EQ(ParseHashText(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
+    GameCheck recorded{1, kFields};
+    GameCheck now{1, kFields};
+    EXPECT_EQ(CheckDifference(recorded, now), std::nullopt);
+    now.hash = 2;
+    EXPECT_EQ(CheckDifference(recorded, now), "the screen differs (check 0000000000000001 \u2260 0000000000000002)");
+    now.fields[2].second = 320;
+    now.fields[6].second = 0;
+    EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
+    // A value edited under the right hash differs as much as a wrong hash.
+    recorded.fields[2].second = 999;
+    EXPECT_EQ(CheckDifference(recorded, GameCheck{1, kFields}), "heroX 999 \u2260 315");
+    // A recording may give fewer variables than the game has, not others.
+    EXPECT_EQ(CheckDifference({1, {{"heroX", 315}}}, {1, kFields}), std::nullopt);
+    EXPECT_EQ(CheckDifference({1, {{"lives", 3}}}, {1, kFields}), "the game has no variable \"lives\"");
 }
 
 // The state of a screen with the given rows printed on it, parsed back.
