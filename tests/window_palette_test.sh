@@ -11,7 +11,7 @@ game=$1
 export SDL_RENDER_DRIVER=$2
 who="palette test ($2)"
 . "$(dirname "$0")/xvfb.sh"
-keys="Space Enter"
+keys="Space Enter PgDn"
 
 "$game" --headless --keys "$keys" --screenshot "$work/expected.png" || fail "the headless run failed"
 # The stage in the palette's colours: the hero, the ledges and the box are in
