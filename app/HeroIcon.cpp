@@ -71,8 +71,8 @@ std::uint8_t Covering(const Picture& hero, double left, double right, double top
 // figure is shrunk to fit. The rest of the square is black.
 std::vector<std::uint8_t> HeroIcon(std::size_t side) {
     const Picture hero = DrawHero();
-    const double scale = side >= kHeroHeight ? static_cast<double>(side / kHeroHeight)
-                                             : static_cast<double>(side) / static_cast<double>(kHeroHeight);
+    const double fits = static_cast<double>(side) / static_cast<double>(kHeroHeight);
+    const double scale = fits >= 1 ? std::floor(fits) : fits;
     const auto width = static_cast<std::size_t>(std::ceil(static_cast<double>(kHeroWidth) * scale));
     const auto height = static_cast<std::size_t>(std::ceil(static_cast<double>(kHeroHeight) * scale));
     const std::size_t left = (side - width) / 2;
