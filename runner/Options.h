@@ -38,6 +38,7 @@ struct Options {
     std::string screenshotPath;
     std::string statePath;
     std::string gifPath;
+    std::optional<std::size_t> at;         // --at: only so many of the keys typed ahead are played
     std::vector<std::string> verifyFiles;  // read when they are verified
     bool noKeep = false;
     bool help = false;
