@@ -186,6 +186,10 @@ Result<RunFilm> RunFilm::Make(const SessionGame& game, std::vector<Key> keys) {
     film.ended_ = outcome.ended;
     film.keys_ = KeysRead();
     film.endCheck_ = CheckOf(game.state(), screen).hash;
+    // Grown as the replay went, a film is kept as long as the run is watched.
+    film.times_.shrink_to_fit();
+    film.frames_.shrink_to_fit();
+    film.keyFrames_.shrink_to_fit();
     film.packed_.shrink_to_fit();
     return film;
 }

@@ -12,8 +12,9 @@
 // sooner once the changes since the last would take a seek through more than
 // four screens' worth of pixels: so a seek unpacks at most five screens,
 // however long the run, and a run that changes little costs little. What a
-// film holds grows with the run's length: 16 bytes, 8 for its time and 2 for
-// its key a moment, and the packed changes, which are what the run drew.
+// film holds grows with the run's length: 26 bytes a moment for its time, its
+// key and where its picture is, and the packed pictures, which grow with what
+// the run drew (bench/README.md has the figures).
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -75,7 +75,8 @@ public:
     // the keys that stand do after a take back, and the game goes on on `live`
     // from where they end. Its run is the new game's, from the title page: the
     // keys kept and those that follow, its own checks, and a TakenOverLine.
-    // Moves can be taken back in it as in any game, into the keys kept too.
+    // Moves can be taken back in it as in any game, into the keys kept too. A
+    // run the game ended itself, taken over at its end, ends again at once.
     RunOutcome TakeOver(Backend& live, TypedAhead run, TakenOver from);
 
     // Ctrl+Z and Ctrl+Y, as a window reports them. True when they take the game
