@@ -223,11 +223,12 @@ void ShrinkPicture(std::span<const std::uint8_t, RunFilm::kPixels> picture,
             for (int dy = 0; dy < kScale; ++dy) {
                 for (int dx = 0; dx < kScale; ++dx) ++count[picture[At(x * kScale + dx, y * kScale + dy)] & 0x0F];
             }
-            std::uint8_t colour = 0;
-            for (std::uint8_t c = 1; c < count.size(); ++c) {
+            std::size_t colour = 0;
+            for (std::size_t c = 1; c < count.size(); ++c) {
                 if (count[c] > count[colour] || (colour == 0 && count[c] > 0)) colour = c;
             }
-            into[static_cast<std::size_t>(y) * RunFilm::kThumbnailWidth + static_cast<std::size_t>(x)] = colour;
+            into[static_cast<std::size_t>(y) * RunFilm::kThumbnailWidth + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(colour);
         }
     }
 }
