@@ -176,8 +176,7 @@ constexpr KnownOption kKnownOptions[] = {
     {.name = "--at", .argument = "K", .help = "with --headless: play only the first K keys typed ahead",
      .manual = "With `--headless`: play only the first *K* keys typed ahead, so that every output is the game\n"
                "as it stands when it asks for key *K*+1 (`--at 0`: for the first), as a headless run of those\n"
-               "keys leaves it; the moment a run's film shows at key *K*. A *K* larger than the number of keys\n"
-               "typed ahead is refused.",
+               "keys leaves it. A *K* larger than the number of keys typed ahead is refused.",
      .once = true,
      .apply = [](Options& o, std::string_view name, const std::string& v) {
          return Take(ParseKeyCount(name, v), o.at);
