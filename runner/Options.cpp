@@ -62,9 +62,14 @@ std::string PaletteManual() {
     std::string manual =
         "Show the game in the colours of the palette *NAME*, in the window only: the screen the game reads, the\n"
         "screenshots, GIFs and checks keep the game's own.\n"
-        "The default is the palette the window had last time, or else the game's own.";
-    for (const DisplayPalette& palette : DisplayPalettes()) {
-        ((((manual += "\n`") += palette.name) += "`: ") += palette.description) += '.';
+        "The default is the palette the window had last time, or else the game's own.\n"
+        "The palettes:";
+    const std::span<const DisplayPalette> palettes = DisplayPalettes();
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+        const bool last = i + 1 == palettes.size();
+        manual += last ? "\nand `" : "\n`";
+        ((manual += palettes[i].name) += "`, ") += palettes[i].description;
+        manual += last ? '.' : ';';
     }
     return manual;
 }
