@@ -39,6 +39,7 @@ struct Options {
     std::string statePath;
     std::string gifPath;
     std::vector<std::string> verifyFiles;  // read when they are verified
+    bool splits = false;                   // --verify lists the splits
     bool noKeep = false;
     bool help = false;
     bool version = false;

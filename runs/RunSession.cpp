@@ -7,7 +7,8 @@ RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hoo
       recording_(recording),
       hooks_(std::move(hooks)),
       recorder_(game.state),
-      watch_({}, 0, game.state, {}) {}
+      watch_({}, 0, game.state, {}),
+      splits_(game.state) {}
 
 RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
     const bool watching = !typedAhead.checks.empty();
@@ -22,8 +23,9 @@ RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
     // Each start, a replay after a take back too, is a run of its own.
     const auto started = [&] {
         recorder_ = RunRecorder(game_.state);
-        if (!recording_ && !watching && !hooks_.keyRead) return;
+        splits_ = SplitWatch(game_.state);
         ObserveKeyReads([this, watching](bool textScreen) {
+            splits_.AtKeyRead(textScreen);
             if (recording_) recorder_.AtKeyRead(textScreen);
             if (watching) watch_.AtKeyRead();
             if (hooks_.keyRead) hooks_.keyRead();
@@ -37,7 +39,10 @@ RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
     ObserveKeyReads(nullptr);
     playing_ = false;
     ended_ = outcome.ended;
-    if (outcome.fault.empty()) watch_.AtEnd(outcome.ended);
+    if (outcome.fault.empty()) {
+        watch_.AtEnd(outcome.ended);
+        splits_.AtEnd(outcome.ended);
+    }
     return outcome;
 }
 
