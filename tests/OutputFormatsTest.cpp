@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "formats/ScreenPng.h"
-#include "runs/GameCheck.h"
+#include "runs/StateJson.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
 
@@ -56,7 +56,7 @@ TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
 nlohmann::json StateWithRows(const std::vector<std::string>& rows, const StateFields& fields = {}) {
     Screen screen;
     for (const std::string& row : rows) screen.PrintLine(row);
-    return nlohmann::json::parse(StateJson({fields, false, 0}, screen));
+    return nlohmann::json::parse(StateJson({fields, false, 0, {}}, screen));
 }
 
 TEST(StateJsonText, QuotesBackslashesAndControlCharactersReadBackAsTheScreenShowsThem) {
@@ -121,7 +121,7 @@ TEST(StateJsonNumbers, FloatsAreWrittenShortestAndPlainlyAndReadBackTheSame) {
         {-0.0f, "-0"},
     };
     for (const Case& c : cases) {
-        const std::string json = StateJson({{{"v", c.value}}, false, 0}, Screen());
+        const std::string json = StateJson({{{"v", c.value}}, false, 0, {}}, Screen());
         const std::string prefix = R"({"v": )";
         ASSERT_EQ(json.substr(0, prefix.size()), prefix) << json;
         EXPECT_EQ(json.substr(prefix.size(), json.find(',') - prefix.size()), c.written) << c.value;
@@ -135,7 +135,7 @@ TEST(StateJsonNumbers, FloatsAreWrittenShortestAndPlainlyAndReadBackTheSame) {
 TEST(StateJsonNumbers, ValuesJsonCannotHoldAreNull) {
     for (const float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                               -std::numeric_limits<float>::infinity()}) {
-        const nlohmann::json state = nlohmann::json::parse(StateJson({{{"v", value}}, false, 0}, Screen()));
+        const nlohmann::json state = nlohmann::json::parse(StateJson({{{"v", value}}, false, 0, {}}, Screen()));
         EXPECT_TRUE(state.at("v").is_null()) << value;
     }
 }

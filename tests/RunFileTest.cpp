@@ -72,8 +72,8 @@ TEST(GameCheck, WrittenAsSixteenLowerCaseHexDigits) {
 }
 
 TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
-    GameCheck recorded{1, kFields};
-    GameCheck now{1, kFields};
+    GameCheck recorded{1, kFields, std::nullopt};
+    GameCheck now{1, kFields, std::nullopt};
     EXPECT_EQ(CheckDifference(recorded, now), std::nullopt);
     now.hash = 2;
     EXPECT_EQ(CheckDifference(recorded, now), "the screen differs (check 0000000000000001 \u2260 0000000000000002)");
@@ -82,10 +82,11 @@ TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
     EXPECT_EQ(CheckDifference(recorded, now), "heroX 315 \u2260 320, stance 1 \u2260 0");
     // A value edited under the right hash differs as much as a wrong hash.
     recorded.fields[2].second = 999;
-    EXPECT_EQ(CheckDifference(recorded, GameCheck{1, kFields}), "heroX 999 \u2260 315");
+    EXPECT_EQ(CheckDifference(recorded, GameCheck{1, kFields, std::nullopt}), "heroX 999 \u2260 315");
     // A recording may give fewer variables than the game has, not others.
-    EXPECT_EQ(CheckDifference({1, {{"heroX", 315}}}, {1, kFields}), std::nullopt);
-    EXPECT_EQ(CheckDifference({1, {{"lives", 3}}}, {1, kFields}), "the game has no variable \"lives\"");
+    EXPECT_EQ(CheckDifference({1, {{"heroX", 315}}, std::nullopt}, {1, kFields, std::nullopt}), std::nullopt);
+    EXPECT_EQ(CheckDifference({1, {{"lives", 3}}, std::nullopt}, {1, kFields, std::nullopt}),
+              "the game has no variable \"lives\"");
 }
 
 // The keys of a script that reads; one that does not fails the test.
@@ -101,16 +102,19 @@ TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     StateFields moved = kFields;
     moved[2].second = -0.5f;
     RunChecks checks;
-    ASSERT_TRUE(checks.Add({0, 0x0123456789abcdefULL}, kFields));
-    ASSERT_TRUE(checks.Add({1, 0xfedcba9876543210ULL}, moved));
-    ASSERT_TRUE(checks.Add({22, 42}, kFields));
+    ASSERT_TRUE(checks.Add({0, 0x0123456789abcdefULL}, kFields, GameProgress{0, 0}));
+    ASSERT_TRUE(checks.Add({1, 0xfedcba9876543210ULL}, moved, GameProgress{1, 0}));
+    ASSERT_TRUE(checks.Add({22, 42}, kFields, GameProgress{22, 801'001}));
     const std::string text = FormatRun(keys, checks);
-    const std::string variables = " stage=1 briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\n";
-    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef" + variables +
-                                 "Space\n# check fedcba9876543210 stage=1 briefed=1 heroX=-0.5 heroY=20.5 "
-                                 "boxKilled=0 escaped=0 stance=1 facing=2\nEnter Right"))
+    const std::string variables = " stage=1 briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2";
+    EXPECT_TRUE(text.starts_with("# zoklad run 2, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef" + variables +
+                                 " keys=0 time=0:00.00\nSpace\n# check fedcba9876543210 stage=1 briefed=1 "
+                                 "heroX=-0.5 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2 keys=1 "
+                                 "time=0:00.00\nEnter Right"))
         << text;
-    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a" + variables)) << text;
+    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a" + variables +
+                               " keys=22 time=0:00.801001\n"))
+        << text;
     const Result<RunScript> read = ParseRun(text, "run");
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->keys, keys);
@@ -152,7 +156,7 @@ TEST(RunFile, ADamagedRunFailsWithItsLine) {
         {header + "# check 0123456789abcdef =1\n", "r.keys: line 2: a check's value is name=number, not \"=1\""},
         {header + "# check 0123456789abcdef\nSpace\n# check 0123456789abcdef\n# check 0123456789abcdef\n",
          "r.keys: line 5: a second check after the same key"},
-        {"# zoklad run 2, Zok Lad 9.0.0\n", "r.keys: line 1: run format 2 is newer than this game reads (1)"},
+        {"# zoklad run 3, Zok Lad 9.0.0\n", "r.keys: line 1: run format 3 is newer than this game reads (2)"},
         {"# zoklad run x\n", "r.keys: line 1: the run's format is a whole number, not \"x\""},
         {header + "Lefty\n", "r.keys: line 2: unknown key \"Lefty\""},
     };

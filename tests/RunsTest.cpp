@@ -103,14 +103,19 @@ TEST_F(Runs, ARecordedRunVerifiesAndEveryEditIsFoundAtItsCheck) {
         std::string said;
     };
     const Case cases[] = {
-        {"as recorded", run, 0, "verified: 252 keys, 5 checks"},
+        {"as recorded", run, 0, "verified: 252 keys, 5 checks, stopped at 0:00.05"},
         // Key 150 of 252 is a Down: without it the stance is turned at key 200.
         {"a key changed", EditKey(run, 150, "x"), 1, "differs after key 200 (line 19): stance 0 \u2260 1"},
-        {"a key deleted", EditKey(run, 150, ""), 1, "differs after key 199 (line 19): stance 0 \u2260 1"},
-        {"a key added", EditKey(run, 150, "Down Down"), 1, "differs after key 201 (line 19): stance 0 \u2260 1"},
+        // The check after key 200 comes after 199 or 201 now.
+        {"a key deleted", EditKey(run, 150, ""), 1,
+         "differs after key 199 (line 19): the run has a key fewer than its checks expect"},
+        {"a key added", EditKey(run, 150, "Down Down"), 1,
+         "differs after key 201 (line 19): the run has a key more than its checks expect"},
+        {"three keys added", EditKey(run, 150, "Down Down Down Down"), 1,
+         "differs after key 203 (line 19): the run has 3 keys more than its checks expect"},
         {"a check line changed", changedCheck, 1,
          "differs after key 100 (line 11): the screen differs (check " + wrongHash + " \u2260 " + rightHash + ")"},
-        {"the first key changed", EditKey(run, 1, "Esc"), 0, "verified: 252 keys, 5 checks"},
+        {"the first key changed", EditKey(run, 1, "Esc"), 0, "verified: 252 keys, 5 checks, stopped at 0:00.05"},
     };
     for (const Case& c : cases) {
         const ProgramRun verify = RunProgram({"--verify", Write("edited.keys", c.text)});
@@ -163,7 +168,10 @@ TEST_F(Runs, VerifyTakesManyFilesAndSaysOneLineEachInTheirOrder) {
     for (int i = 0; i < 12; ++i) {
         for (const std::string& file : {good, toggles}) {
             args.push_back(file);
-            expected += file + ": verified: " + (file == good ? "34 keys, 5" : "252 keys, 5") + " checks\n";
+            expected += file + ": verified: " +
+                        (file == good ? "34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51"
+                                      : "252 keys, 5 checks, stopped at 0:00.05") +
+                        "\n";
         }
     }
     const ProgramRun all = RunProgram(args);
@@ -173,13 +181,15 @@ TEST_F(Runs, VerifyTakesManyFilesAndSaysOneLineEachInTheirOrder) {
     const ProgramRun mixed = RunProgram({"--verify", edited, good, kExample});
     EXPECT_EQ(mixed.status, 1);
     EXPECT_EQ(mixed.out, edited + ": differs after key 200 (line 19): stance 0 \u2260 1\n" + good +
-                             ": verified: 34 keys, 5 checks\n" + kExample + ": no checks to verify (34 keys)\n");
+                             ": verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51\n" + kExample +
+                             ": no checks to verify (34 keys)\n");
 
-    // Bad input: one line on standard error in its turn, and the others verified all the same.
+    // A file that is no run: its own line in its turn, and the others verified all the same.
     const ProgramRun bad = RunProgram({"--verify", Write("bad.keys", "Left Lefty\n"), good});
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.out, good + ": verified: 34 keys, 5 checks\n");
-    EXPECT_EQ(bad.err, "zoklad: " + Path("bad.keys") + ": line 1: unknown key \"Lefty\"\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, Path("bad.keys") + ": line 1: unknown key \"Lefty\"\n" + good +
+                           ": verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51\n");
+    EXPECT_EQ(bad.err, "");
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--verify", good, "--state", Path("s.json")},
                                                   std::vector<std::string>{"--verify", good, "--keys", "Esc"}}) {
         const ProgramRun refused = RunProgram(wrong);
@@ -197,10 +207,12 @@ TEST_F(Runs, APicturesRunReplaysToTheSamePictureAndVerifies) {
     EXPECT_EQ(again.stateFile, shot.stateFile);
     EXPECT_EQ(ReadFile(Path("again.png")), ReadFile(Path("shot.png")));  // pixels and run alike
     const ProgramRun verify = RunProgram({"--verify", Path("shot.png")});
-    EXPECT_EQ(verify.out, Path("shot.png") + ": verified: 34 keys, 5 checks\n");
+    EXPECT_EQ(verify.out, Path("shot.png") + ": verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51\n");
 }
 
-TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
+// Played, one line and status 2 before the game; verified, the file's own line
+// and status 1.
+TEST_F(Runs, BadPicturesAndChecksAreOneLineAndNothingWritten) {
     ASSERT_EQ(RunHeadless({"--keys", "Space", "--screenshot", Path("shot.png")}).status, 0);
     const std::string png = ReadFile(Path("shot.png"));
     std::string garbage = png;
@@ -235,16 +247,16 @@ TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
     };
     for (const Case& c : cases) {
         const std::string file = Write("bad", c.file);
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"--headless", "--keys-file", file, "--state", Path("s.json")},
-              std::vector<std::string>{"--verify", file}}) {
-            const ProgramRun run = RunProgram(args);
-            EXPECT_EQ(run.status, 2) << c.what;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
-            EXPECT_NE(run.err.find(file + ": " + c.said), std::string::npos) << c.what << ": " << run.err;
-            EXPECT_EQ(run.out, "");
-            EXPECT_FALSE(fs::exists(Path("s.json"))) << c.what;
-        }
+        const ProgramRun played = RunProgram({"--headless", "--keys-file", file, "--state", Path("s.json")});
+        EXPECT_EQ(played.status, 2) << c.what;
+        EXPECT_EQ(std::count(played.err.begin(), played.err.end(), '\n'), 1) << c.what << ": " << played.err;
+        EXPECT_NE(played.err.find(file + ": " + c.said), std::string::npos) << c.what << ": " << played.err;
+        EXPECT_EQ(played.out, "");
+        EXPECT_FALSE(fs::exists(Path("s.json"))) << c.what;
+        const ProgramRun verified = RunProgram({"--verify", file});
+        EXPECT_EQ(verified.status, 1) << c.what;
+        EXPECT_EQ(verified.out, file + ": " + c.said + "\n") << c.what;
+        EXPECT_EQ(verified.err, "") << c.what;
     }
 }
 

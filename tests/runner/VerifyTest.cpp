@@ -24,7 +24,7 @@ bool Says(const StartedProgram& started, const std::string& text) {
 }
 
 const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
-const std::string kVerified = ": verified: 34 keys, 5 checks\n";
+const std::string kVerified = ": verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51\n";
 
 // The programs started meanwhile may use one processor only, the first the
 // tests may use: so --verify replays one file at a time.
@@ -123,7 +123,8 @@ TEST_F(Verify, AValueEditedUnderTheRightHashDiffers) {
 }
 
 // Check lines the game never writes, which kept as they are read would cost
-// many times their size, are refused as damaged, from a file or a picture.
+// many times their size, are refused as damaged, from a file or a picture:
+// the file's own line, which does not verify.
 TEST_F(Verify, ACheckLineOfManyOrOtherVariablesIsDamaged) {
     const std::string header = "# zoklad run 1, Zok Lad 1.0.0\n";
     std::string thousand = "x\n# check 0123456789abcdef";
@@ -151,9 +152,9 @@ TEST_F(Verify, ACheckLineOfManyOrOtherVariablesIsDamaged) {
         WriteFile(In("run.png"), *png);
         for (const std::string& file : {In("run.keys"), In("run.png")}) {
             const ProgramRun verify = RunProgram({"--verify", file});
-            EXPECT_EQ(verify.status, 2) << c.what;
-            EXPECT_EQ(verify.out, "") << c.what;
-            EXPECT_EQ(verify.err, "zoklad: " + file + ": " + c.said + "\n") << c.what;
+            EXPECT_EQ(verify.status, 1) << c.what;
+            EXPECT_EQ(verify.out, file + ": " + c.said + "\n") << c.what;
+            EXPECT_EQ(verify.err, "") << c.what;
         }
     }
 }

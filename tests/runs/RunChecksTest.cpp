@@ -45,8 +45,8 @@ TEST(RunChecks, EveryCheckGivesTheFirstChecksVariablesAtMostSixteen) {
     const Result<RunScript> read =
         ParseRun(kHeader + "# check 0000000000000001 a=1 b=2\nx\n# check 0000000000000002 a=3 b=4\n", "r.keys");
     ASSERT_TRUE(read.ok()) << read.error();
-    EXPECT_EQ(read->checks.Check(0), (GameCheck{1, {{"a", 1}, {"b", 2}}}));
-    EXPECT_EQ(read->checks.Check(1), (GameCheck{2, {{"a", 3}, {"b", 4}}}));
+    EXPECT_EQ(read->checks.Check(0), (GameCheck{1, {{"a", 1}, {"b", 2}}, std::nullopt}));
+    EXPECT_EQ(read->checks.Check(1), (GameCheck{2, {{"a", 3}, {"b", 4}}, std::nullopt}));
 }
 
 }  // namespace
