@@ -89,6 +89,28 @@ TEST(GameCheck, ADifferenceNamesTheVariablesElseTheScreen) {
               "the game has no variable \"lives\"");
 }
 
+// The progress is held to as the variables are, where the recording gives it:
+// a run made before checks gave it holds without.
+TEST(GameCheck, ADifferenceInTheProgressIsTheKeysCountElseTheTime) {
+    const GameCheck now{1, kFields, GameProgress{100, 41'380'000}};
+    struct Case {
+        GameCheck recorded;
+        std::optional<std::string> said;
+    };
+    const Case cases[] = {
+        {{1, kFields, GameProgress{100, 41'380'000}}, std::nullopt},
+        {{1, kFields, std::nullopt}, std::nullopt},
+        {{1, kFields, GameProgress{100, 41'370'000}}, "time 0:41.37 \u2260 0:41.38"},
+        {{1, kFields, GameProgress{100, 41'380'001}}, "time 0:41.380001 \u2260 0:41.38"},
+        {{2, {{"heroX", 316}}, GameProgress{100, 41'370'000}}, "heroX 316 \u2260 315, time 0:41.37 \u2260 0:41.38"},
+        // Taken after other keys, nothing else it differs in is said.
+        {{2, {{"heroX", 316}}, GameProgress{101, 0}}, "the run has a key fewer than its checks expect"},
+        {{1, kFields, GameProgress{99, 41'380'000}}, "the run has a key more than its checks expect"},
+        {{1, kFields, GameProgress{1'100, 41'380'000}}, "the run has 1,000 keys fewer than its checks expect"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckDifference(c.recorded, now), c.said) << c.said.value_or("none");
+}
+
 // The keys of a script that reads; one that does not fails the test.
 std::vector<Key> Keys(std::string_view script) {
     const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");

@@ -14,6 +14,7 @@
 #include "files/UniqueFd.h"
 #include "messages/Messages.h"
 #include "runner/Screenshots.h"
+#include "runs/TextLines.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -24,7 +25,8 @@ bool Says(const StartedProgram& started, const std::string& text) {
 }
 
 const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
-const std::string kVerified = ": verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51\n";
+const std::string kWon = "verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51";
+const std::string kVerified = ": " + kWon + "\n";
 
 // The programs started meanwhile may use one processor only, the first the
 // tests may use: so --verify replays one file at a time.
@@ -120,6 +122,44 @@ TEST_F(Verify, AValueEditedUnderTheRightHashDiffers) {
     const ProgramRun verify = RunProgram({"--verify", In("edited.keys")});
     EXPECT_EQ(verify.status, 1) << verify.err;
     EXPECT_EQ(verify.out, In("edited.keys") + ": differs before the first key: heroX 999 \u2260 0\n");
+}
+
+// The keys and the time a check gives are held to as its variables are; a run
+// made before checks gave them verifies as it did.
+TEST_F(Verify, TheProgressIsHeldToWhereTheRunGivesIt) {
+    const std::string run = ReadFile(Recorded("good.keys"));
+    const auto edited = [&run](const std::string& from, const std::string& to) {
+        std::string text = run;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string old;
+    ForEachLine(run, [&old](std::string_view line) {
+        const std::size_t progress = line.find(" keys=");
+        (old += line.substr(0, line.starts_with("# check ") ? progress : line.size())) += '\n';
+    });
+    old.replace(0, old.find(','), "# zoklad run 1");
+    struct Case {
+        const char* what;
+        std::string run;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"as recorded", run, 0, kWon},
+        {"made before", old, 0, kWon},
+        {"its time edited", edited("time=0:04.841", "time=0:04.851"), 1,
+         "differs after key 27 (line 6): time 0:04.851 \u2260 0:04.841"},
+        {"its keys edited", edited("keys=27 ", "keys=28 "), 1,
+         "differs after key 27 (line 6): the run has a key fewer than its checks expect"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(In("edited.keys"), c.run);
+        const ProgramRun verify = RunProgram({"--verify", In("edited.keys")});
+        EXPECT_EQ(verify.status, c.status) << c.what << ": " << verify.err;
+        EXPECT_EQ(verify.out, In("edited.keys") + ": " + c.said + "\n") << c.what;
+    }
 }
 
 // Check lines the game never writes, which kept as they are read would cost
