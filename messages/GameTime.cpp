@@ -32,7 +32,8 @@ std::string GameTimeText(std::uint64_t delayTotal, TimeDigits digits) {
                       static_cast<unsigned long long>(delayTotal % kPerSecond / kPerHundredth));
         return shown + text;
     }
-    std::snprintf(text, sizeof text, ".%0*llu", static_cast<int>(kExactDigits), static_cast<unsigned long long>(delayTotal % kPerSecond));
+    std::snprintf(text, sizeof text, ".%0*llu", static_cast<int>(kExactDigits),
+                  static_cast<unsigned long long>(delayTotal % kPerSecond));
     std::string fraction = text;
     constexpr std::size_t kLeast = 3;  // the point and the hundredths
     while (fraction.size() > kLeast && fraction.back() == '0') fraction.pop_back();

@@ -179,7 +179,7 @@ constexpr KnownOption kKnownOptions[] = {
      .apply = [](Options& o, std::string_view name, const std::string& v) { return AddVerifyFile(o, name, v); }},
     {.name = "--splits", .help = "with --verify: list each verified run's splits under its line",
      .manual = "With `--verify`: under each verified run's line, list its splits, one a line, with the game's\n"
-               "time and the key that made each: `  0:04.64 key 25: box killed`. The splits are each text\n"
+               "time and the key that made each: `0:04.64 key 25: box killed`. The splits are each text\n"
                "screen left, the box killed, the escape that wins stage 1, a fatal fall and Esc.",
      .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::splits, o); }},
     {.name = "--no-keep", .help = "keep no record of this game in the runs folder",

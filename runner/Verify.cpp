@@ -73,10 +73,10 @@ Verdict Verify(const Target& target, bool splits, const Game& game) {
         return {kNotVerified, "differs " + WhereText(*difference) + ": " + difference->what, {}};
     }
     if (const RunCheck* missed = watch.Unreached()) {
-        return {kNotVerified,
-                "differs " + WhereText({missed->keysBefore, missed->keyLine, {}}) +
-                    ": the replay stopped before its check",
-                {}};
+        return {
+            kNotVerified,
+            "differs " + WhereText({missed->keysBefore, missed->keyLine, {}}) + ": the replay stopped before its check",
+            {}};
     }
     timed.AtEnd(outcome.ended);
     Verdict verdict{kHolds, "verified: " + keys + " keys, " + checks + " checks, " + timed.Outcome(), {}};
@@ -204,9 +204,8 @@ private:
                 lines.append(buffer, static_cast<std::size_t>(got));
             }
             if (!WIFEXITED(raw) || WEXITSTATUS(raw) > kNotVerified || !lines.ends_with('\n')) {
-                Done(index, {kNotVerified,
-                             "the replay failed" + std::string(WIFSIGNALED(raw) ? " (it crashed)" : ""),
-                             {}});
+                Done(index,
+                     {kNotVerified, "the replay failed" + std::string(WIFSIGNALED(raw) ? " (it crashed)" : ""), {}});
                 continue;
             }
             Verdict verdict{WEXITSTATUS(raw), {}, {}};

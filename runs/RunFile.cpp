@@ -80,8 +80,7 @@ Result<std::optional<GameProgress>> ParseProgress(std::vector<std::string_view>&
         return std::any_of(words.begin(), words.end(), [field](std::string_view w) { return w.starts_with(field); });
     };
     if (!given(kKeysField) && !given(kTimeField)) return std::optional<GameProgress>();
-    if (words.size() < 2 || !words[words.size() - 2].starts_with(kKeysField) ||
-        !words.back().starts_with(kTimeField)) {
+    if (words.size() < 2 || !words[words.size() - 2].starts_with(kKeysField) || !words.back().starts_with(kTimeField)) {
         return Failure{"a check gives keys= and then time=, after its variables"};
     }
     const std::string_view keys = words[words.size() - 2].substr(kKeysField.size());

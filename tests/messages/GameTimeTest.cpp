@@ -39,12 +39,13 @@ TEST(GameTime, ShownInHundredthsRoundedDownPastAnHourWithHours) {
 }
 
 TEST(GameTime, ReadOnlyAsItIsWritten) {
-    for (const char* other :
-         {"", "0:41", "0:41.3", "0:41.370", "0:41.1234567", "00:41.37", "0:41.37 ", " 0:41.37", "0:75.00",
-          "60:00.00", "0:00:41.37", "01:00:00.00", "1:0:00.00", "1:00:00:00.00", "-0:01.00", "+0:01.00", "0:01,00",
-          "0:0x.00", "1e3:00.00", "0:41.3a", "5124095576:01:49.551616", "99999999999999999999:00.00"}) {
-        EXPECT_EQ(ParseGameTime(other), std::nullopt) << other;
-    }
+    // clang-format off
+    const char* const others[] = {
+        "", "0:41", "0:41.3", "0:41.370", "0:41.1234567", "00:41.37", "0:41.37 ", " 0:41.37", "0:75.00", "60:00.00",
+        "0:00:41.37", "01:00:00.00", "1:0:00.00", "1:00:00:00.00", "-0:01.00", "+0:01.00", "0:01,00", "0:0x.00",
+        "1e3:00.00", "0:41.3a", "5124095576:01:49.551616", "99999999999999999999:00.00"};
+    // clang-format on
+    for (const char* other : others) EXPECT_EQ(ParseGameTime(other), std::nullopt) << other;
 }
 
 }  // namespace

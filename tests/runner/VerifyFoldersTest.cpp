@@ -69,9 +69,10 @@ TEST_F(VerifyFolders, EachFileInItIsALineInNameOrderAndOneThatIsNoRunDoesNotVeri
     const ProgramRun mixed = RunProgram({"--verify", "--splits", won, Folder("runs/sub"), won});
     EXPECT_EQ(mixed.status, 0) << mixed.err;
     std::string splits;
-    for (const char* split : {"0:00.00 key 1: title page left", "0:00.00 key 2: briefing left",
-                              "0:04.64 key 25: box killed", "0:04.84 key 27: escaped", "0:04.84 key 28: win screen left",
-                              "0:04.84 key 29: briefing left", "0:06.51 key 34: quit"}) {
+    for (const char* split :
+         {"0:00.00 key 1: title page left", "0:00.00 key 2: briefing left", "0:04.64 key 25: box killed",
+          "0:04.84 key 27: escaped", "0:04.84 key 28: win screen left", "0:04.84 key 29: briefing left",
+          "0:06.51 key 34: quit"}) {
         (splits += "  ") += std::string(split) + "\n";
     }
     EXPECT_EQ(mixed.out, won + ": " + kWon + "\n" + splits + runs + "/sub/inside.keys: " + kWon + "\n" + splits + won +

@@ -47,7 +47,9 @@ const Case kCases[] = {
      With(kStage1, {"  0:08.18 key 36: fell", "  0:08.18 key 37: death scene left"}),
      "37 keys, 4 checks, fell at 0:08.18"},
     {"Esc at once", "Space Enter Esc", With(kStage1, {"  0:00.00 key 3: quit"}), "3 keys, 3 checks, quit at 0:00.00"},
-    {"out of keys on the briefing", "Space", {"  0:00.00 key 1: title page left"},
+    {"out of keys on the briefing",
+     "Space",
+     {"  0:00.00 key 1: title page left"},
      "1 keys, 2 checks, stopped at 0:00.00"},
 };
 
