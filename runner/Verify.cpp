@@ -91,7 +91,9 @@ Verdict Verify(const Target& target, bool splits, const Game& game) {
 std::vector<Target> TargetsOf(const std::vector<std::string>& arguments, std::vector<FolderFiles>& folders) {
     std::vector<Target> targets;
     for (const std::string& argument : arguments) {
-        Result<std::optional<FolderFiles>> folder = FilesOfFolder(argument);
+        // "-" is standard input, whatever the working folder holds.
+        Result<std::optional<FolderFiles>> folder =
+            argument == "-" ? std::optional<FolderFiles>() : FilesOfFolder(argument);
         if (!folder) {
             targets.push_back({argument, std::nullopt, "cannot read it: " + folder.error()});
             continue;
