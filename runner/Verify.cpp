@@ -31,6 +31,7 @@ namespace {
 constexpr int kHolds = 0;
 constexpr int kNotVerified = 1;
 constexpr int kStopped = 2;
+constexpr int kNoVerdict = kNotVerified + 1;  // a replay's end that tells no verdict
 
 // One file to verify: one named on the command line, or a file of a folder
 // named there, read from the folder held open. A folder that gives no file to
@@ -175,7 +176,7 @@ private:
             std::string lines = verdict.line + "\n";
             for (const std::string& split : verdict.splits) (lines += split) += '\n';
             const ssize_t wrote = write(writeEnd.get(), lines.data(), lines.size());
-            _exit(wrote == static_cast<ssize_t>(lines.size()) ? verdict.status : kStopped + 1);
+            _exit(wrote == static_cast<ssize_t>(lines.size()) ? verdict.status : kNoVerdict);
         }
         running_[child] = {index, std::move(readEnd)};
     }
@@ -205,7 +206,7 @@ private:
             for (ssize_t got; (got = read(readEnd.get(), buffer, sizeof buffer)) > 0;) {
                 lines.append(buffer, static_cast<std::size_t>(got));
             }
-            if (!WIFEXITED(raw) || WEXITSTATUS(raw) > kNotVerified || !lines.ends_with('\n')) {
+            if (!WIFEXITED(raw) || WEXITSTATUS(raw) >= kNoVerdict || !lines.ends_with('\n')) {
                 Done(index,
                      {kNotVerified, "the replay failed" + std::string(WIFSIGNALED(raw) ? " (it crashed)" : ""), {}});
                 continue;
