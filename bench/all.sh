@@ -38,6 +38,8 @@ for _ in 1 2 3; do
     /usr/bin/time -f '%e' "$game" --headless --keys-file "$out/walk.keys" 2>>"$out/walk"
 done
 /usr/bin/time -f '%M' "$game" --headless --keys-file "$out/big.keys" 2>"$out/big"
+note "a run's film"
+bench/film.sh "$game" build/bench/bench/zoklad_film_bench >"$out/film"
 note "the GIF of a run"
 bench/gif.sh "$game" >"$out/gif"
 note "what a run costs to hold"
@@ -103,12 +105,24 @@ fi
 row "drawing: a small / large blast, a hero step, the box's fill" \
     "$(draw_us SmallBlast/0) µs / $(draw_us LargeBlast/0) µs / $(draw_us HeroStep/0) µs / $(draw_us BoxFill) µs" \
     '`build/bench/bench/zoklad_draw_bench`'
+read -r made replay seek worst megabytes < <(sed -n 's/^film 10000 keys  made \([0-9.]*\) ms  plain replay \([0-9.]*\) ms  ratio [0-9.]*  seek median \([0-9.]*\) ms worst \([0-9.]*\) ms .* memory \([0-9.]*\) MB .*/\1 \2 \3 \4 \5/p' "$out/film")
+command_ms=$(sed -n 's/^zoklad --headless --keys-file 10000 keys  \([0-9.]*\) ms$/\1/p' "$out/film")
+row "a run's film, 10,000 walk and blast keys: any key's picture" \
+    "median $seek ms, worst $worst ms over 400 random keys; made in $made ms (the plain replay: $replay ms, \`zoklad --headless --keys-file\`: $command_ms ms), holding $megabytes MB" \
+    '`bench/film.sh build/bench/zoklad build/bench/bench/zoklad_film_bench`'
 read -r ours theirs ratio frames < <(sed -n 's/^win.gif size *zoklad \([0-9]*\) B  gifsicle -O3 \([0-9]*\) B  ratio \([0-9.]*\)  (\([0-9]*\) frames)/\1 \2 \3 \4/p' "$out/gif")
 row "GIF of \`examples/win.keys\`: size" "$ours B, $frames frames (\`gifsicle -O3\` of it: $theirs B; ratio $ratio)" \
     '`bench/gif.sh build/bench/zoklad`'
 read -r made alone optimised < <(sed -n 's/^win.gif time *zoklad --gif \([0-9.]*\) ms  without --gif \([0-9.]*\) ms  gifsicle -O3 alone \([0-9.]*\) ms/\1 \2 \3/p' "$out/gif")
 row "GIF of \`examples/win.keys\`: time to make" \
     "$made ms (the replay without a GIF: $alone ms; \`gifsicle -O3\` of it alone: $optimised ms)" "the same"
+long_gif() { sed -n "s/^gif $1 keys  zoklad --gif \([0-9.]*\) s  peak memory \([0-9.]*\) MB  (without --gif [0-9.]* s, \([0-9.]*\) MB.*/\1 \2 \3/p" "$out/gif"; }
+read -r short_s short_mb short_alone_mb < <(long_gif 5000)
+read -r long_s long_mb long_alone_mb < <(long_gif 50000)
+read -r time_ratio memory_ratio < <(sed -n 's/^gif 50000 \/ 5000 keys  time ratio \([0-9.]*\)  peak memory ratio \([0-9.]*\).*/\1 \2/p' "$out/gif")
+row "GIF of 5,000 / 50,000 walk and blast keys: time, peak memory" \
+    "$short_s / $long_s s (ratio $time_ratio); $short_mb / $long_mb MB (ratio $memory_ratio; the replay without a GIF: $short_alone_mb / $long_alone_mb MB)" \
+    "the same"
 best=$(sort -n "$out/walk" | head -1)
 row "headless keys per second" \
     "about $(awk -v s="$best" 'BEGIN { printf "%d,000", 200003 / s / 1000 }') (200,003 walk keys in $best s)" \

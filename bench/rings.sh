@@ -13,11 +13,8 @@ blasts=1666  # one small and one large blast in each line of the script
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 gcc -O2 "$floor_source" -o "$work/circle_floor"
-{
-    echo "Enter Enter PgDn"
-    for ((i = 0; i < blasts; ++i)); do echo "Right Left Space Down Space Down"; done
-    echo "Esc"
-} >"$work/rings.keys"
+. "$(dirname "$0")/rings_keys.sh"
+rings_keys "$blasts" >"$work/rings.keys"
 
 . "$(dirname "$0")/best_time.sh"
 

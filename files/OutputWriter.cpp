@@ -2,13 +2,10 @@
 // pipes written through, then every temporary file in its file's place, or all
 // of it undone.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,86 +15,11 @@
 #include "files/KeptMetadata.h"
 #include "files/Outputs.h"
 #include "files/SmallFiles.h"
-#include "files/StopSignalsHeld.h"
 #include "files/TemporaryFiles.h"
+#include "files/WritingThrough.h"
 #include "messages/Messages.h"
 
 namespace {
-
-// While the outputs are written, a stop signal is held back until they are
-// done, so that a temporary file is never left half-written, and a reader that
-// went away is a write error rather than the end of the program. Only a wait
-// takes the signal: for a FIFO's reader, which it ends, or on a full pipe, which
-// it ends only once the reader stops taking anything.
-class SignalsHeld {
-public:
-    SignalsHeld() : stops_(StopSignalsHeeded()) {
-        sigprocmask(SIG_BLOCK, &stops_, &blocked_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ignore, &pipe_);
-    }
-    ~SignalsHeld() {
-        sigaction(SIGPIPE, &pipe_, nullptr);
-        sigprocmask(SIG_SETMASK, &blocked_, nullptr);
-    }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-    // Waits up to `milliseconds` for a stop signal; true when one came.
-    bool StopWithin(long milliseconds) const {
-        const timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000};
-        int got = -1;
-        do {
-            got = sigtimedwait(&stops_, nullptr, &wait);
-        } while (got < 0 && errno == EINTR);
-        return got > 0;
-    }
-
-private:
-    const sigset_t stops_;
-    sigset_t blocked_{};
-    struct sigaction pipe_ {};
-};
-
-// How often a wait looks for a stop signal.
-constexpr long kWaitStepMs = 50;
-// A stop that comes while a reader drains a full pipe lets the writing finish;
-// only a reader that then takes nothing for this long is given up on.
-constexpr long kStalledAfterStopMs = 1000;
-
-struct Sent {
-    std::size_t bytes = 0;
-    int error = 0;
-    bool stopped = false;  // by a signal, while the descriptor took no more
-};
-
-// Writes every byte; a descriptor left non-blocking (a pipe, a terminal) that is
-// full is waited for, not given up on.
-Sent SendAll(int fd, std::string_view data, const SignalsHeld& signals) {
-    Sent sent;
-    bool stopAsked = false;
-    while (sent.bytes < data.size()) {
-        const ssize_t wrote = write(fd, data.data() + sent.bytes, data.size() - sent.bytes);
-        if (wrote >= 0) {
-            sent.bytes += static_cast<std::size_t>(wrote);
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd ready{fd, POLLOUT, 0};
-            long stalledMs = 0;
-            while (poll(&ready, 1, static_cast<int>(kWaitStepMs)) == 0) {
-                stopAsked = signals.StopWithin(0) || stopAsked;
-                if (stopAsked && (stalledMs += kWaitStepMs) >= kStalledAfterStopMs) {
-                    sent.stopped = true;
-                    return sent;
-                }
-            }
-        } else if (errno != EINTR) {
-            sent.error = errno;
-            return sent;
-        }
-    }
-    return sent;
-}
 
 std::string Listed(const std::vector<std::string>& paths) {
     std::string text;
@@ -119,15 +41,21 @@ public:
         : outputs_(outputs), rewrite_(rewrite) {}
 
     Status Write() {
+        // The devices and pipes opened now, and the descriptors already open.
         std::vector<std::pair<Output*, UniqueFd>> through;
         for (Output& output : outputs_) {
-            if (output.file.kind_ == OutputFile::Kind::Through) {
-                Result<UniqueFd> fd = OpenThrough(output.file);
-                if (!fd) return Failed(fd.error());
-                through.emplace_back(&output, std::move(*fd));
-            } else if (output.file.kind_ == OutputFile::Kind::Descriptor) {
-                through.emplace_back(&output, UniqueFd());
+            const OutputFile& file = output.file;
+            if (file.stream_ && file.stream_->failed) {
+                return Failed(CannotWrite(file.file_, *file.stream_->failed).message);
             }
+            if (file.kind_ == OutputFile::Kind::Replaced) continue;
+            UniqueFd opened;
+            if (file.ThroughFd() < 0) {
+                Result<UniqueFd> fd = file.OpenThrough(signals_);
+                if (!fd) return Failed(fd.error());
+                opened = std::move(*fd);
+            }
+            through.emplace_back(&output, std::move(opened));
         }
         for (Output& output : outputs_) {
             if (output.file.kind_ != OutputFile::Kind::Replaced) continue;
@@ -135,9 +63,10 @@ public:
         }
         for (auto& [output, opened] : through) {
             const NamedFile& file = output->file.file_;
-            const int fd = opened ? opened.get() : output->file.descriptor_.get();
-            const Sent sent = SendAll(fd, output->contents, signals_);
-            if (sent.bytes > 0) wentOut_.push_back(file.path);
+            const OutputFile::Streamed* stream = output->file.stream_.get();
+            const int fd = opened ? opened.get() : output->file.ThroughFd();
+            const Sent sent = SendAll(fd, stream ? stream->pending : output->contents, signals_);
+            if (sent.bytes > 0 || (stream && stream->wentOut)) wentOut_.push_back(file.path);
             if (sent.stopped) return Failed(file.option + ": stopped while writing " + Quoted(file.path));
             if (sent.error != 0) return Failed(CannotWrite(file, Reason(sent.error)).message);
         }
@@ -170,37 +99,10 @@ private:
     static const std::string& Name(const Pending& pending) { return pending.output->file.name_; }
     static const NamedFile& File(const Pending& pending) { return pending.output->file.file_; }
 
-    // A FIFO is opened once it has a reader: waited for, said after a second,
-    // and given up at a stop signal.
-    Result<UniqueFd> OpenThrough(const OutputFile& output) {
-        constexpr auto kSayAfter = std::chrono::seconds(1);
-        const auto start = std::chrono::steady_clock::now();
-        bool said = false;
-        for (;;) {
-            UniqueFd fd(openat(output.folder_.get(), output.name_.c_str(),
-                               O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-            if (fd) {
-                struct stat info {};
-                if (fstat(fd.get(), &info) != 0) return CannotWrite(output.file_, Reason(errno));
-                if (info.st_dev != output.device_ || info.st_ino != output.inode_) {
-                    return CannotWrite(output.file_, "it was replaced by another file during the run");
-                }
-                return fd;
-            }
-            if (errno != ENXIO || !output.fifo_) return CannotWrite(output.file_, Reason(errno));
-            if (!said && std::chrono::steady_clock::now() - start >= kSayAfter) {
-                Report(output.file_.option + ": waiting for a reader of " + Quoted(output.file_.path));
-                said = true;
-            }
-            if (signals_.StopWithin(kWaitStepMs)) {
-                return Failure{output.file_.option + ": stopped waiting for a reader of " + Quoted(output.file_.path)};
-            }
-        }
-    }
-
-    // The output's contents in a temporary file beside it, on the disk.
+    // The output's contents in a temporary file beside it, on the disk: a
+    // streamed output's own, written to its end.
     Status Stage(Output& output) {
-        const OutputFile& file = output.file;
+        OutputFile& file = output.file;
         struct stat now {};
         const bool exists = fstatat(file.folder_.get(), file.name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
         if (!exists && errno != ENOENT) return CannotWrite(file.file_, Reason(errno));
@@ -211,16 +113,22 @@ private:
         if (Status replaceable = CheckReplaceable(file.file_, spot, exists ? &now : nullptr); !replaceable) {
             return replaceable;
         }
-        Result<Temporary> temp = CreateTemporary(file.file_, spot, exists ? 0600 : 0666);
-        if (!temp) return Failure{temp.error()};
-        // On the list before anything is written to it, to be removed on a failure.
-        pending_.push_back({&output, std::move(*temp), {}, exists});
+        // On the list before anything more is written to it, to be removed on a failure.
+        if (file.stream_) {
+            pending_.push_back({&output, std::move(file.stream_->temp), {}, file.stream_->private_});
+        } else {
+            Result<Temporary> temp = CreateTemporary(file.file_, spot, exists ? 0600 : 0666);
+            if (!temp) return Failure{temp.error()};
+            pending_.push_back({&output, std::move(*temp), {}, exists});
+        }
         return rewrite_ ? Ok() : Fill(pending_.back());
     }
 
+    // The output's contents on the disk; the rest of a streamed output's.
     Status Fill(Pending& pending) {
         const int fd = pending.temp.fd.get();
-        const Sent sent = SendAll(fd, pending.output->contents, signals_);
+        const OutputFile::Streamed* stream = pending.output->file.stream_.get();
+        const Sent sent = SendAll(fd, stream ? stream->pending : pending.output->contents, signals_);
         int error = sent.error;
         // A full disk may only show when the data goes out.
         if (error == 0 && fsync(fd) != 0) error = errno;
@@ -349,7 +257,7 @@ private:
 
     std::vector<Output>& outputs_;
     const Rewrite* rewrite_;
-    const SignalsHeld signals_;
+    SignalsHeld signals_;
     std::vector<Pending> pending_;
     std::vector<std::string> wentOut_;  // the devices and pipes that took some of their output
 };

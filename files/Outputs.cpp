@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "files/StandardDescriptors.h"
 #include "files/StopSignalsHeld.h"
 #include "files/TemporaryFiles.h"
+#include "files/WritingThrough.h"
 #include "messages/Messages.h"
 
 namespace {
@@ -104,6 +106,37 @@ Result<OutputFile> OutputFile::At(const NamedFile& file, Located located) {
 std::optional<FileIdentity> OutputFile::Replaces() const {
     if (kind_ != Kind::Replaced) return std::nullopt;
     return FileIdentity{device_, inode_, existed_ ? std::string() : name_};
+}
+
+int OutputFile::ThroughFd() const {
+    if (kind_ == Kind::Descriptor) return descriptor_.get();
+    if (kind_ == Kind::Through && stream_) return stream_->through.get();
+    return -1;
+}
+
+Result<UniqueFd> OutputFile::OpenThrough(SignalsHeld& signals) const {
+    constexpr auto kSayAfter = std::chrono::seconds(1);
+    const auto start = std::chrono::steady_clock::now();
+    bool said = false;
+    for (;;) {
+        UniqueFd fd(openat(folder_.get(), name_.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        if (fd) {
+            struct stat info {};
+            if (fstat(fd.get(), &info) != 0) return CannotWrite(file_, Reason(errno));
+            if (info.st_dev != device_ || info.st_ino != inode_) {
+                return CannotWrite(file_, "it was replaced by another file during the run");
+            }
+            return fd;
+        }
+        if (errno != ENXIO || !fifo_) return CannotWrite(file_, Reason(errno));
+        if (!said && std::chrono::steady_clock::now() - start >= kSayAfter) {
+            Report(file_.option + ": waiting for a reader of " + Quoted(file_.path));
+            said = true;
+        }
+        if (signals.StopWithin(kWaitStepMs)) {
+            return Failure{file_.option + ": stopped waiting for a reader of " + Quoted(file_.path)};
+        }
+    }
 }
 
 std::optional<FileIdentity> IdentityOfOutput(const std::string& path) {

@@ -11,19 +11,25 @@
 // another user's link in a folder that others may write to. A device or a pipe
 // is written through, and so is any name that leads to one of the program's own
 // descriptors (/dev/stdout, /proc/self/fd/1, or the file that `>> log` opened).
+// An output too long to hold is streamed: written as it is made, from the
+// game's start, to its temporary file or through, and put in place at the end
+// with the others.
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/NamedFile.h"
+#include "files/TemporaryFiles.h"
 #include "files/UniqueFd.h"
 #include "messages/Result.h"
 
-struct Located;  // files/HeldFolders.h
+struct Located;     // files/HeldFolders.h
+class SignalsHeld;  // files/WritingThrough.h
 
 // Where an output goes, found and checked before the game and kept until it is
 // written.
@@ -48,6 +54,23 @@ public:
     // (a device, a pipe, one of the program's descriptors), which may be shared.
     std::optional<FileIdentity> Replaces() const;
 
+    // From now on, before the game, the output is written as it is made rather
+    // than all at the end: a file to replace or create gets its temporary file
+    // now, a device or pipe is opened now (a FIFO's reader waited for, said
+    // after a second, and given up at INT, TERM or HUP), one of the program's
+    // descriptors is written through. What was streamed takes its place with
+    // the other outputs in WriteOutputs, its Output's contents empty. One line
+    // says what is wrong.
+    Status StartStream();
+    // Adds `bytes` to what was streamed, written out a piece at a time. A
+    // failure is the reason alone, for StreamFailed; nothing is written after
+    // it. A stop signal that came while a full pipe was waited for is passed on.
+    Status Stream(std::string_view bytes);
+    // Gives the stream up for `reason`, its own failure or that of what made
+    // its bytes: its temporary file is removed, and the Failure's one line says
+    // why and what went out.
+    Failure StreamFailed(const std::string& reason);
+
 private:
     friend class OutputWriter;
     static Result<OutputFile> At(const NamedFile& file, Located located);
@@ -70,6 +93,34 @@ private:
     dev_t device_ = 0;
     ino_t inode_ = 0;
     UniqueFd descriptor_;
+
+    // What a stream has written, and where.
+    struct Streamed {
+        Streamed() = default;
+        ~Streamed();  // removes the temporary file, unless it was taken to be put in place
+        Streamed(const Streamed&) = delete;
+        Streamed& operator=(const Streamed&) = delete;
+
+        int folder = -1;                    // the temporary file's: the output's own
+        Temporary temp;                     // for Replaced
+        bool private_ = false;              // created for its owner alone, to take on a replaced file's mode
+        UniqueFd through;                   // for Through: the device or pipe, opened at the start
+        std::string pending;                // the bytes not yet written out
+        bool wentOut = false;               // a device, pipe or descriptor took some
+        std::optional<std::string> failed;  // why the stream stopped
+    };
+
+    // The device, pipe or descriptor an output is written through, opened or
+    // not yet; -1 for a file that is replaced.
+    int ThroughFd() const;
+    // Opens a device or pipe by its name in its folder, checked to be the same
+    // one; a FIFO once it has a reader.
+    Result<UniqueFd> OpenThrough(SignalsHeld& signals) const;
+    // Writes out the bytes streamed so far; a failure is the reason alone.
+    Status Flush();
+
+    // Last, so that it goes while the folder of its temporary file is still held.
+    std::unique_ptr<Streamed> stream_;
 };
 
 // What a file found as an output would be, for a file that must never be one
@@ -78,20 +129,21 @@ std::optional<FileIdentity> IdentityOfOutput(const std::string& path);
 
 struct Output {
     OutputFile file;
-    std::string contents;
+    std::string contents;  // all of it; nothing for a streamed output
 };
 
 // At the end: every output is written, or none. Each file to replace or create
-// goes to its temporary file first; then the devices and pipes are written
-// (waiting for a FIFO's reader, saying so after a second; INT, TERM or HUP end
-// that wait); only when all that worked do the temporary files take the files'
-// places, each old file kept under the temporary's name until every one has
-// succeeded, and put back if one fails. A replaced file keeps its owner and
-// group where the run may give them, its mode without setuid and setgid, its
-// ACL and its extended attributes (security.capability excepted). On a failure
-// the temporary files are removed, every file is left as it was, and the
-// Failure's one line says what failed and what, if anything, went out (a device
-// may have taken its output).
+// goes to its temporary file first (a streamed one's is written to its end);
+// then the devices and pipes are written (waiting for a FIFO's reader, saying
+// so after a second; INT, TERM or HUP end that wait); only when all that
+// worked do the temporary files take the files' places, each old file kept
+// under the temporary's name until every one has succeeded, and put back if
+// one fails. A replaced file keeps its owner and group where the run may give
+// them, its mode without setuid and setgid, its ACL and its extended
+// attributes (security.capability excepted). On a failure the temporary files
+// are removed, every file is left as it was, and the Failure's one line says
+// what failed and what, if anything, went out (a device may have taken its
+// output).
 Status WriteOutputs(std::vector<Output> outputs);
 
 // One output opened and written at once, for those that are not the run's

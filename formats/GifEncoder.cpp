@@ -7,10 +7,11 @@
 #include <bit>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "screen/Palette.h"
-#include "screen/Screen.h"
 
 namespace {
 
@@ -18,6 +19,12 @@ constexpr int kPrimaryBits = 8;
 constexpr int kPaletteBits = 4;
 constexpr int kFewestBits = 2;  // GIF codes no frame with fewer
 static_assert(std::size_t{1} << kPaletteBits == kPalette.size());
+
+// The palette's colours in the colour table's order: the most used first, as
+// the frames of a whole game (examples/win.keys) change pixels to them, so that
+// most frames need only two or three bits a pixel. Fixed rather than counted
+// for each run, so that a GIF's start is written before its frames are known.
+constexpr std::array<std::size_t, kPalette.size()> kTableOrder = {0, 11, 1, 4, 9, 8, 10, 3, 2, 5, 6, 7, 12, 13, 14, 15};
 
 int WriteToString(GifFileType* gif, const GifByteType* bytes, int length) {
     static_cast<std::string*>(gif->UserData)
@@ -129,8 +136,8 @@ Result<std::size_t> CodedSize(const GifFrame& frame, const Coded& coded, const s
 }
 
 // Writes one frame, its pixels coded whichever way comes out smallest.
-Status Put(GifFileType& gif, const GifFrame& frame, const std::array<std::uint8_t, kPalette.size()>& entry,
-           const std::vector<ColourMap>& coding) {
+Status PutFrame(GifFileType& gif, const GifFrame& frame, const std::array<std::uint8_t, kPalette.size()>& entry,
+                const std::vector<ColourMap>& coding) {
     std::array<bool, kPalette.size()> used{};
     bool anyKept = false;
     for (const std::uint8_t pixel : frame.pixels) {
@@ -183,51 +190,72 @@ Status PutLooping(GifFileType& gif) {
 
 }  // namespace
 
-Result<std::string> EncodeGif(const std::vector<GifFrame>& frames) {
-    // The colour table in order of how many frames change pixels to each colour:
-    // a frame that uses only the first few can be coded with fewer bits a pixel.
-    std::array<std::pair<long, int>, kPalette.size()> popularity{};
-    for (std::size_t colour = 0; colour < kPalette.size(); ++colour) popularity[colour] = {0, static_cast<int>(colour)};
-    for (const GifFrame& frame : frames) {
-        std::array<bool, kPalette.size()> used{};
-        for (const std::uint8_t pixel : frame.pixels) {
-            if ((pixel & kGifKept) == 0) used[pixel] = true;
+struct GifWriter::Encoder {
+    Encoder(int w, int h, GifSink taker) : width(w), height(h), sink(std::move(taker)) {}
+
+    // The GIF's start: its screen, its colour table and its looping.
+    Status Start() {
+        for (std::size_t i = 0; i < kTableOrder.size(); ++i) {
+            const Rgb& rgb = kPalette[kTableOrder[i]];
+            colours[i] = {rgb.r, rgb.g, rgb.b};
+            entry[kTableOrder[i]] = static_cast<std::uint8_t>(i);
         }
-        for (std::size_t colour = 0; colour < used.size(); ++colour) popularity[colour].first -= used[colour];
-    }
-    std::sort(popularity.begin(), popularity.end());
-    std::array<std::uint8_t, kPalette.size()> entry{};  // each palette colour's place in the table
-    GifColorType colours[kPalette.size()];
-    for (std::size_t i = 0; i < popularity.size(); ++i) {
-        const Rgb& rgb = kPalette[static_cast<std::size_t>(popularity[i].second)];
-        colours[i] = {rgb.r, rgb.g, rgb.b};
-        entry[static_cast<std::size_t>(popularity[i].second)] = static_cast<std::uint8_t>(i);
-    }
-    // The first 2^bits colours as a table, for each number of bits a frame may be coded with.
-    std::vector<ColourMap> coding;
-    for (int bits = 0; bits <= kPaletteBits; ++bits) {
-        if (bits < kFewestBits) {
-            coding.emplace_back();
-            continue;
+        // The first 2^bits colours as a table, for each number of bits a frame may be coded with.
+        for (int bits = 0; bits <= kPaletteBits; ++bits) {
+            if (bits < kFewestBits) {
+                coding.emplace_back();
+                continue;
+            }
+            coding.emplace_back(GifMakeMapObject(1 << bits, colours));
+            if (!coding.back()) return Failed("no colour table");
         }
-        coding.emplace_back(GifMakeMapObject(1 << bits, colours));
-        if (!coding.back()) return Failed("no colour table");
+        Result<std::unique_ptr<GifFileType, CloseGif>> opened = OpenGif(bytes);
+        if (!opened) return Failure{opened.error()};
+        gif = std::move(*opened);
+        EGifSetGifVersion(gif.get(), true);
+        if (Status put = Check(EGifPutScreenDesc(gif.get(), width, height, kPrimaryBits, 0, coding[kPaletteBits].get()),
+                               "screen");
+            !put) {
+            return put;
+        }
+        return PutLooping(*gif);
     }
 
-    std::string bytes;
-    Result<std::unique_ptr<GifFileType, CloseGif>> gif = OpenGif(bytes);
-    if (!gif) return Failure{gif.error()};
-    EGifSetGifVersion(gif->get(), true);
-    if (Status put = Check(
-            EGifPutScreenDesc(gif->get(), Screen::kWidth, Screen::kHeight, kPrimaryBits, 0, coding[kPaletteBits].get()),
-            "screen");
-        !put) {
-        return Failure{put.error()};
+    // What giflib has written so far goes to the sink; a failure of either stays.
+    Status Sent(Status written) {
+        if (written && !bytes.empty()) written = sink(bytes);
+        bytes.clear();
+        if (!written) failed = Failure{written.error()};
+        return written;
     }
-    if (Status put = PutLooping(**gif); !put) return Failure{put.error()};
-    for (const GifFrame& frame : frames) {
-        if (Status put = Put(**gif, frame, entry, coding); !put) return Failure{put.error()};
-    }
-    if (Status closed = CloseGifFile(std::move(*gif)); !closed) return Failure{closed.error()};
-    return bytes;
+
+    const int width, height;
+    const GifSink sink;
+    std::array<std::uint8_t, kPalette.size()> entry{};  // each palette colour's place in the table
+    GifColorType colours[kPalette.size()]{};
+    std::vector<ColourMap> coding;
+    std::string bytes;                           // written by giflib, not yet taken by the sink
+    std::unique_ptr<GifFileType, CloseGif> gif;  // after `bytes`, which its closing writes into
+    std::optional<Failure> failed;
+};
+
+GifWriter::GifWriter(int width, int height, GifSink sink)
+    : encoder_(std::make_unique<Encoder>(width, height, std::move(sink))) {}
+
+GifWriter::~GifWriter() = default;
+
+Status GifWriter::Put(const GifFrame& frame) {
+    Encoder& e = *encoder_;
+    if (e.failed) return *e.failed;
+    Status written = e.gif ? Ok() : e.Start();
+    if (written) written = PutFrame(*e.gif, frame, e.entry, e.coding);
+    return e.Sent(std::move(written));
+}
+
+Status GifWriter::Finish() {
+    Encoder& e = *encoder_;
+    if (e.failed) return *e.failed;
+    Status written = e.gif ? Ok() : e.Start();
+    if (written) written = CloseGifFile(std::move(e.gif));
+    return e.Sent(std::move(written));
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Frames of the game's screen as an animated GIF that loops, in the game's 16
-// colours exactly: each frame a rectangle of the screen and how long it shows,
-// its pixels coded whichever way comes out smallest.
+// colours exactly, written as they come: each frame a rectangle of the picture
+// and how long it shows, its pixels coded whichever way comes out smallest.
 #include <cstdint>
-#include <string>
+#include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "messages/Result.h"
@@ -18,5 +20,27 @@ struct GifFrame {
 };
 inline constexpr std::uint8_t kGifKept = 0x10;
 
-// The GIF's bytes; a failure says which step of the encoder failed.
-Result<std::string> EncodeGif(const std::vector<GifFrame>& frames);
+// Takes the GIF's bytes as they are made; a failure ends the GIF.
+using GifSink = std::function<Status(std::string_view bytes)>;
+
+// One GIF, written to its sink a frame at a time, so that it never holds more
+// than a frame's bytes.
+class GifWriter {
+public:
+    // A GIF of a picture `width` × `height`: nothing is written before the first frame.
+    GifWriter(int width, int height, GifSink sink);
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // Writes the frame, the GIF's start before the first. A failure is the
+    // sink's, or says which step of the encoder failed; nothing more is written
+    // after one.
+    Status Put(const GifFrame& frame);
+    // Writes the GIF's end.
+    Status Finish();
+
+private:
+    struct Encoder;
+    std::unique_ptr<Encoder> encoder_;
+};

@@ -34,6 +34,16 @@ Result<double> SpeedOption(std::string_view option, const std::string& value) {
     return speed;
 }
 
+Result<std::size_t> ParseKeyCount(std::string_view option, const std::string& value) {
+    std::size_t count = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, count);
+    if (value.empty() || error != std::errc() || stop != end) {
+        return Failure{std::string(option) + " needs a number of keys, 0 or more, not " + Quoted(value)};
+    }
+    return count;
+}
+
 Result<Scaling> ParseScaling(std::string_view option, const std::string& value) {
     if (auto scaling = ScalingNamed(value)) return *scaling;
     return Failure{std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value)};
@@ -74,7 +84,7 @@ Status CheckVerifyAlone(const Options& options) {
     }
     const bool others = options.windowed || options.fullScreen || options.scale != 0 || options.scaling ||
                         options.speed != 1.0 || !options.keys.empty() || !OutputFiles(options).empty() ||
-                        options.noKeep;
+                        options.noKeep || options.at;
     if (others) {
         return Failure{"--verify replays its files as they are: it takes no other options but --headless and --splits"};
     }
@@ -165,9 +175,23 @@ constexpr KnownOption kKnownOptions[] = {
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.statePath); }},
     {.name = "--gif", .argument = "FILE", .help = "write the run as an animated GIF to FILE (with --headless)",
      .manual = "With `--headless`: write the run as an animated GIF to *FILE*, in the game's colours, paced as a\n"
-               "window paces it, looping.",
+               "window paces it, looping; written as the run plays, so that a run of any length takes little\n"
+               "memory.",
      .output = OutputKind::Gif, .once = true,
      .apply = [](Options& o, std::string_view name, const std::string& v) { return SetFile(name, v, o.gifPath); }},
+    {.name = "--gif-keys", .help = "show the keys the game reads under the GIF (with --gif)",
+     .manual = "With `--gif`: show the keys the game reads in a strip under the GIF's picture, by their names in\n"
+               "key scripts, in the game's own font: each in the frame where the game reads it, bright, and\n"
+               "those before it dim.",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::gifKeys, o); }},
+    {.name = "--at", .argument = "K", .help = "with --headless: play only the first K keys typed ahead",
+     .manual = "With `--headless`: play only the first *K* keys typed ahead, so that every output is the game\n"
+               "as it stands when it asks for key *K*+1 (`--at 0`: for the first), as a headless run of those\n"
+               "keys leaves it. A *K* larger than the number of keys typed ahead is refused.",
+     .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(ParseKeyCount(name, v), o.at);
+     }},
     {.name = "--verify", .argument = "FILE...", .help = "replay each run, picture or folder of them and say whether it holds",
      .manual = "Replay each run or picture headless, as many at once as the processors it may use, and print\n"
                "one line for each, in order: whether it verified (every check's hash, variables, keys and time),\n"
@@ -292,6 +316,10 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     if (!options.gifPath.empty() && !options.headless) {
         return Failure{"--gif plays the run without a window: add --headless"};
     }
+    if (options.gifKeys && options.gifPath.empty()) {
+        return Failure{"--gif-keys shows the keys in a GIF: add --gif FILE"};
+    }
+    if (options.at && !options.headless) return Failure{"--at plays the run without a window: add --headless"};
     return options;
 }
 

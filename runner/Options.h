@@ -38,6 +38,8 @@ struct Options {
     std::string screenshotPath;
     std::string statePath;
     std::string gifPath;
+    bool gifKeys = false;                  // the keys read shown under the GIF's picture
+    std::optional<std::size_t> at;         // --at: only so many of the keys typed ahead are played
     std::vector<std::string> verifyFiles;  // read when they are verified
     bool splits = false;                   // --verify lists the splits
     bool noKeep = false;

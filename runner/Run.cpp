@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "files/Outputs.h"
 #include "files/StandardDescriptors.h"
-#include "formats/GifEncoder.h"
 #include "messages/Messages.h"
 #include "runner/Headless.h"
 #include "runner/KeptRuns.h"
@@ -38,10 +38,20 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kExitFault = 1;  // a screen operation refused, which the game never asks for
 constexpr int kExitBadInput = 2;
 
+// The output the GIF is streamed to, of `files`, the outputs `options` asks for
+// in their order.
+OutputFile& GifFile(const Options& options, std::vector<OutputFile>& files) {
+    const std::vector<AskedOutput> asked = OutputFiles(options);
+    const auto gif = std::find_if(asked.begin(), asked.end(),
+                                  [](const AskedOutput& output) { return output.kind == OutputKind::Gif; });
+    return files[static_cast<std::size_t>(gif - asked.begin())];
+}
+
 // Everything the run was asked to leave behind, once it has stopped: `files`
-// are the outputs `options` asks for, in their order. The run is written down,
-// with its last check, only for an output that holds it. An output its encoder
-// could not make fails, and nothing is written.
+// are the outputs `options` asks for, in their order; the GIF has been
+// streamed, and is ended here. The run is written down, with its last check,
+// only for an output that holds it. An output its encoder could not make
+// fails, and nothing is written.
 Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<OutputFile> files, const Game& game,
                                       bool ended, const RunSession& session, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
@@ -56,7 +66,9 @@ Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<Output
             case OutputKind::State:
                 contents = StateJson({game.state(), ended, DelayTotal(), session.Splits()}, screen);
                 break;
-            case OutputKind::Gif: contents = EncodeGif(gif->Finish()); break;
+            case OutputKind::Gif:
+                if (const Status filmed = gif->Finish(); !filmed) return files[i].StreamFailed(filmed.error());
+                break;
             case OutputKind::Record: contents = run(); break;
         }
         if (!contents) return CannotWrite(files[i].file(), contents.error() + " (nothing was written)");
@@ -147,7 +159,16 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     LoadedSettings settings;
     Headless headless;
     std::optional<GifRecorder> gif;
-    if (!options.gifPath.empty()) gif.emplace(headless, ActiveScreen(), options.speed);
+    if (!options.gifPath.empty()) {
+        // Written as it is filmed; the file stays where it is until OutputsOf has ended the GIF.
+        OutputFile& file = GifFile(options, files->outputs);
+        if (const Status started = file.StartStream(); !started) {
+            Report(started.error());
+            return kExitBadInput;
+        }
+        gif.emplace(headless, ActiveScreen(), options.speed, options.gifKeys ? &KeysRead() : nullptr,
+                    [&file](std::string_view bytes) { return file.Stream(bytes); });
+    }
     // The run is written down only where it is to be kept; a replay that goes
     // apart from its run says so at once, and plays on.
     const bool recording = !options.headless || !options.recordPath.empty() || !options.screenshotPath.empty();

@@ -106,6 +106,15 @@ Result<RunFiles> OpenRunFiles(const Options& options, const std::string& setting
         files.keys.insert(files.keys.end(), source.keys.begin(), source.keys.end());
         if (files.keys.size() > kMostKeysTypedAhead) return TooManyKeys("--keys");
     }
+    if (options.at) {
+        if (*options.at > files.keys.size()) {
+            return Failure{"--at " + std::to_string(*options.at) +
+                           " is more than the keys typed ahead: " + Counted(files.keys.size())};
+        }
+        // The checks after the moment are never reached: the game stops there.
+        files.keys.erase(files.keys.begin() + static_cast<std::ptrdiff_t>(*options.at), files.keys.end());
+        files.checkedKeys = std::min(files.checkedKeys, *options.at);
+    }
     const std::optional<FileIdentity> settings = settingsPath.empty() ? std::nullopt : IdentityOfOutput(settingsPath);
     for (const NamedFile& file : OutputFiles(options)) {
         Result<OutputFile> output = OutputFile::Open(file);

@@ -16,15 +16,27 @@ constexpr long kShortestDelay = 2;
 // As long as a window holds a text screen, at speed 1.
 constexpr double kHeldScreenMicroseconds = std::chrono::duration<double, std::micro>(Pacer::kTextScreenHold).count();
 
+constexpr auto kRow = static_cast<std::size_t>(Screen::kWidth);
+constexpr std::size_t kScreenPixels = kRow * Screen::kHeight;
+
 long Delays(double microseconds) { return std::lround(microseconds / kMicrosecondsPerDelay); }
 
 }  // namespace
 
-GifRecorder::GifRecorder(Backend& inner, const Screen& screen, double speed)
-    : inner_(inner), screen_(screen), speed_(speed) {}
+GifRecorder::GifRecorder(Backend& inner, const Screen& screen, double speed, const std::vector<Key>* keysRead,
+                         GifSink sink)
+    : inner_(inner),
+      screen_(screen),
+      speed_(speed),
+      keysRead_(keysRead),
+      strip_(keysRead ? std::optional<GifKeysStrip>(std::in_place) : std::nullopt),
+      height_(Screen::kHeight + (keysRead ? GifKeysStrip::kHeight : 0)),
+      writer_(Screen::kWidth, height_, std::move(sink)),
+      shown_(kRow * static_cast<std::size_t>(height_)),
+      filmed_(shown_.size()) {}
 
 void GifRecorder::Pause(double iterations) {
-    Film();
+    FilmOrStop();
     clock_ += iterations / speed_;
     inner_.Pause(iterations);
 }
@@ -35,48 +47,63 @@ void GifRecorder::LingerOnTextScreen() {
 }
 
 void GifRecorder::Hold(double microseconds) {
-    Film();
+    FilmOrStop();
     clock_ += microseconds / speed_;
 }
 
-// The screen as it is now shows from the clock's time on.
-void GifRecorder::Film() {
+// A GIF that cannot be made or written leaves nothing the run could go on for.
+void GifRecorder::FilmOrStop() {
+    if (Status filmed = Film(); !filmed) {
+        failed_ = Failure{filmed.error()};
+        throw RunStop{false};
+    }
+}
+
+// The picture as it is now shows from the clock's time on.
+Status GifRecorder::Film() {
+    const bool keysRead = strip_ && strip_->Show(*keysRead_);
     // Most pauses follow a change, but some follow none, and a change may leave
     // the pixels as they were.
-    if (filming_ && screen_.Version() == filmedVersion_) return;
+    if (filming_ && !keysRead && screen_.Version() == filmedVersion_) return Ok();
     filmedVersion_ = screen_.Version();
     const auto& now = screen_.Pixels();
-    if (filming_ && std::equal(now.begin(), now.end(), filmed_.begin())) return;
+    const auto stripAt = filmed_.begin() + static_cast<std::ptrdiff_t>(kScreenPixels);
+    if (filming_ && std::equal(now.begin(), now.end(), filmed_.begin()) &&
+        (!strip_ || std::equal(strip_->Pixels().begin(), strip_->Pixels().end(), stripAt))) {
+        return Ok();
+    }
     const long at = Delays(clock_);
     if (!filming_) {
         filmedSince_ = at;
     } else if (at - filmedSince_ >= kShortestDelay) {
-        Emit(at);
+        if (Status emitted = Emit(at); !emitted) return emitted;
     }
     // Otherwise the change came too soon after the frame began, and replaces what
     // that frame shows.
-    filmed_.assign(now.begin(), now.end());
+    std::copy(now.begin(), now.end(), filmed_.begin());
+    if (strip_) std::copy(strip_->Pixels().begin(), strip_->Pixels().end(), stripAt);
     filming_ = true;
+    return Ok();
 }
 
-// Ends the frame being filmed, shown until `until`.
-void GifRecorder::Emit(long until) {
+// Ends the frame being filmed, shown until `until`; the frame before it, whose
+// delay is now known, is written.
+Status GifRecorder::Emit(long until) {
     const long delay = until - filmedSince_;
     filmedSince_ = until;
-    if (!frames_.empty() && filmed_ == shown_) {
-        frames_.back().delay += delay;
-        return;
+    if (last_ && filmed_ == shown_) {
+        last_->delay += delay;
+        return Ok();
     }
-    const bool first = frames_.empty();
+    const bool first = !last_;
     // The rows that changed, found a row at a time, then the columns within them.
-    constexpr auto kRow = static_cast<std::size_t>(Screen::kWidth);
     const auto rowChanged = [&](int y) {
         const std::size_t at = static_cast<std::size_t>(y) * kRow;
         return first || !std::equal(filmed_.begin() + static_cast<std::ptrdiff_t>(at),
                                     filmed_.begin() + static_cast<std::ptrdiff_t>(at + kRow),
                                     shown_.begin() + static_cast<std::ptrdiff_t>(at));
     };
-    int top = 0, bottom = Screen::kHeight - 1;
+    int top = 0, bottom = height_ - 1;
     while (!rowChanged(top)) ++top;
     while (!rowChanged(bottom)) --bottom;
     int left = Screen::kWidth, right = -1;
@@ -102,18 +129,22 @@ void GifRecorder::Emit(long until) {
     frame.pixels.reserve(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * Screen::kWidth + x;
+            const std::size_t i = static_cast<std::size_t>(y) * kRow + static_cast<std::size_t>(x);
             const bool kept = !first && filmed_[i] == shown_[i];
             frame.pixels.push_back(static_cast<std::uint8_t>(filmed_[i] | (kept ? kGifKept : 0)));
         }
     }
-    frames_.push_back(std::move(frame));
+    Status written = last_ ? writer_.Put(*last_) : Ok();
+    last_ = std::move(frame);
     shown_ = filmed_;
+    return written;
 }
 
-std::vector<GifFrame> GifRecorder::Finish() {
-    Film();
+Status GifRecorder::Finish() {
+    if (failed_) return *failed_;
+    if (Status filmed = Film(); !filmed) return filmed;
     const long end = Delays(clock_ + kHeldScreenMicroseconds / speed_);
-    Emit(std::max(end, filmedSince_ + kShortestDelay));
-    return std::move(frames_);
+    if (Status emitted = Emit(std::max(end, filmedSince_ + kShortestDelay)); !emitted) return emitted;
+    if (Status written = writer_.Put(*last_); !written) return written;
+    return writer_.Finish();
 }

@@ -75,21 +75,21 @@ Result<Key> Numbered(const NumberedForm& form, std::string_view token) {
     return Key(MakeKey(form.extended, code));
 }
 
-std::string TokenFor(Key packed) {
-    const KeyText key = packed.Text();
+}  // namespace
+
+std::string TokenFor(Key key) {
+    const KeyText text = key.Text();
     for (const NamedKey& named : kNamedKeys) {
-        if (key == MakeKey(named.extended, named.code)) return std::string(named.name);
+        if (text == MakeKey(named.extended, named.code)) return std::string(named.name);
     }
-    if (key.size() == 1 && key[0] != '\0') {
-        const int code = static_cast<unsigned char>(key[0]);
+    if (text.size() == 1 && text[0] != '\0') {
+        const int code = static_cast<unsigned char>(text[0]);
         // '#' as the first token of a line would read back as a comment.
         const bool plain = code >= 33 && code <= 126 && code != '#';
-        return plain ? key : std::string(kChr.prefix) + std::to_string(code);
+        return plain ? text : std::string(kChr.prefix) + std::to_string(code);
     }
-    return std::string(kExt.prefix) + std::to_string(static_cast<unsigned char>(key[1]));
+    return std::string(kExt.prefix) + std::to_string(static_cast<unsigned char>(text[1]));
 }
-
-}  // namespace
 
 Result<Key> ParseKey(std::string_view token) {
     for (const NamedKey& named : kNamedKeys) {

@@ -72,5 +72,9 @@ private:
 // A whole script at once, as KeyScriptStream reads it.
 Result<std::vector<Key>> ParseKeyScript(std::string_view script, std::string_view source, CommentReader comment = {});
 
+// One key as a script spells it: its name (Right, Space, F1), the character
+// itself, or chr:N or ext:N.
+std::string TokenFor(Key key);
+
 // A script that ParseKeyScript reads back as the same keys.
 std::string FormatKeyScript(const std::vector<Key>& keys);

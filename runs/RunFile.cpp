@@ -165,6 +165,12 @@ std::string FormatRun(const std::vector<Key>& keys, const RunChecks& checks) {
     return text + keysFrom(written, keys.size());
 }
 
+std::string WithHeaderLines(const std::string& run, const std::string& lines) {
+    const std::size_t firstLineEnd = run.find('\n');
+    if (lines.empty() || firstLineEnd == std::string::npos) return lines + run;
+    return run.substr(0, firstLineEnd + 1) + lines + run.substr(firstLineEnd + 1);
+}
+
 Result<RunScript> ParseRun(std::string_view text, std::string_view source) {
     RunReader reader;
     Result<std::vector<Key>> keys = ParseKeyScript(text, source, reader.Comments());

@@ -49,6 +49,11 @@ private:
 // The same keys and checks give the same bytes: no time, no place.
 std::string FormatRun(const std::vector<Key>& keys, const RunChecks& checks);
 
+// A recorded run with comment `lines` that say how it was played (where it was
+// taken over, the moves taken back), which follow the run's first line: a
+// run's header stays where its readers look for it.
+std::string WithHeaderLines(const std::string& run, const std::string& lines);
+
 // A run, or a plain key script. `source` names it in messages, as for a key
 // script; a bad key or a damaged check line fails with the line it is on.
 Result<RunScript> ParseRun(std::string_view text, std::string_view source);

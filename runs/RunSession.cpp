@@ -1,6 +1,28 @@
 #include "runs/RunSession.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// The checks taken within a run's first `keys` keys: a game that takes over
+// the run there is held to those alone, as its own keys follow.
+RunChecks ChecksWithin(const RunChecks& checks, std::size_t keys) {
+    RunChecks within;
+    for (std::size_t i = 0; i < checks.size() && checks[i].keysBefore <= keys; ++i) {
+        // They give the same variables and progress as when they were read, which is all Add asks.
+        const GameCheck check = checks.Check(i);
+        static_cast<void>(within.Add(checks[i], check.fields, check.progress));
+    }
+    return within;
+}
+
+}  // namespace
+
+std::string TakenOverLine(const TakenOver& from) {
+    return "# taken over: at key " + std::to_string(from.atKey) + " of the run that ends with check " +
+           HashText(from.runEnd) + "\n";
+}
 
 RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hooks)
     : game_(game),
@@ -11,6 +33,20 @@ RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hoo
       splits_(game.state) {}
 
 RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
+    takenOver_.reset();
+    return Start(live, std::move(typedAhead), 0);
+}
+
+RunOutcome RunSession::TakeOver(Backend& live, TypedAhead run, TakenOver from) {
+    const std::size_t kept = std::min(from.atKey, run.keys.size());
+    run.keys.erase(run.keys.begin() + static_cast<std::ptrdiff_t>(kept), run.keys.end());
+    run.checks = ChecksWithin(run.checks, kept);
+    run.checkedKeys = std::min(run.checkedKeys, kept);
+    takenOver_ = from;
+    return Start(live, std::move(run), kept);
+}
+
+RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t unseen) {
     const bool watching = !typedAhead.checks.empty();
     watch_ = CheckWatch(std::move(typedAhead.checks), typedAhead.checkedKeys, game_.state,
                         [this, &live](const RunDifference& difference) {
@@ -35,7 +71,7 @@ RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
     // seen once it is, and the run then holds every key that stands.
     HeadlessBackend replay;
     RunOutcome outcome =
-        PlayTakingBack(game_.play, game_.reset, replay, live, line_, std::move(typedAhead.keys), started);
+        PlayTakingBack(game_.play, game_.reset, replay, live, line_, std::move(typedAhead.keys), unseen, started);
     ObserveKeyReads(nullptr);
     playing_ = false;
     ended_ = outcome.ended;
@@ -48,4 +84,7 @@ RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
 
 bool RunSession::Move(const std::vector<RunnerKey>& moves) { return playing_ && line_.Move(moves); }
 
-std::string RunSession::Run() const { return WithAssistedLine(recorder_.Run(ended_), line_.TakenBack()); }
+std::string RunSession::Run() const {
+    const std::string lines = (takenOver_ ? TakenOverLine(*takenOver_) : "") + AssistedLine(line_.TakenBack());
+    return WithHeaderLines(recorder_.Run(ended_), lines);
+}

@@ -3,8 +3,10 @@
 // keys typed ahead and held to the checks of the run they come from, written
 // down as it goes, started again from the keys that stand whenever a move is
 // taken back or played again, and ended with the run as it stopped, its moves
-// taken back said in its assisted line.
+// taken back said in its assisted line. A game may also take over a run at one
+// of its keys, and goes on from there as the player's own.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,6 +47,18 @@ struct SessionHooks {
     std::function<void()> keyRead;
 };
 
+// Where a game taken over came from: the run, known by the check its replay
+// ends with (as a share link names it; RunFilm::EndCheck), and how many of its
+// keys the game kept.
+struct TakenOver {
+    std::uint64_t runEnd = 0;
+    std::size_t atKey = 0;
+};
+
+// The recording's line that says so, "# taken over: at key 120 of the run that
+// ends with check 0123456789abcdef", a comment to key scripts.
+std::string TakenOverLine(const TakenOver& from);
+
 class RunSession {
 public:
     // `recording`: the run is written down, for Run(); a headless replay that
@@ -57,6 +71,14 @@ public:
     // of its own. A difference from its checks is also noted on `live` while the
     // game plays on.
     RunOutcome Play(Backend& live, TypedAhead typedAhead);
+    // A game that takes over `run` at key `from.atKey` (at most its keys): the
+    // run's keys up to there replay unseen, held to its checks on the way, as
+    // the keys that stand do after a take back, and the game goes on on `live`
+    // from where they end. Its run is the new game's, from the title page: the
+    // keys kept and those that follow, its own checks, and a TakenOverLine.
+    // Moves can be taken back in it as in any game, into the keys kept too. A
+    // run the game ended itself, taken over at its end, ends again at once.
+    RunOutcome TakeOver(Backend& live, TypedAhead run, TakenOver from);
 
     // Ctrl+Z and Ctrl+Y, as a window reports them. True when they take the game
     // under way elsewhere: it starts again as soon as `live` hands back to it.
@@ -69,8 +91,8 @@ public:
     bool AtRest() const { return recorder_.AtRest(ended_); }
     // The check of the game as it is now: once it has stopped, as it stopped.
     GameCheck CheckNow() const { return recorder_.CheckNow(); }
-    // The run so far, with its assisted line; once the game has stopped, the
-    // run as it stopped.
+    // The run so far, with its taken-over and assisted lines; once the game
+    // has stopped, the run as it stopped.
     std::string Run() const;
     // Where the game went apart from the checks it is held to, if it did.
     const std::optional<RunDifference>& Difference() const { return watch_.Difference(); }
@@ -78,6 +100,8 @@ public:
     const std::vector<Split>& Splits() const { return splits_.Splits(); }
 
 private:
+    RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen);
+
     const SessionGame game_;
     const bool recording_;
     const SessionHooks hooks_;
@@ -86,5 +110,6 @@ private:
     SplitWatch splits_;
     MoveLine line_;
     bool playing_ = false;
-    bool ended_ = false;  // the last game was ended by the game itself
+    bool ended_ = false;                  // the last game was ended by the game itself
+    std::optional<TakenOver> takenOver_;  // where the last game came from, if it took over a run
 };

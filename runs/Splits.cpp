@@ -8,11 +8,9 @@
 
 namespace {
 
-// The game's variable of that name; 0, as the game starts them, where it has none.
-float Variable(const StateFields& fields, std::string_view name) {
-    const auto found =
-        std::find_if(fields.begin(), fields.end(), [name](const auto& field) { return field.first == name; });
-    return found == fields.end() ? 0 : found->second;
+bool BoxKilled(const StateFields& fields) {
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const auto& field) { return field.first == "boxKilled" && field.second == 1; });
 }
 
 }  // namespace
@@ -41,30 +39,27 @@ void SplitWatch::AtKeyRead(bool textScreen) {
     const std::uint64_t now = DelayTotal();
     if (shown_ && read > shownAt_) Add(*shown_, shownAt_ + 1, shownTime_);
     shown_.reset();
-    const StateFields fields = state_();
-    if (!boxKilled_ && Variable(fields, "boxKilled") == 1) {
+    if (!boxKilled_ && BoxKilled(state_())) {
         boxKilled_ = true;
         Add(SplitKind::BoxKilled, read, now);
     }
-    if (textScreen) {
-        // The title page comes first, and a briefing always right after the
-        // title page or the win screen; either of those comes from play.
-        if (!readAny_) {
-            shown_ = SplitKind::TitlePageLeft;
-        } else if (lastWasText_) {
-            shown_ = SplitKind::BriefingLeft;
-        } else if (Variable(fields, "stage") == 2 && Variable(fields, "briefed") == 0) {
+    lastWasText_ = textScreen;
+    const std::optional<TextScreen> screen = screens_.AtKeyRead(textScreen, state_);
+    if (!screen) return;
+    switch (*screen) {
+        case TextScreen::Title: shown_ = SplitKind::TitlePageLeft; break;
+        case TextScreen::Briefing: shown_ = SplitKind::BriefingLeft; break;
+        case TextScreen::Win:
             Add(SplitKind::Escaped, read, now);
             shown_ = SplitKind::WinScreenLeft;
-        } else {
+            break;
+        case TextScreen::DeathScene:
             Add(SplitKind::Fell, read, now);
             shown_ = SplitKind::DeathSceneLeft;
-        }
-        shownAt_ = read;
-        shownTime_ = now;
+            break;
     }
-    readAny_ = true;
-    lastWasText_ = textScreen;
+    shownAt_ = read;
+    shownTime_ = now;
 }
 
 void SplitWatch::AtEnd(bool ended) {

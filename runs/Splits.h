@@ -1,7 +1,8 @@
 #pragma once
 // The splits of a game: the moments a run is timed by, each with the key that
 // made it and the game's time then. Each is seen where the game is about to
-// read a key, from its variables and whether it waits on a text screen:
+// read a key, from its variables and the text screen it waits on
+// (runs/TextScreens.h):
 //
 //   title page left, briefing left  the key that leaves it
 //   box killed                      the key whose move killed it
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "runs/GameCheck.h"
+#include "runs/TextScreens.h"
 
 enum class SplitKind { TitlePageLeft, BriefingLeft, BoxKilled, Escaped, WinScreenLeft, Fell, DeathSceneLeft, Quit };
 
@@ -63,11 +65,11 @@ private:
 
     StateFields (*state_)();
     std::vector<Split> splits_;
+    TextScreens screens_;
     // The text screen shown at the last key read, left by the next key read.
     std::optional<SplitKind> shown_;
     std::size_t shownAt_ = 0;  // the keys read when it was shown
     std::uint64_t shownTime_ = 0;
-    bool readAny_ = false;
     bool lastWasText_ = false;
     bool boxKilled_ = false;
     std::uint64_t end_ = 0;  // the game's time when it stopped

@@ -101,15 +101,9 @@ std::string AssistedLine(int takenBack) {
     return "# assisted: " + std::to_string(takenBack) + (takenBack == 1 ? " move" : " moves") + " taken back\n";
 }
 
-std::string WithAssistedLine(const std::string& run, int takenBack) {
-    const std::size_t firstLineEnd = run.find('\n');
-    if (takenBack == 0 || firstLineEnd == std::string::npos) return AssistedLine(takenBack) + run;
-    return run.substr(0, firstLineEnd + 1) + AssistedLine(takenBack) + run.substr(firstLineEnd + 1);
-}
-
 RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, MoveLine& line,
-                          std::vector<Key> typedAhead, const std::function<void()>& started) {
-    std::size_t standing = 0;
+                          std::vector<Key> typedAhead, std::size_t unseen, const std::function<void()>& started) {
+    std::size_t standing = unseen;
     for (;;) {
         ResetPlatform();
         resetGame();

@@ -48,15 +48,13 @@ private:
 // back", a comment to key scripts; nothing for a run that never took one back.
 std::string AssistedLine(int takenBack);
 
-// A recorded run with its AssistedLine, which follows the run's first line: a
-// run's header stays where its readers look for it.
-std::string WithAssistedLine(const std::string& run, int takenBack);
-
-// A game from its start, `typedAhead` typed ahead, on `live`. Each time a move
-// is taken back or played again along `line` it starts anew, once `live` hands
-// back to the game: the keys that stand replay on `replay` and the game goes on
-// on `live` once it wants the next key. `resetGame` puts the game's own state
-// back as at the program's start; `started`, when given, is called at each
-// start, once the platform is fresh.
+// A game from its start, `typedAhead` typed ahead, on `live`, but for the first
+// `unseen` of those keys, which replay on `replay`. Each time a move is taken
+// back or played again along `line` it starts anew, once `live` hands back to
+// the game: the keys that stand replay on `replay` and the game goes on on
+// `live` once it wants the next key. `resetGame` puts the game's own state back
+// as at the program's start; `started`, when given, is called at each start,
+// once the platform is fresh.
 RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, MoveLine& line,
-                          std::vector<Key> typedAhead, const std::function<void()>& started = {});
+                          std::vector<Key> typedAhead, std::size_t unseen = 0,
+                          const std::function<void()>& started = {});

@@ -391,3 +391,55 @@ HeadlessRun RunHeadless(const std::vector<std::string>& args) {
     }
     return run;
 }
+
+std::string Runs::Record(const std::string& script, const std::string& name) const {
+    const ProgramRun run =
+        RunProgram({"--headless", "--keys-file", Write("script.keys", script), "--record", Path(name)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return ReadFile(Path(name));
+}
+
+std::string Toggles() {
+    std::string script = "Space Enter\n";
+    for (int i = 0; i < 250; ++i) script += "Down ";
+    return script + "\n";
+}
+
+std::string EditKey(const std::string& run, int n, const std::string& with) {
+    std::string edited;
+    std::size_t start = 0;
+    int key = 0;
+    while (start < run.size()) {
+        std::size_t end = run.find('\n', start);
+        std::string line = run.substr(start, end - start);
+        start = end + 1;
+        if (!line.starts_with("#")) {
+            std::string tokens;
+            std::size_t at = 0;
+            while (at < line.size()) {
+                const std::size_t space = std::min(line.find(' ', at), line.size());
+                std::string token = line.substr(at, space - at);
+                at = space + 1;
+                if (++key == n) token = with;
+                if (token.empty()) continue;
+                (tokens += tokens.empty() ? "" : " ") += token;
+            }
+            line = tokens;
+        }
+        edited += line + "\n";
+    }
+    return edited;
+}
+
+std::string Process::Fifo(const std::string& name) const {
+    const std::string path = In(name);
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+std::vector<std::string> Process::Left() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+        names.push_back(entry.path().filename().string());
+    return names;
+}

@@ -265,6 +265,51 @@ struct HeadlessRun {
 // scratch folder. A state file that is not JSON fails the test.
 HeadlessRun RunHeadless(const std::vector<std::string>& args);
 
+// A whole game, won and then quit in stage 2: 34 keys.
+inline const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
+
+// A folder of the test's own, gone after it, for runs the real program records
+// and plays.
+class Runs : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Write(const std::string& name, const std::string& contents) const {
+        WriteFile(Path(name), contents);
+        return Path(name);
+    }
+    // The recording of `script` played headless.
+    std::string Record(const std::string& script, const std::string& name = "run.keys") const;
+
+    const ScratchFolder scratch_;
+    const std::filesystem::path& dir_ = scratch_.Path();
+};
+
+// The title page's key, the briefing's, then the stance toggled 250 times: the
+// stance after each key tells whether the keys before it were all there.
+std::string Toggles();
+
+// The run with its `n`th key (from 1) replaced, or removed when `with` is empty.
+std::string EditKey(const std::string& run, int n, const std::string& with);
+
+// A folder of the test's own for the program run as a process, with FIFOs that
+// hold it at the moment a case is about.
+class Process : public ::testing::Test {
+protected:
+    std::string In(const std::string& name) const { return (folder_ / name).string(); }
+    std::string Fifo(const std::string& name) const;
+    // The names in the folder.
+    std::vector<std::string> Left() const;
+
+    const ScratchFolder scratch_;
+    const std::filesystem::path folder_ = scratch_.Path();
+};
+
+// Each row of a table is a case of its own, named after it.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
+
 namespace nlohmann {
 // Failed checks print the JSON as text. Left to itself GoogleTest would print a
 // json as a container of json values, without end.

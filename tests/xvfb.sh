@@ -73,9 +73,9 @@ keep_picture() {
 
 # Starts Xvfb on a free display, $1 pixels (default 1280x1024), and exports
 # DISPLAY. Xvfb writes the display it chose to the descriptor once it is ready.
-# There is no window manager.
+# There is no window manager. The number is only whole once its line has ended.
 xvfb_ready() {
-    [ -s "$work/display" ] && return
+    [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ] && return
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     return 1
 }

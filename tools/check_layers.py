@@ -53,7 +53,7 @@ PORTABLE = {"formats", "runs"}
 SYSTEM = re.compile(r"^<(sys/|(unistd|fcntl|dlfcn|poll|signal|dirent|pthread)\.h>|(csignal|filesystem|fstream)>)")
 # Libraries of one folder alone, and the other files that may include them.
 LIBRARIES = [
-    (re.compile(r"^<SDL"), "backends/sdl", re.compile(r"^(tests/Sdl\w*Test\.cpp|bench/PacingBench\.cpp)$")),
+    (re.compile(r"^<SDL"), "backends/sdl", re.compile(r"^(tests/backends/sdl/\w+Test\.cpp|bench/PacingBench\.cpp)$")),
     (re.compile(r"^<emscripten"), "backends/web", re.compile(r"^(tests/web/|app/Web\w*\.(cpp|h)$)")),
     (re.compile(r"^<(png|zlib|gif_lib)\.h>$"), "formats", re.compile(r"^(tests/|fuzz/|tools/MakeIcon\.cpp$)")),
     (re.compile(r"^<(acl/libacl|sys/acl)\.h>$"), "files", re.compile(r"^tests/")),

@@ -2,9 +2,9 @@
 """Prints a line for each test a run skipped, with the reason the test gave.
 
 Usage: tools/skipped_tests.py STAGE=FILE...
-  FILE is a ctest JUnit file (ctest --output-junit) or the output of
-  tests/web/web_test.sh; STAGE names it in the lines. A file that is not there
-  (its stage never ran) is passed over.
+  FILE is a ctest JUnit file (ctest --output-junit) or the TAP that
+  tests/web/web_test.sh prints (--test-reporter=tap); STAGE names it in the
+  lines. A file that is not there (its stage never ran) is passed over.
 """
 import pathlib
 import re
@@ -13,8 +13,10 @@ import xml.etree.ElementTree as ElementTree
 
 # GoogleTest's words for a test that skipped, before and after the reason.
 GTEST_SKIPPED = re.compile(r"^\S*: Skipped\n(.*?)^\[  SKIPPED \]", re.M | re.S)
-# The browser tests' line for one.
-WEB_SKIPPED = re.compile(r"^skipped - (.*?): (.*)$", re.M)
+# Node's TAP line for a browser test that skipped, with its reason; the name
+# has its # and backslashes escaped.
+WEB_SKIPPED = re.compile(r"^\s*ok \d+ - (.*?) # SKIP ?(.*)$", re.M)
+TAP_ESCAPED = re.compile(r"\\(.)")
 
 
 def reason(output):
@@ -31,7 +33,7 @@ def skipped(path):
     """(test, reason) for each test the file shows skipped."""
     text = path.read_text(encoding="utf-8", errors="replace")
     if not text.lstrip().startswith("<?xml"):
-        return WEB_SKIPPED.findall(text)
+        return [(TAP_ESCAPED.sub(r"\1", name), why or "it gave no reason") for name, why in WEB_SKIPPED.findall(text)]
     found = []
     for case in ElementTree.fromstring(text).iter("testcase"):
         if case.get("status") == "notrun" or case.find("skipped") is not None:

@@ -45,5 +45,5 @@ tests sanitize
 
 rm -f build/web_test.log
 skips+=("web=build/web_test.log")
-tests/web/web_test.sh build/release/zoklad | tee build/web_test.log
+tests/web/web_test.sh build/release/zoklad --test-reporter=tap | tee build/web_test.log
 tools/robustness.sh

@@ -1,5 +1,6 @@
-// The runs folder: which kept runs go, the run just kept never among them, and
-// a folder that could lead elsewhere is not kept in.
+// The runs folder: which kept runs go, the run just kept never among them, the
+// player's own files never, and a folder that could lead elsewhere is not kept
+// in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,6 +166,32 @@ TEST_F(KeptRunsTest, AnotherUsersFolderOrLinkInASharedFolderIsNotKeptIn) {
     fs::permissions(state_, fs::perms::all | fs::perms::sticky_bit);
     const Result<std::string> kept = KeepRun(std::string(kRun));
     EXPECT_TRUE(kept.ok()) << kept.error();
+}
+
+TEST_F(Runs, TheNewestFiftyRunsAreKeptAndNothingElseIsTouched) {
+    const SetVariable state("XDG_STATE_HOME", dir_.string());
+    const fs::path folder = dir_ / "zoklad" / "runs";
+    fs::create_directories(folder);
+    // Fifty-one older ones, one a second on 1 January 2026, and a file of the player's own.
+    for (int second = 0; second < 51; ++second) {
+        char name[64];
+        std::snprintf(name, sizeof name, "zoklad-20260101-0000%02d.keys", second);
+        std::ofstream(folder / name) << "Space\n";
+    }
+    std::ofstream(folder / "mine.keys") << "Esc\n";
+    const Result<std::string> saved = KeepRun("# zoklad run 1, Zok Lad 1.0.0\nSpace\n");
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    const std::string& kept = *saved;
+    EXPECT_EQ(fs::path(kept).parent_path(), folder);
+    EXPECT_EQ(ReadFile(kept), "# zoklad run 1, Zok Lad 1.0.0\nSpace\n");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left.size(), 51u);
+    EXPECT_TRUE(left.contains("mine.keys"));
+    EXPECT_TRUE(left.contains(fs::path(kept).filename().string()));
+    EXPECT_FALSE(left.contains("zoklad-20260101-000000.keys"));
+    EXPECT_FALSE(left.contains("zoklad-20260101-000001.keys"));
+    EXPECT_TRUE(left.contains("zoklad-20260101-000002.keys"));
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
 const std::string kFall = std::string(ZOKLAD_SOURCE_DIR) + "/tests/fixtures/fall.keys";
 const std::string kWon = "verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51";
 const std::string kFell = "verified: 37 keys, 4 checks, fell at 0:08.18";

@@ -11,7 +11,7 @@
 namespace {
 
 const std::string kFixtures = std::string(ZOKLAD_SOURCE_DIR) + "/tests/fixtures/";
-const std::string kWin = ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys");
+const std::string kWin = ReadFile(kExample);
 
 // The script up to, and without, `end`.
 std::string Before(const std::string& script, const std::string& end) { return script.substr(0, script.find(end)); }

@@ -1,7 +1,8 @@
 # Sourced by the browser tests and the benchmark: builds build/web, installs the
 # pinned puppeteer-core, serves build/web on 127.0.0.1 and sets
 #   ZOKLAD_URL  the page's address    CHROMIUM  Debian's Chromium
-#   PROFILE     a fresh profile folder, removed again on exit with the server
+#   PROFILE     a fresh folder for the browser's profile (each test makes its own
+#               in it), removed again on exit with the server
 # and points the XDG folders into the same scratch folder, out of the user's
 # own and any other run's.
 # The caller sets `who` for messages and cds to the repository first.

@@ -1,16 +1,21 @@
 // Plays the browser build in Chromium and holds it to the native game run
-// headless: the same keys must lead to the same state, field for field.
-// web_test.sh serves build/web and sets the environment:
+// headless: the same keys must lead to the same state, field for field. Each
+// case is a test of Node's own runner (node:test) and stands alone: it has a
+// browser of its own, with a fresh profile, and fails on any error its pages
+// log, whatever ran before it.
+// web_test.sh serves build/web, sets the environment and runs `node --test`:
 //   ZOKLAD_URL      the page's address
 //   ZOKLAD          the native game
-//   CHROMIUM        the browser; PROFILE a fresh profile folder for it
+//   CHROMIUM        the browser; PROFILE a fresh folder for the tests' profiles
 'use strict';
 
+const assert = require('node:assert');
 const {execFileSync, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const {after, afterEach, beforeEach, test} = require('node:test');
 const puppeteer = require('puppeteer-core');
 const {chromiumArgs, sleep} = require('./common');
 
@@ -28,11 +33,45 @@ const kPollMs = 100;
 // How long the page is watched doing nothing, or holding still.
 const kIdleMs = 1000;
 
-const consoleErrors = [];
-let browser;
+// The running test's browser, launched when it opens its first page, and its
+// profile: no storage, cache or service worker passes from one test to another.
+let browser = null;
+let profile = null;
+// What the running test's pages have logged as errors, each after its page's address.
+let pageErrors = [];
 
-// Thrown by a test that cannot run here, with the reason.
-class Skipped extends Error {}
+beforeEach(() => {
+  pageErrors = [];
+});
+
+afterEach(async () => {
+  if (browser) await browser.close();
+  if (profile) fs.rmSync(profile, {recursive: true, force: true});
+  browser = null;
+  profile = null;
+  assert.deepStrictEqual(pageErrors, [], 'the errors the pages logged');
+});
+
+// A new page in the test's browser, whose errors fail the test.
+async function newPage() {
+  if (!browser) {
+    fs.mkdirSync(process.env.PROFILE, {recursive: true});
+    profile = fs.mkdtempSync(path.join(process.env.PROFILE, 'test-'));
+    browser = await puppeteer.launch({
+      executablePath: process.env.CHROMIUM,
+      headless: true,
+      userDataDir: profile,
+      args: chromiumArgs(),
+    });
+  }
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') pageErrors.push(`${page.url()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => pageErrors.push(`${page.url()}: ${error.message}`));
+  page.on('requestfailed', (request) => pageErrors.push(`${page.url()}: ${request.url()} failed`));
+  return page;
+}
 
 function readScript(file) {
   return fs.readFileSync(file, 'utf8');
@@ -126,12 +165,7 @@ function expectVerdict(line, mark, what) {
 }
 
 async function openPage(url, {touch = false} = {}) {
-  const page = await browser.newPage();
-  page.on('console', (message) => {
-    if (message.type() === 'error') consoleErrors.push(`${url}: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => consoleErrors.push(`${url}: ${error.message}`));
-  page.on('requestfailed', (request) => consoleErrors.push(`${url}: ${request.url()} failed`));
+  const page = await newPage();
   if (touch) await page.setViewport({width: 800, height: 600, hasTouch: true, isMobile: true});
   await page.goto(url);
   return page;
@@ -305,6 +339,15 @@ async function press(page, key, modifiers) {
   for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
 }
 
+// Presses each of kPressed once the game has dealt with the one before, on a
+// page whose waits are counted; the state once the game is over.
+async function pressEachKey(page) {
+  for (const [key, modifiers] of kPressed) {
+    await typeOne(page, [...modifiers, key].join('+'), () => press(page, key, modifiers));
+  }
+  return gameOver(page);
+}
+
 // The on-screen keys, in the order tapped, and the tokens they type.
 const kPad = [
   ['ArrowLeft', 'Left'],    // leaves the title page
@@ -344,8 +387,6 @@ function focused(page) {
     return {id: element.id, ring: getComputedStyle(element).outlineStyle !== 'none'};
   });
 }
-
-let finishedRun = null;  // the link and final state of the keyboard run, for the share test
 
 // A shared link's #keys= and #speed= read as --keys and --speed read them: the
 // address after the #, the lines the page shows (in order), and the keys the
@@ -501,677 +542,645 @@ function countSpeedChanges() {
   });
 }
 
-const tests = {
-  async 'the title page shows its cyan and red, and waits as the headless game does'() {
-    const page = await openPage(kBase);
-    expectSameState(await pageState(page), headlessState(''), 'the state at the title page');
-    await expectTitleShown(page);
-    await page.close();
-  },
+test('the title page shows its cyan and red, and waits as the headless game does', async () => {
+  const page = await openPage(kBase);
+  expectSameState(await pageState(page), headlessState(''), 'the state at the title page');
+  await expectTitleShown(page);
+  await page.close();
+});
 
-  async 'waiting for a key, the page asks for no timers and no animation frames'() {
-    const page = await browser.newPage();
-    page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
-    await page.evaluateOnNewDocument(() => {
-      window.asked = 0;
-      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
-        const original = window[name];
-        window[name] = (...args) => {
-          ++window.asked;
-          return original(...args);
-        };
-      }
-    });
-    await page.goto(kBase);
-    await pageState(page);
-    await expectTitleShown(page);  // its one frame drawn
-    const before = await page.evaluate(() => window.asked);
-    await sleep(kIdleMs);
-    const asked = await page.evaluate(() => window.asked) - before;
-    if (asked) throw new Error(`${asked} timers or frames asked for in ${kIdleMs} ms at the title page`);
-    await page.close();
-  },
-
-  async 'a replay shows the title page a while before its typed key'() {
-    const page = await openPage(linkTo('Space'));
-    await expectTitleShown(page);
-    expectSameState(await pageState(page), headlessState('Space'), 'the state at the briefing');
-    await page.close();
-  },
-
-  async 'examples/win.keys through #keys= ends as headless'() {
-    await expectReplayAsHeadless(path.join(kRepository, 'examples', 'win.keys'), null);
-  },
-
-  async 'the reference replays through #keys= end as headless, screen included'() {
-    if (!fs.existsSync(kReplays)) throw new Skipped(`there is no ${kReplays}`);
-    for (const name of ['play', 'stage2', 'walk']) {
-      await expectReplayAsHeadless(path.join(kReplays, `${name}.keys`), path.join(kReplays, `${name}.png`));
-    }
-  },
-
-  async 'keys pressed on the page are the keys the game reads'() {
-    const page = await openPage(linkTo(undefined, kTestSpeed));
-    await countWaits(page);
-    await press(page, 'Enter', ['Alt']);  // full screen, not a key
-    for (const [key, modifiers] of kPressed) {
-      await typeOne(page, [...modifiers, key].join('+'), () => press(page, key, modifiers));
-    }
-    const state = await gameOver(page);
-    const link = await shareLink(page);
-    const script = kPressed.map(([, , token]) => token).join(' ');
-    expectEqual(tokens(keysOfLink(link)), tokens(script), 'the keys read');
-    expectSameState(state, headlessState(script), 'the final state');
-    finishedRun = {link, state};
-    await page.close();
-  },
-
-  async 'keys typed while the game is busy queue fifteen at most'() {
-    const page = await openPage(linkTo(undefined, kTestSpeed));
-    await countWaits(page);
-    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
-    // Twenty presses before the game runs again: all arrive while it is not reading.
-    await typeOne(page, 'twenty Right presses', () => page.evaluate(() => {
-      for (let i = 0; i < 20; ++i) {
-        document.dispatchEvent(new KeyboardEvent('keydown', {code: 'ArrowRight', key: 'ArrowRight', bubbles: true}));
-      }
-    }));
-    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
-    const state = await gameOver(page);
-    const script = `Space Enter PgDn ${'Right '.repeat(15)}Esc`;
-    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
-    expectSameState(state, headlessState(script), 'the final state');
-    await page.close();
-  },
-
-  async 'a tap on each on-screen key types its key'() {
-    const page = await openPage(linkTo(undefined, kTestSpeed), {touch: true});
-    const shown = await page.$eval('#pad', (pad) => getComputedStyle(pad).display);
-    if (shown === 'none') throw new Error('the on-screen keys are hidden on a touch screen');
-    await countWaits(page);
-    for (const [code] of kPad) await typeOne(page, code, () => page.tap(`#pad button[data-code="${code}"]`));
-    const state = await gameOver(page);
-    const script = kPad.map(([, token]) => token).join(' ');
-    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
-    expectSameState(state, headlessState(script), 'the final state');
-    await page.close();
-  },
-
-  async 'the share link of a finished run, opened afresh, ends in the same state'() {
-    if (!finishedRun) throw new Error('no finished run to share (the keyboard test failed)');
-    if (!finishedRun.link.startsWith(`${kBase}#keys=`)) throw new Error(`the link ${finishedRun.link} is not the page's`);
-    if (!/&check=[0-9a-f]{16}$/.test(finishedRun.link)) throw new Error(`the link ${finishedRun.link} has no check`);
-    const page = await openPage(finishedRun.link);
-    expectSameState(await gameOver(page), finishedRun.state, 'the replayed state');
-    expectVerdict(await verdict(page), '✓', 'the replayed run');
-    await page.close();
-  },
-
-  async 'play again starts a new game at the title page, without the link'() {
-    const script = 'Space Enter PgDn Right Right Space Esc';
-    const page = await openPage(linkTo(script, kTestSpeed));
-    expectSameState(await gameOver(page), headlessState(script), 'the linked run');
-    await countWaits(page);
-    await typeOne(page, 'Play again', () => page.click('#again'));
-    expectSameState(await pageState(page), headlessState(''), 'the new game');
-    const hash = await page.evaluate(() => location.hash);
-    if (hash.includes('keys=')) throw new Error(`the address still names the link's keys: ${hash}`);
-    await page.close();
-  },
-
-  async 'at phone width on a screen of pixel ratio 1 the shrunk title page is smoothed, its text legible'() {
-    const page = await browser.newPage();
-    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1});
-    await page.goto(kBase);
-    await pageState(page);
-    await expectTitleShown(page);
-    const shown = await page.$eval('#screen', (canvas) => {
-      const box = canvas.getBoundingClientRect();
-      return {x: box.x, y: box.y, width: box.width, height: box.height, scale: box.width / canvas.width};
-    });
-    // The whole pixels inside the screen, and the headless screenshot scaled down
-    // smoothly onto them where the page shows it.
-    const left = Math.ceil(shown.x);
-    const top = Math.ceil(shown.y);
-    const clip = {x: left, y: top, width: Math.floor(shown.x + shown.width) - left,
-                  height: Math.floor(shown.y + shown.height) - top};
-    const grabbed = await page.screenshot({clip});
-    await page.close();
-    const difference = inScratchFolder((folder) => {
-      const [screenshot, scaled, grab] = ['screenshot', 'scaled', 'grab'].map((name) =>
-        path.join(folder, `${name}.png`));
-      fs.writeFileSync(grab, grabbed);
-      execFileSync(kGame, ['--headless', '--keys', '', '--screenshot', screenshot]);
-      execFileSync('convert', [screenshot, '-virtual-pixel', 'Black', '-filter', 'Triangle',
-                               '-define', `distort:viewport=${clip.width}x${clip.height}+0+0`,
-                               '-distort', 'SRT', `0,0 ${shown.scale} 0 ${shown.x - left},${shown.y - top}`,
-                               scaled]);
-      return rootMeanSquareDifference(grab, scaled);
-    });
-    if (difference > kShrunkTolerance) {
-      throw new Error(`the ${clip.width} x ${clip.height} grab lies ${difference} from the smoothly scaled ` +
-                      `screenshot, more than ${kShrunkTolerance}`);
-    }
-  },
-
-  async 'Tab takes the focus off the screen and back, with a ring, and types nothing'() {
-    const page = await openPage(linkTo(undefined, kTestSpeed));
-    await countWaits(page);
-    expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus at the start');
-    await page.keyboard.press('Tab');
-    expectEqual(await focused(page), {id: 'share', ring: true}, 'the focus after Tab');
-    await press(page, 'Tab', ['Shift']);
-    expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus after Shift+Tab');
-    // The game reads the next key it is given, and only that.
-    await typeOne(page, 'Space', () => page.keyboard.press('Space'));
-    expectSameState(await pageState(page), headlessState('Space'), 'the state');
-    expectEqual(tokens(keysOfLink(await shareLink(page))), ['Space'], 'the keys read');
-    await page.close();
-  },
-
-  async 'the favicon is the icon, and a message from the game reads as a sentence'() {
-    const page = await openPage(linkTo('Bogus'));
-    await pageState(page);
-    const icon = await page.evaluate(async () => {
-      const image = new Image();
-      image.src = document.querySelector('link[rel="icon"]').href;
-      await image.decode();
-      return [image.naturalWidth, image.naturalHeight];
-    });
-    expectEqual(icon, [32, 32], 'the favicon\'s size');
-    const message = await page.$eval('#message', (element) => element.textContent);
-    if (!/^[A-Z].*\bBogus\b.*\.$/.test(message)) throw new Error(`the message about the link is "${message}"`);
-    await page.close();
-  },
-
-  ...Object.fromEntries(kLinks.map(([fragment, lines, keys]) => [`the link #${fragment} is read as the native game reads it`,
-    async () => {
-      const page = await openPage(`${kBase}#${fragment}`);
-      expectSameState(await pageState(page), headlessState(keys), 'the state at the first wait');
-      expectEqual(await shownLines(page), lines, 'the lines shown');
-      await page.close();
-    }])),
-
-
-  async 'after one visit the page loads and plays with no network'() {
-    const site = await serveCopy();
-    try {
-      const page = await openPage(linkTo(undefined, kTestSpeed).replace(kBase, site.url));
-      await pageState(page);
-      await workerServes(page);
-      await site.stop();
-      const refused = await new Promise((resolve) => {
-        http.get(site.url, () => resolve(false)).on('error', () => resolve(true));
-      });
-      if (!refused) throw new Error('the server still answers');
-      await page.reload();
-      await expectPlays(page, 'the state offline');
-      await page.close();
-    } finally {
-      await site.stop().catch(() => {});
-      site.remove();
-    }
-  },
-
-  async 'a new build takes over at the next visit, its cache in place of the old one'() {
-    const site = await serveCopy();
-    try {
-      const page = await openPage(linkTo(undefined, kTestSpeed).replace(kBase, site.url));
-      await workerServes(page);
-      const before = await page.evaluate(() => caches.keys());
-      // A new build: another page, and the worker that names its hash.
-      const worker = path.join(site.folder, 'sw.js');
-      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/zoklad-[0-9a-f]+/, 'zoklad-0123456789abcdef'));
-      const index = path.join(site.folder, 'index.html');
-      // Its heading tells it apart: the game sets the page's title as it runs.
-      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Zok Lad</h1>', '<h1>Zok Lad, built again</h1>'));
-      await page.reload();
-      await page.waitForFunction(() => /new version/.test(document.getElementById('message').textContent),
-                                 {timeout: kTimeoutMs});
-      await page.reload();
-      expectEqual(await page.$eval('h1', (heading) => heading.textContent), 'Zok Lad, built again',
-                  'the heading after the new build');
-      expectEqual(before.length, 1, 'the caches at first');
-      expectEqual(await page.evaluate(() => caches.keys()), ['zoklad-0123456789abcdef'], 'the caches after');
-      await expectPlays(page, 'the new build\'s state');
-      await page.close();
-    } finally {
-      await site.stop();
-      site.remove();
-    }
-  },
-
-  async 'the manifest and the worker pass Chromium\'s installability check'() {
-    const page = await openPage(kBase);
-    await workerServes(page);
-    const session = await page.createCDPSession();
-    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
-    expectEqual(installabilityErrors, [], 'the installability errors');
-    const {url, errors} = await session.send('Page.getAppManifest');
-    expectEqual([url, errors], [`${kBase}manifest.webmanifest`, []], 'the manifest and its errors');
-    await page.close();
-  },
-
-  async 'a gamepad walks and jumps as the window has it'() {
-    const page = await browser.newPage();
-    page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
-    await page.evaluateOnNewDocument(fakeGamepad);
-    await page.goto(linkTo(undefined, kTestSpeed));
-    await countWaits(page);
-    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
-    const press = (button) => async () => {
-      await page.evaluate((index) => {
-        window.fakePad.buttons[index].pressed = true;
-      }, button);
-      await padSeen(page);
-      await page.evaluate((index) => {
-        window.fakePad.buttons[index].pressed = false;
-      }, button);
-    };
-    const lean = (axis, push) => async () => {
-      await page.evaluate((a, p) => {
-        window.fakePad.axes[a] = p;
-      }, axis, push);
-      await padSeen(page);
-      await page.evaluate((a) => {
-        window.fakePad.axes[a] = 0.1;  // near the middle, not in it
-      }, axis);
-    };
-    // Start, A, the d-pad's right, the stick right, B, X, the stick down, Back.
-    const moves = [['Start', press(9), 'Enter'], ['A', press(0), 'Space'], ['right', press(15), 'Right'],
-                   ['stick right', lean(0, 1), 'Right'], ['B', press(1), 'Up'], ['X', press(2), 'Down'],
-                   ['stick down', lean(1, 0.9), 'Down'], ['Back', press(8), 'Esc']];
-    for (const [what, action] of moves) await typeOne(page, what, action);
-    const state = await gameOver(page);
-    const script = moves.map(([, , token]) => token).join(' ');
-    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
-    expectSameState(state, headlessState(script), 'the final state');
-    await page.close();
-  },
-
-  async 'the key map, the speed and the scaling outlive a reload'() {
-    const page = await browser.newPage();
-    page.on('pageerror', (error) => consoleErrors.push(`${kBase}: ${error.message}`));
-    await page.evaluateOnNewDocument(countSpeedChanges);
-    // Room for the screen at once and a half its size: filled, it would not be a whole multiple.
-    await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: 1});
-    await page.goto(kBase);
-    await pageState(page);
-    // The form by the keyboard from its heading: open it, Tab to Walk right,
-    // choose it and press D.
-    await page.focus('#own-keys summary');
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('Tab');
-    await page.keyboard.press('Tab');
-    expectEqual(await page.evaluate(() => document.activeElement.dataset.game), 'Right', 'the focus after two Tabs');
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('KeyD');
-    expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus once the key is chosen');
-    // The up arrow's place given to Blast.
-    await page.focus('#moves button[data-game="Space"]');
-    await page.keyboard.press('Enter');
-    await page.keyboard.press('ArrowUp');
-    await page.select('#scaling', 'integer');
-    expectEqual((await focused(page)).id, 'screen', 'the focus once the scaling is chosen');
-    const speed = await page.$eval('#speed', (select) => {
-      select.value = select.options[select.options.length - 1].value;
-      select.dispatchEvent(new Event('change', {bubbles: true}));
-      return select.value;
-    });
-
-    await page.reload();
-    await countWaits(page);
-    expectEqual(await page.$eval('#speed', (element) => element.value), speed, 'the speed after the reload');
-    expectEqual(await page.evaluate(() => window.speedChanges), [speed], 'the speed\'s change events after it');
-    expectEqual(await page.$eval('#scaling', (element) => element.value), 'integer', 'the scaling after it');
-    const whole = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().width * devicePixelRatio / 640);
-    expectEqual(whole, 1, 'the screen\'s size, in times its own');
-    expectEqual(await page.$eval('#moves button[data-game="Right"]', (button) => button.textContent),
-                'Walk right: also D', 'the key map\'s button');
-    const keys = [['Space', 'Space'], ['Enter', 'Enter'], ['KeyD', 'Right'], ['ArrowRight', 'Right'],
-                  ['ArrowUp', 'Space'], ['Escape', 'Esc']];
-    for (const [key] of keys) await typeOne(page, key, () => page.keyboard.press(key));
-    const state = await gameOver(page);
-    const script = keys.map(([, token]) => token).join(' ');
-    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
-    expectSameState(state, headlessState(script), 'the final state');
-    // The on-screen keys type what they are labelled with, the map or not.
-    const touch = await openPage(kBase, {touch: true});
-    await countWaits(touch);
-    const taps = [['ArrowLeft', 'Left'], ['ArrowRight', 'Right'], ['ArrowUp', 'Up'], ['Escape', 'Esc']];
-    for (const [code] of taps) await typeOne(touch, code, () => touch.tap(`#pad button[data-code="${code}"]`));
-    await gameOver(touch);
-    expectEqual(tokens(keysOfLink(await shareLink(touch))), taps.map(([, token]) => token), 'the keys tapped');
-    await touch.close();
-    // Back to the usual keys, scaling and speed for the tests after this one.
-    await page.click('#usual-keys');
-    await page.select('#scaling', 'fill');
-    await page.evaluate(() => localStorage.removeItem('zoklad.speed'));
-    await page.close();
-  },
-
-  async 'in full screen the page asks for Esc by the keyboard lock, and lets it go after'() {
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      window.locks = [];
-      const keyboard = navigator.keyboard;
-      const lock = keyboard.lock.bind(keyboard);
-      const unlock = keyboard.unlock.bind(keyboard);
-      keyboard.lock = (keys) => {
-        window.locks.push(keys);
-        return lock(keys);
+test('waiting for a key, the page asks for no timers and no animation frames', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.asked = 0;
+    for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+      const original = window[name];
+      window[name] = (...args) => {
+        ++window.asked;
+        return original(...args);
       };
-      keyboard.unlock = () => {
-        window.locks.push('unlocked');
-        unlock();
-      };
-    });
-    await page.goto(linkTo(undefined, kTestSpeed));
-    await pageState(page);
-    await page.click('#full');
-    await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: kTimeoutMs});
-    await page.waitForFunction(() => window.locks.length > 0, {timeout: kTimeoutMs});
-    expectEqual((await focused(page)).id, 'screen', 'the focus after the button');
-    await page.click('#full');
-    await page.waitForFunction(() => document.fullscreenElement === null, {timeout: kTimeoutMs});
-    await page.waitForFunction(() => window.locks.length > 1, {timeout: kTimeoutMs});
-    expectEqual(await page.evaluate(() => window.locks), [['Escape'], 'unlocked'], 'the lock asked for and let go');
-    await page.close();
-  },
-
-  async 'Ctrl+Z and the Take back button take moves back, Ctrl+Y plays one again, as in the window'() {
-    const page = await openPage(linkTo(undefined, kTestSpeed));
-    await countWaits(page);
-    for (const key of ['Space', 'Enter', 'PageDown', 'ArrowRight', 'ArrowRight', 'ArrowUp']) {
-      await typeOne(page, key, () => page.keyboard.press(key));
     }
-    await typeOne(page, 'Ctrl+Z', () => press(page, 'KeyZ', ['Control']));
-    await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
-    await typeOne(page, 'Take back', () => page.click('#takeback'));
-    await expectShownAsHeadless(page, 'Space Enter PgDn Right');
-    await typeOne(page, 'Ctrl+Y', () => press(page, 'KeyY', ['Control']));
-    await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
-    await typeOne(page, 'Ctrl+Z', () => press(page, 'KeyZ', ['Control']));
-    await typeOne(page, 'Left', () => page.keyboard.press('ArrowLeft'));
-    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
-    const standing = 'Space Enter PgDn Right Left Esc';
-    expectSameState(await gameOver(page), headlessState(standing), 'the final state');
-    const script = keysOfLink(await shareLink(page));
-    expectEqual(script.split('\n')[1], '# assisted: 3 moves taken back', 'the share link\'s line after the run\'s header');
-    expectEqual(tokens(script.split('\n').slice(1).join('\n')), tokens(standing), 'the keys that stand');
-    await page.close();
-  },
-
-  async 'Pause stops the canvas mid-blast, Ctrl+. steps it, and the run ends as without them'() {
-    // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
-    const page = await openPage(linkTo(undefined, 0.1));
-    await countWaits(page);
-    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
-    await page.keyboard.press('Space');
-    await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
-    await page.keyboard.press('Pause');
-    await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
-    expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'true',
-                'the pause button pressed');
-    // The canvas is drawn before the game takes the key that pauses it.
-    const paused = await canvasNow(page);
-    if (!paused.red) throw new Error('the canvas shows no red ring: the pause came outside the blast');
-    await sleep(kIdleMs);
-    expectEqual(await canvasNow(page), paused, 'the canvas a second into the pause');
-    await press(page, 'Period', ['Control']);
-    const stepped = await untilCanvas(page, (now) => now.digest !== paused.digest, 'a step left the canvas as it was');
-    await sleep(kIdleMs / 2);
-    expectEqual(await canvasNow(page), stepped, 'the canvas after the step');
-    await typeOne(page, 'the Pause button', () => page.click('#pause'));
-    await awaitTitle(page, 'Zok Lad');
-    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
-    const script = 'Space Enter PgDn Space Esc';
-    expectSameState(await gameOver(page), headlessState(script), 'the final state');
-    expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
-    await page.close();
-  },
-
-  async 'the speed control sets the speed, and Ctrl+- and Ctrl+= halve and double it, the browser\'s zoom untouched'() {
-    const page = await openPage(linkTo(undefined, 2));
-    await countWaits(page);
-    expectEqual(await page.$eval('#speed', (select) => select.value), '2', 'the control at the link\'s speed');
-    const ctrlKey = (code, key) => page.evaluate((c, k) => document.dispatchEvent(new KeyboardEvent(
-        'keydown', {code: c, key: k, ctrlKey: true, bubbles: true, cancelable: true})), code, key);
-    expectEqual(await ctrlKey('Equal', '='), false, 'Ctrl+= left to the browser');
-    await awaitTitle(page, 'Zok Lad - speed 4x');
-    expectEqual(await page.$eval('#speed', (select) => select.value), '4', 'the control after Ctrl+=');
-    expectEqual(await ctrlKey('Minus', '-'), false, 'Ctrl+- left to the browser');
-    await ctrlKey('Minus', '-');
-    await ctrlKey('Minus', '-');
-    await awaitTitle(page, 'Zok Lad - speed 0.5x');
-    await page.$eval('#speed', (select) => {
-      select.value = '0.25';
-      select.dispatchEvent(new Event('change'));
-    });
-    await awaitTitle(page, 'Zok Lad - speed 0.25x');
-    await awaitTitle(page, 'Zok Lad');
-    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
-    // Five steps of 40 ms at speed 0.25.
-    const started = Date.now();
-    await typeOne(page, 'Right', () => page.keyboard.press('ArrowRight'));
-    const took = Date.now() - started;
-    if (took < 750) throw new Error(`a walk took ${took} ms at speed 0.25, not 800`);
-    await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
-    await gameOver(page);
-    await typeOne(page, 'Play again', () => page.click('#again'));
-    expectEqual(await page.$eval('#speed', (select) => select.value), '0.25', 'the control in the next game');
-    await page.close();
-  },
-
-  async 'a link whose check holds shows ✓, one whose check or run was changed shows ✗ and where'() {
-    const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
-    const {run, state} = headlessRecording(script);
-    const wrong = `${state.check.slice(0, 15)}${state.check[15] === '0' ? '1' : '0'}`;
-    // The win screen's check with a wrong hash: the run goes apart at key 27.
-    const checks = [...run.matchAll(/^# check ([0-9a-f]{16})/gm)];
-    const edited = run.replace(checks[2][1], wrong);
-    const cases = [
-      [run, state.check, '✓', 'the run as recorded'],
-      [run, wrong, '✗', 'the end check changed'],
-      [edited, state.check, '✗', 'a check line changed'],
-    ];
-    for (const [keys, check, mark, what] of cases) {
-      const page = await openPage(linkTo(keys, kTestSpeed, check));
-      const line = await verdict(page);
-      expectVerdict(line, mark, what);
-      if (keys === edited && !line.includes('after key 27')) throw new Error(`${what}: "${line}" does not say where`);
-      if (mark === '✓') expectSameState(await gameOver(page), state, `${what}: the state`);
-      await page.close();
-    }
-  },
-
-  async 'a picture dropped on the canvas plays its run, and Save picture saves the run with the screen'() {
-    const script = 'Space Enter PgDn Right Right Right Space Down Up';
-    const {state, png} = headlessRecording(script, {screenshot: true});
-    const page = await openPage(linkTo(undefined, kTestSpeed));
-    await pageState(page);
-    await Promise.all([
-      page.waitForNavigation(),
-      page.evaluate((picture) => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([Uint8Array.from(atob(picture), (c) => c.charCodeAt(0))], 'shot.png',
-                                    {type: 'image/png'}));
-        document.getElementById('screen').dispatchEvent(
-            new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-      }, png.toString('base64')),
-    ]);
-    await page.waitForFunction((n) => document.getElementById('state').value !== '' &&
-                                      JSON.parse(document.getElementById('state').value).delayTotal === n,
-                               {timeout: kTimeoutMs}, state.delayTotal);
-    expectSameState(await pageState(page), state, 'the dropped picture\'s run');
-    expectVerdict(await verdict(page), '✓', 'the dropped picture\'s run');
-    const differing = await pixelsDifferingFrom(page, png);
-    if (differing !== 0) throw new Error(`${differing} pixels of the canvas differ from the picture`);
-
-    // The page's own picture of where it is now: the native game verifies its run.
-    await page.evaluate(() => {
-      window.saved = new Promise((resolve) => {
-        HTMLAnchorElement.prototype.click = function() {
-          fetch(this.href).then((response) => response.arrayBuffer())
-              .then((bytes) => resolve({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
-        };
-      });
-    });
-    await page.click('#picture');
-    const saved = await page.evaluate(() => window.saved);
-    if (!/^zoklad-\d{8}-\d{6}\.png$/.test(saved.name)) throw new Error(`the picture is named ${saved.name}`);
-    const said = verified(Buffer.from(saved.bytes));
-    if (!said.includes(': verified: 9 keys, 3 checks')) throw new Error(`--verify of the saved picture: ${said}`);
-    const differingSaved = await pixelsDifferingFrom(page, Buffer.from(saved.bytes));
-    if (differingSaved !== 0) throw new Error(`${differingSaved} pixels of the saved picture differ from the canvas`);
-    await page.close();
-  },
-
-  async 'a hostile picture dropped on the page is refused in the line the native game says, and nothing plays'() {
-    // The same bytes in node and in the page, which is handed this function whole:
-    // `base` is a screenshot the native game wrote, with its run.
-    function hostilePicture(base, kind) {
-      const png = Uint8Array.from(base);
-      const table = Array.from({length: 256}, (_, n) => {
-        let c = n;
-        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-        return c >>> 0;
-      });
-      const crc = (bytes) => {
-        let c = 0xffffffff;
-        for (let i = 0; i < bytes.length; ++i) c = table[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-        return (c ^ 0xffffffff) >>> 0;
-      };
-      const latin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
-      const joined = (parts) => {
-        const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-        parts.reduce((at, part) => (bytes.set(part, at), at + part.length), 0);
-        return bytes;
-      };
-      // The chunk first after the header, where the game looks for its run first.
-      const afterHeader = 8 + 12 + 13;
-      const withChunk = (type, data) => {
-        const chunk = joined([new Uint8Array(4), latin1(type), data, new Uint8Array(4)]);
-        const view = new DataView(chunk.buffer);
-        view.setUint32(0, data.length);
-        view.setUint32(8 + data.length, crc(chunk.subarray(4, 8 + data.length)));
-        return joined([png.subarray(0, afterHeader), chunk, png.subarray(afterHeader)]);
-      };
-      const idat = png.findIndex((_, i) => String.fromCharCode(...png.subarray(i, i + 4)) === 'IDAT');
-      if (kind === 'a field bomb') {
-        // Thousands of tiny fields on a check line, unpacked in an iTXt chunk.
-        const run = `# zoklad run 1, Zok Lad 1.0.0\n# check 0000000000000000 ${'a=0 '.repeat(5000)}\nSpace\n`;
-        return withChunk('iTXt', joined([latin1('zoklad-run\0\0\0\0\0'), latin1(run)]));
-      }
-      if (kind === 'a chunk over 64 MiB') {
-        // A zTXt chunk whose zlib stream stores a byte more than a run may be.
-        const length = 64 * 1024 * 1024 + 1;
-        const blocks = Math.ceil(length / 65535);
-        const data = new Uint8Array(12 + 2 + 5 * blocks + length + 4);
-        data.set(latin1('zoklad-run\0\0\x78\x01'));
-        let at = 14;
-        for (let left = length; left > 0; left -= 65535) {
-          const size = Math.min(left, 65535);
-          data.set([left === size ? 1 : 0, size & 0xff, size >>> 8, ~size & 0xff, (~size >>> 8) & 0xff], at);
-          data.fill(0x20, at + 5, at + 5 + size);
-          at += 5 + size;
-        }
-        let a = 1;
-        let b = 0;
-        for (let i = 0; i < length; ++i) {
-          a = (a + 0x20) % 65521;
-          b = (b + a) % 65521;
-        }
-        new DataView(data.buffer).setUint32(at, (b * 65536 + a) >>> 0);
-        return withChunk('zTXt', data);
-      }
-      if (kind === 'a truncated chunk') return png.slice(0, idat + 40);
-      const damaged = png.slice();
-      damaged[idat + 40] ^= 1;
-      return damaged;
-    }
-    // The line the native game's --verify refuses the bytes with, after the file's name.
-    function nativeRefusal(bytes) {
-      return inScratchFolder((folder) => {
-        const file = path.join(folder, 'picture.png');
-        fs.writeFileSync(file, bytes);
-        const run = spawnSync(kGame, ['--verify', file], {encoding: 'utf8'});
-        const match = /^.*\/picture\.png: (.*)\n$/.exec(run.stdout);
-        if (run.status !== 1 || run.stderr !== '' || !match) {
-          throw new Error(`--verify does not refuse the picture in one line: ${run.status} ${run.stdout}${run.stderr}`);
-        }
-        return match[1];
-      });
-    }
-
-    const {png} = headlessRecording('Space Enter PgDn Right', {screenshot: true});
-    const page = await openPage(linkTo(undefined, kTestSpeed));
-    const title = await pageState(page);
-    const address = await page.evaluate(() => location.href);
-    for (const kind of ['a field bomb', 'a chunk over 64 MiB', 'a truncated chunk', 'a bad CRC']) {
-      const refusal = nativeRefusal(Buffer.from(hostilePicture(png, kind)));
-      const line = `"hostile.png": ${refusal}${/[.!?]$/.test(refusal) ? '' : '.'}`;
-      await page.$eval('#message', (message) => {
-        message.textContent = '';
-      });
-      const picture = await page.evaluateHandle(hostilePicture, Array.from(png), kind);
-      await page.evaluate((bytes) => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([bytes], 'hostile.png', {type: 'image/png'}));
-        document.getElementById('screen').dispatchEvent(
-            new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
-      }, picture);
-      await picture.dispose();
-      await page.waitForFunction(() => document.getElementById('message').textContent !== '', {timeout: kTimeoutMs});
-      expectEqual(await page.$eval('#message', (message) => message.textContent), line, `${kind}: the page's line`);
-      expectEqual(await page.evaluate(() => location.href), address, `${kind}: the address`);
-    }
-    // Still the title page the page opened on, waiting for its first key.
-    expectSameState(await pageState(page), title, 'after the hostile pictures, the page');
-    expectSameState(title, headlessState(''), 'the page');
-    await page.close();
-  },
-
-  async 'the page logs no errors'() {
-    if (consoleErrors.length) throw new Error(consoleErrors.join('\n    '));
-  },
-};
-
-async function main() {
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM,
-    headless: true,
-    userDataDir: process.env.PROFILE,
-    args: chromiumArgs(),
   });
-  let passed = 0;
-  let failed = 0;
-  let skipped = 0;
-  try {
-    for (const [name, test] of Object.entries(tests)) {
-      try {
-        await test();
-        ++passed;
-        console.log(`ok - ${name}`);
-      } catch (error) {
-        if (error instanceof Skipped) {
-          ++skipped;
-          console.log(`skipped - ${name}: ${error.message}`);
-        } else {
-          ++failed;
-          console.log(`not ok - ${name}\n    ${error.message}`);
-        }
-      }
-    }
-  } finally {
-    await browser.close();
-    fs.rmSync(screenshotFolder, {recursive: true, force: true});
+  await page.goto(kBase);
+  await pageState(page);
+  await expectTitleShown(page);  // its one frame drawn
+  const before = await page.evaluate(() => window.asked);
+  await sleep(kIdleMs);
+  const asked = await page.evaluate(() => window.asked) - before;
+  if (asked) throw new Error(`${asked} timers or frames asked for in ${kIdleMs} ms at the title page`);
+  await page.close();
+});
+
+test('a replay shows the title page a while before its typed key', async () => {
+  const page = await openPage(linkTo('Space'));
+  await expectTitleShown(page);
+  expectSameState(await pageState(page), headlessState('Space'), 'the state at the briefing');
+  await page.close();
+});
+
+test('examples/win.keys through #keys= ends as headless', async () => {
+  await expectReplayAsHeadless(path.join(kRepository, 'examples', 'win.keys'), null);
+});
+
+test('the reference replays through #keys= end as headless, screen included', async (t) => {
+  if (!fs.existsSync(kReplays)) {
+    t.skip(`there is no ${kReplays}`);
+    return;
   }
-  console.log(`${passed} passed, ${failed} failed${skipped ? `, ${skipped} skipped` : ''}`);
-  process.exitCode = failed ? 1 : 0;
+  for (const name of ['play', 'stage2', 'walk']) {
+    await expectReplayAsHeadless(path.join(kReplays, `${name}.keys`), path.join(kReplays, `${name}.png`));
+  }
+});
+
+test('keys pressed on the page are the keys the game reads', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  await press(page, 'Enter', ['Alt']);  // full screen, not a key
+  const state = await pressEachKey(page);
+  const link = await shareLink(page);
+  const script = kPressed.map(([, , token]) => token).join(' ');
+  expectEqual(tokens(keysOfLink(link)), tokens(script), 'the keys read');
+  expectSameState(state, headlessState(script), 'the final state');
+  await page.close();
+});
+
+test('keys typed while the game is busy queue fifteen at most', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+  // Twenty presses before the game runs again: all arrive while it is not reading.
+  await typeOne(page, 'twenty Right presses', () => page.evaluate(() => {
+    for (let i = 0; i < 20; ++i) {
+      document.dispatchEvent(new KeyboardEvent('keydown', {code: 'ArrowRight', key: 'ArrowRight', bubbles: true}));
+    }
+  }));
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const state = await gameOver(page);
+  const script = `Space Enter PgDn ${'Right '.repeat(15)}Esc`;
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  expectSameState(state, headlessState(script), 'the final state');
+  await page.close();
+});
+
+test('a tap on each on-screen key types its key', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed), {touch: true});
+  const shown = await page.$eval('#pad', (pad) => getComputedStyle(pad).display);
+  if (shown === 'none') throw new Error('the on-screen keys are hidden on a touch screen');
+  await countWaits(page);
+  for (const [code] of kPad) await typeOne(page, code, () => page.tap(`#pad button[data-code="${code}"]`));
+  const state = await gameOver(page);
+  const script = kPad.map(([, token]) => token).join(' ');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  expectSameState(state, headlessState(script), 'the final state');
+  await page.close();
+});
+
+test('the share link of a finished run, opened afresh, ends in the same state', async () => {
+  const played = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(played);
+  const finished = await pressEachKey(played);
+  const link = await shareLink(played);
+  await played.close();
+  if (!link.startsWith(`${kBase}#keys=`)) throw new Error(`the link ${link} is not the page's`);
+  if (!/&check=[0-9a-f]{16}$/.test(link)) throw new Error(`the link ${link} has no check`);
+  const page = await openPage(link);
+  expectSameState(await gameOver(page), finished, 'the replayed state');
+  expectVerdict(await verdict(page), '✓', 'the replayed run');
+  await page.close();
+});
+
+test('play again starts a new game at the title page, without the link', async () => {
+  const script = 'Space Enter PgDn Right Right Space Esc';
+  const page = await openPage(linkTo(script, kTestSpeed));
+  expectSameState(await gameOver(page), headlessState(script), 'the linked run');
+  await countWaits(page);
+  await typeOne(page, 'Play again', () => page.click('#again'));
+  expectSameState(await pageState(page), headlessState(''), 'the new game');
+  const hash = await page.evaluate(() => location.hash);
+  if (hash.includes('keys=')) throw new Error(`the address still names the link's keys: ${hash}`);
+  await page.close();
+});
+
+test('at phone width on a screen of pixel ratio 1 the shrunk title page is smoothed, its text legible', async () => {
+  const page = await newPage();
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1});
+  await page.goto(kBase);
+  await pageState(page);
+  await expectTitleShown(page);
+  const shown = await page.$eval('#screen', (canvas) => {
+    const box = canvas.getBoundingClientRect();
+    return {x: box.x, y: box.y, width: box.width, height: box.height, scale: box.width / canvas.width};
+  });
+  // The whole pixels inside the screen, and the headless screenshot scaled down
+  // smoothly onto them where the page shows it.
+  const left = Math.ceil(shown.x);
+  const top = Math.ceil(shown.y);
+  const clip = {x: left, y: top, width: Math.floor(shown.x + shown.width) - left,
+                height: Math.floor(shown.y + shown.height) - top};
+  const grabbed = await page.screenshot({clip});
+  await page.close();
+  const difference = inScratchFolder((folder) => {
+    const [screenshot, scaled, grab] = ['screenshot', 'scaled', 'grab'].map((name) =>
+      path.join(folder, `${name}.png`));
+    fs.writeFileSync(grab, grabbed);
+    execFileSync(kGame, ['--headless', '--keys', '', '--screenshot', screenshot]);
+    execFileSync('convert', [screenshot, '-virtual-pixel', 'Black', '-filter', 'Triangle',
+                             '-define', `distort:viewport=${clip.width}x${clip.height}+0+0`,
+                             '-distort', 'SRT', `0,0 ${shown.scale} 0 ${shown.x - left},${shown.y - top}`,
+                             scaled]);
+    return rootMeanSquareDifference(grab, scaled);
+  });
+  if (difference > kShrunkTolerance) {
+    throw new Error(`the ${clip.width} x ${clip.height} grab lies ${difference} from the smoothly scaled ` +
+                    `screenshot, more than ${kShrunkTolerance}`);
+  }
+});
+
+test('Tab takes the focus off the screen and back, with a ring, and types nothing', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus at the start');
+  await page.keyboard.press('Tab');
+  expectEqual(await focused(page), {id: 'share', ring: true}, 'the focus after Tab');
+  await press(page, 'Tab', ['Shift']);
+  expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus after Shift+Tab');
+  // The game reads the next key it is given, and only that.
+  await typeOne(page, 'Space', () => page.keyboard.press('Space'));
+  expectSameState(await pageState(page), headlessState('Space'), 'the state');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), ['Space'], 'the keys read');
+  await page.close();
+});
+
+test('the favicon is the icon, and a message from the game reads as a sentence', async () => {
+  const page = await openPage(linkTo('Bogus'));
+  await pageState(page);
+  const icon = await page.evaluate(async () => {
+    const image = new Image();
+    image.src = document.querySelector('link[rel="icon"]').href;
+    await image.decode();
+    return [image.naturalWidth, image.naturalHeight];
+  });
+  expectEqual(icon, [32, 32], 'the favicon\'s size');
+  const message = await page.$eval('#message', (element) => element.textContent);
+  if (!/^[A-Z].*\bBogus\b.*\.$/.test(message)) throw new Error(`the message about the link is "${message}"`);
+  await page.close();
+});
+
+for (const [fragment, lines, keys] of kLinks) {
+  test(`the link #${fragment} is read as the native game reads it`, async () => {
+    const page = await openPage(`${kBase}#${fragment}`);
+    expectSameState(await pageState(page), headlessState(keys), 'the state at the first wait');
+    expectEqual(await shownLines(page), lines, 'the lines shown');
+    await page.close();
+  });
 }
 
-main().catch((error) => {
-  console.error(error);
-  process.exitCode = 1;
+test('after one visit the page loads and plays with no network', async () => {
+  const site = await serveCopy();
+  try {
+    const page = await openPage(linkTo(undefined, kTestSpeed).replace(kBase, site.url));
+    await pageState(page);
+    await workerServes(page);
+    await site.stop();
+    const refused = await new Promise((resolve) => {
+      http.get(site.url, () => resolve(false)).on('error', () => resolve(true));
+    });
+    if (!refused) throw new Error('the server still answers');
+    await page.reload();
+    await expectPlays(page, 'the state offline');
+    await page.close();
+  } finally {
+    await site.stop().catch(() => {});
+    site.remove();
+  }
+});
+
+test('a new build takes over at the next visit, its cache in place of the old one', async () => {
+  const site = await serveCopy();
+  try {
+    const page = await openPage(linkTo(undefined, kTestSpeed).replace(kBase, site.url));
+    await workerServes(page);
+    const before = await page.evaluate(() => caches.keys());
+    // A new build: another page, and the worker that names its hash.
+    const worker = path.join(site.folder, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/zoklad-[0-9a-f]+/, 'zoklad-0123456789abcdef'));
+    const index = path.join(site.folder, 'index.html');
+    // Its heading tells it apart: the game sets the page's title as it runs.
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<h1>Zok Lad</h1>', '<h1>Zok Lad, built again</h1>'));
+    await page.reload();
+    await page.waitForFunction(() => /new version/.test(document.getElementById('message').textContent),
+                               {timeout: kTimeoutMs});
+    await page.reload();
+    expectEqual(await page.$eval('h1', (heading) => heading.textContent), 'Zok Lad, built again',
+                'the heading after the new build');
+    expectEqual(before.length, 1, 'the caches at first');
+    expectEqual(await page.evaluate(() => caches.keys()), ['zoklad-0123456789abcdef'], 'the caches after');
+    await expectPlays(page, 'the new build\'s state');
+    await page.close();
+  } finally {
+    await site.stop();
+    site.remove();
+  }
+});
+
+test('the manifest and the worker pass Chromium\'s installability check', async () => {
+  const page = await openPage(kBase);
+  await workerServes(page);
+  const session = await page.createCDPSession();
+  const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+  expectEqual(installabilityErrors, [], 'the installability errors');
+  const {url, errors} = await session.send('Page.getAppManifest');
+  expectEqual([url, errors], [`${kBase}manifest.webmanifest`, []], 'the manifest and its errors');
+  await page.close();
+});
+
+test('a gamepad walks and jumps as the window has it', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(fakeGamepad);
+  await page.goto(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const press = (button) => async () => {
+    await page.evaluate((index) => {
+      window.fakePad.buttons[index].pressed = true;
+    }, button);
+    await padSeen(page);
+    await page.evaluate((index) => {
+      window.fakePad.buttons[index].pressed = false;
+    }, button);
+  };
+  const lean = (axis, push) => async () => {
+    await page.evaluate((a, p) => {
+      window.fakePad.axes[a] = p;
+    }, axis, push);
+    await padSeen(page);
+    await page.evaluate((a) => {
+      window.fakePad.axes[a] = 0.1;  // near the middle, not in it
+    }, axis);
+  };
+  // Start, A, the d-pad's right, the stick right, B, X, the stick down, Back.
+  const moves = [['Start', press(9), 'Enter'], ['A', press(0), 'Space'], ['right', press(15), 'Right'],
+                 ['stick right', lean(0, 1), 'Right'], ['B', press(1), 'Up'], ['X', press(2), 'Down'],
+                 ['stick down', lean(1, 0.9), 'Down'], ['Back', press(8), 'Esc']];
+  for (const [what, action] of moves) await typeOne(page, what, action);
+  const state = await gameOver(page);
+  const script = moves.map(([, , token]) => token).join(' ');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  expectSameState(state, headlessState(script), 'the final state');
+  await page.close();
+});
+
+test('the key map, the speed and the scaling outlive a reload', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(countSpeedChanges);
+  // Room for the screen at once and a half its size: filled, it would not be a whole multiple.
+  await page.setViewport({width: 1400, height: 1000, deviceScaleFactor: 1});
+  await page.goto(kBase);
+  await pageState(page);
+  // The form by the keyboard from its heading: open it, Tab to Walk right,
+  // choose it and press D.
+  await page.focus('#own-keys summary');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  expectEqual(await page.evaluate(() => document.activeElement.dataset.game), 'Right', 'the focus after two Tabs');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('KeyD');
+  expectEqual(await focused(page), {id: 'screen', ring: true}, 'the focus once the key is chosen');
+  // The up arrow's place given to Blast.
+  await page.focus('#moves button[data-game="Space"]');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('ArrowUp');
+  await page.select('#scaling', 'integer');
+  expectEqual((await focused(page)).id, 'screen', 'the focus once the scaling is chosen');
+  const speed = await page.$eval('#speed', (select) => {
+    select.value = select.options[select.options.length - 1].value;
+    select.dispatchEvent(new Event('change', {bubbles: true}));
+    return select.value;
+  });
+
+  await page.reload();
+  await countWaits(page);
+  expectEqual(await page.$eval('#speed', (element) => element.value), speed, 'the speed after the reload');
+  expectEqual(await page.evaluate(() => window.speedChanges), [speed], 'the speed\'s change events after it');
+  expectEqual(await page.$eval('#scaling', (element) => element.value), 'integer', 'the scaling after it');
+  const whole = await page.$eval('#screen', (canvas) => canvas.getBoundingClientRect().width * devicePixelRatio / 640);
+  expectEqual(whole, 1, 'the screen\'s size, in times its own');
+  expectEqual(await page.$eval('#moves button[data-game="Right"]', (button) => button.textContent),
+              'Walk right: also D', 'the key map\'s button');
+  const keys = [['Space', 'Space'], ['Enter', 'Enter'], ['KeyD', 'Right'], ['ArrowRight', 'Right'],
+                ['ArrowUp', 'Space'], ['Escape', 'Esc']];
+  for (const [key] of keys) await typeOne(page, key, () => page.keyboard.press(key));
+  const state = await gameOver(page);
+  const script = keys.map(([, token]) => token).join(' ');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  expectSameState(state, headlessState(script), 'the final state');
+  // The on-screen keys type what they are labelled with, the map or not.
+  const touch = await openPage(kBase, {touch: true});
+  await countWaits(touch);
+  const taps = [['ArrowLeft', 'Left'], ['ArrowRight', 'Right'], ['ArrowUp', 'Up'], ['Escape', 'Esc']];
+  for (const [code] of taps) await typeOne(touch, code, () => touch.tap(`#pad button[data-code="${code}"]`));
+  await gameOver(touch);
+  expectEqual(tokens(keysOfLink(await shareLink(touch))), taps.map(([, token]) => token), 'the keys tapped');
+  await touch.close();
+  await page.close();
+});
+
+test('in full screen the page asks for Esc by the keyboard lock, and lets it go after', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.locks = [];
+    const keyboard = navigator.keyboard;
+    const lock = keyboard.lock.bind(keyboard);
+    const unlock = keyboard.unlock.bind(keyboard);
+    keyboard.lock = (keys) => {
+      window.locks.push(keys);
+      return lock(keys);
+    };
+    keyboard.unlock = () => {
+      window.locks.push('unlocked');
+      unlock();
+    };
+  });
+  await page.goto(linkTo(undefined, kTestSpeed));
+  await pageState(page);
+  await page.click('#full');
+  await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: kTimeoutMs});
+  await page.waitForFunction(() => window.locks.length > 0, {timeout: kTimeoutMs});
+  expectEqual((await focused(page)).id, 'screen', 'the focus after the button');
+  await page.click('#full');
+  await page.waitForFunction(() => document.fullscreenElement === null, {timeout: kTimeoutMs});
+  await page.waitForFunction(() => window.locks.length > 1, {timeout: kTimeoutMs});
+  expectEqual(await page.evaluate(() => window.locks), [['Escape'], 'unlocked'], 'the lock asked for and let go');
+  await page.close();
+});
+
+test('Ctrl+Z and the Take back button take moves back, Ctrl+Y plays one again, as in the window', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  for (const key of ['Space', 'Enter', 'PageDown', 'ArrowRight', 'ArrowRight', 'ArrowUp']) {
+    await typeOne(page, key, () => page.keyboard.press(key));
+  }
+  await typeOne(page, 'Ctrl+Z', () => press(page, 'KeyZ', ['Control']));
+  await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
+  await typeOne(page, 'Take back', () => page.click('#takeback'));
+  await expectShownAsHeadless(page, 'Space Enter PgDn Right');
+  await typeOne(page, 'Ctrl+Y', () => press(page, 'KeyY', ['Control']));
+  await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
+  await typeOne(page, 'Ctrl+Z', () => press(page, 'KeyZ', ['Control']));
+  await typeOne(page, 'Left', () => page.keyboard.press('ArrowLeft'));
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const standing = 'Space Enter PgDn Right Left Esc';
+  expectSameState(await gameOver(page), headlessState(standing), 'the final state');
+  const script = keysOfLink(await shareLink(page));
+  expectEqual(script.split('\n')[1], '# assisted: 3 moves taken back', 'the share link\'s line after the run\'s header');
+  expectEqual(tokens(script.split('\n').slice(1).join('\n')), tokens(standing), 'the keys that stand');
+  await page.close();
+});
+
+test('Pause stops the canvas mid-blast, Ctrl+. steps it, and the run ends as without them', async () => {
+  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
+  const page = await openPage(linkTo(undefined, 0.1));
+  await countWaits(page);
+  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+  await page.keyboard.press('Space');
+  await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+  await page.keyboard.press('Pause');
+  await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
+  expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'true',
+              'the pause button pressed');
+  // The canvas is drawn before the game takes the key that pauses it.
+  const paused = await canvasNow(page);
+  if (!paused.red) throw new Error('the canvas shows no red ring: the pause came outside the blast');
+  await sleep(kIdleMs);
+  expectEqual(await canvasNow(page), paused, 'the canvas a second into the pause');
+  await press(page, 'Period', ['Control']);
+  const stepped = await untilCanvas(page, (now) => now.digest !== paused.digest, 'a step left the canvas as it was');
+  await sleep(kIdleMs / 2);
+  expectEqual(await canvasNow(page), stepped, 'the canvas after the step');
+  await typeOne(page, 'the Pause button', () => page.click('#pause'));
+  await awaitTitle(page, 'Zok Lad');
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const script = 'Space Enter PgDn Space Esc';
+  expectSameState(await gameOver(page), headlessState(script), 'the final state');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  await page.close();
+});
+
+test('the speed control sets the speed, and Ctrl+- and Ctrl+= halve and double it, the browser\'s zoom untouched', async () => {
+  const page = await openPage(linkTo(undefined, 2));
+  await countWaits(page);
+  expectEqual(await page.$eval('#speed', (select) => select.value), '2', 'the control at the link\'s speed');
+  const ctrlKey = (code, key) => page.evaluate((c, k) => document.dispatchEvent(new KeyboardEvent(
+      'keydown', {code: c, key: k, ctrlKey: true, bubbles: true, cancelable: true})), code, key);
+  expectEqual(await ctrlKey('Equal', '='), false, 'Ctrl+= left to the browser');
+  await awaitTitle(page, 'Zok Lad - speed 4x');
+  expectEqual(await page.$eval('#speed', (select) => select.value), '4', 'the control after Ctrl+=');
+  expectEqual(await ctrlKey('Minus', '-'), false, 'Ctrl+- left to the browser');
+  await ctrlKey('Minus', '-');
+  await ctrlKey('Minus', '-');
+  await awaitTitle(page, 'Zok Lad - speed 0.5x');
+  await page.$eval('#speed', (select) => {
+    select.value = '0.25';
+    select.dispatchEvent(new Event('change'));
+  });
+  await awaitTitle(page, 'Zok Lad - speed 0.25x');
+  await awaitTitle(page, 'Zok Lad');
+  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+  // Five steps of 40 ms at speed 0.25.
+  const started = Date.now();
+  await typeOne(page, 'Right', () => page.keyboard.press('ArrowRight'));
+  const took = Date.now() - started;
+  if (took < 750) throw new Error(`a walk took ${took} ms at speed 0.25, not 800`);
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  await gameOver(page);
+  await typeOne(page, 'Play again', () => page.click('#again'));
+  expectEqual(await page.$eval('#speed', (select) => select.value), '0.25', 'the control in the next game');
+  await page.close();
+});
+
+test('a link whose check holds shows ✓, one whose check or run was changed shows ✗ and where', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const {run, state} = headlessRecording(script);
+  const wrong = `${state.check.slice(0, 15)}${state.check[15] === '0' ? '1' : '0'}`;
+  // The win screen's check with a wrong hash: the run goes apart at key 27.
+  const checks = [...run.matchAll(/^# check ([0-9a-f]{16})/gm)];
+  const edited = run.replace(checks[2][1], wrong);
+  const cases = [
+    [run, state.check, '✓', 'the run as recorded'],
+    [run, wrong, '✗', 'the end check changed'],
+    [edited, state.check, '✗', 'a check line changed'],
+  ];
+  for (const [keys, check, mark, what] of cases) {
+    const page = await openPage(linkTo(keys, kTestSpeed, check));
+    const line = await verdict(page);
+    expectVerdict(line, mark, what);
+    if (keys === edited && !line.includes('after key 27')) throw new Error(`${what}: "${line}" does not say where`);
+    if (mark === '✓') expectSameState(await gameOver(page), state, `${what}: the state`);
+    await page.close();
+  }
+});
+
+test('a picture dropped on the canvas plays its run, and Save picture saves the run with the screen', async () => {
+  const script = 'Space Enter PgDn Right Right Right Space Down Up';
+  const {state, png} = headlessRecording(script, {screenshot: true});
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await pageState(page);
+  await Promise.all([
+    page.waitForNavigation(),
+    page.evaluate((picture) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([Uint8Array.from(atob(picture), (c) => c.charCodeAt(0))], 'shot.png',
+                                  {type: 'image/png'}));
+      document.getElementById('screen').dispatchEvent(
+          new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, png.toString('base64')),
+  ]);
+  await page.waitForFunction((n) => document.getElementById('state').value !== '' &&
+                                    JSON.parse(document.getElementById('state').value).delayTotal === n,
+                             {timeout: kTimeoutMs}, state.delayTotal);
+  expectSameState(await pageState(page), state, 'the dropped picture\'s run');
+  expectVerdict(await verdict(page), '✓', 'the dropped picture\'s run');
+  const differing = await pixelsDifferingFrom(page, png);
+  if (differing !== 0) throw new Error(`${differing} pixels of the canvas differ from the picture`);
+
+  // The page's own picture of where it is now: the native game verifies its run.
+  await page.evaluate(() => {
+    window.saved = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function() {
+        fetch(this.href).then((response) => response.arrayBuffer())
+            .then((bytes) => resolve({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
+      };
+    });
+  });
+  await page.click('#picture');
+  const saved = await page.evaluate(() => window.saved);
+  if (!/^zoklad-\d{8}-\d{6}\.png$/.test(saved.name)) throw new Error(`the picture is named ${saved.name}`);
+  const said = verified(Buffer.from(saved.bytes));
+  if (!said.includes(': verified: 9 keys, 3 checks')) throw new Error(`--verify of the saved picture: ${said}`);
+  const differingSaved = await pixelsDifferingFrom(page, Buffer.from(saved.bytes));
+  if (differingSaved !== 0) throw new Error(`${differingSaved} pixels of the saved picture differ from the canvas`);
+  await page.close();
+});
+
+test('a hostile picture dropped on the page is refused in the line the native game says, and nothing plays', async () => {
+  // The same bytes in node and in the page, which is handed this function whole:
+  // `base` is a screenshot the native game wrote, with its run.
+  function hostilePicture(base, kind) {
+    const png = Uint8Array.from(base);
+    const table = Array.from({length: 256}, (_, n) => {
+      let c = n;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+      return c >>> 0;
+    });
+    const crc = (bytes) => {
+      let c = 0xffffffff;
+      for (let i = 0; i < bytes.length; ++i) c = table[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+      return (c ^ 0xffffffff) >>> 0;
+    };
+    const latin1 = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+    const joined = (parts) => {
+      const bytes = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+      parts.reduce((at, part) => (bytes.set(part, at), at + part.length), 0);
+      return bytes;
+    };
+    // The chunk first after the header, where the game looks for its run first.
+    const afterHeader = 8 + 12 + 13;
+    const withChunk = (type, data) => {
+      const chunk = joined([new Uint8Array(4), latin1(type), data, new Uint8Array(4)]);
+      const view = new DataView(chunk.buffer);
+      view.setUint32(0, data.length);
+      view.setUint32(8 + data.length, crc(chunk.subarray(4, 8 + data.length)));
+      return joined([png.subarray(0, afterHeader), chunk, png.subarray(afterHeader)]);
+    };
+    const idat = png.findIndex((_, i) => String.fromCharCode(...png.subarray(i, i + 4)) === 'IDAT');
+    if (kind === 'a field bomb') {
+      // Thousands of tiny fields on a check line, unpacked in an iTXt chunk.
+      const run = `# zoklad run 1, Zok Lad 1.0.0\n# check 0000000000000000 ${'a=0 '.repeat(5000)}\nSpace\n`;
+      return withChunk('iTXt', joined([latin1('zoklad-run\0\0\0\0\0'), latin1(run)]));
+    }
+    if (kind === 'a chunk over 64 MiB') {
+      // A zTXt chunk whose zlib stream stores a byte more than a run may be.
+      const length = 64 * 1024 * 1024 + 1;
+      const blocks = Math.ceil(length / 65535);
+      const data = new Uint8Array(12 + 2 + 5 * blocks + length + 4);
+      data.set(latin1('zoklad-run\0\0\x78\x01'));
+      let at = 14;
+      for (let left = length; left > 0; left -= 65535) {
+        const size = Math.min(left, 65535);
+        data.set([left === size ? 1 : 0, size & 0xff, size >>> 8, ~size & 0xff, (~size >>> 8) & 0xff], at);
+        data.fill(0x20, at + 5, at + 5 + size);
+        at += 5 + size;
+      }
+      let a = 1;
+      let b = 0;
+      for (let i = 0; i < length; ++i) {
+        a = (a + 0x20) % 65521;
+        b = (b + a) % 65521;
+      }
+      new DataView(data.buffer).setUint32(at, (b * 65536 + a) >>> 0);
+      return withChunk('zTXt', data);
+    }
+    if (kind === 'a truncated chunk') return png.slice(0, idat + 40);
+    const damaged = png.slice();
+    damaged[idat + 40] ^= 1;
+    return damaged;
+  }
+  // The line the native game's --verify refuses the bytes with, after the file's name.
+  function nativeRefusal(bytes) {
+    return inScratchFolder((folder) => {
+      const file = path.join(folder, 'picture.png');
+      fs.writeFileSync(file, bytes);
+      const run = spawnSync(kGame, ['--verify', file], {encoding: 'utf8'});
+      const match = /^.*\/picture\.png: (.*)\n$/.exec(run.stdout);
+      if (run.status !== 1 || run.stderr !== '' || !match) {
+        throw new Error(`--verify does not refuse the picture in one line: ${run.status} ${run.stdout}${run.stderr}`);
+      }
+      return match[1];
+    });
+  }
+
+  const {png} = headlessRecording('Space Enter PgDn Right', {screenshot: true});
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  const title = await pageState(page);
+  const address = await page.evaluate(() => location.href);
+  for (const kind of ['a field bomb', 'a chunk over 64 MiB', 'a truncated chunk', 'a bad CRC']) {
+    const refusal = nativeRefusal(Buffer.from(hostilePicture(png, kind)));
+    const line = `"hostile.png": ${refusal}${/[.!?]$/.test(refusal) ? '' : '.'}`;
+    await page.$eval('#message', (message) => {
+      message.textContent = '';
+    });
+    const picture = await page.evaluateHandle(hostilePicture, Array.from(png), kind);
+    await page.evaluate((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([bytes], 'hostile.png', {type: 'image/png'}));
+      document.getElementById('screen').dispatchEvent(
+          new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, picture);
+    await picture.dispose();
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '', {timeout: kTimeoutMs});
+    expectEqual(await page.$eval('#message', (message) => message.textContent), line, `${kind}: the page's line`);
+    expectEqual(await page.evaluate(() => location.href), address, `${kind}: the address`);
+  }
+  // Still the title page the page opened on, waiting for its first key.
+  expectSameState(await pageState(page), title, 'after the hostile pictures, the page');
+  expectSameState(title, headlessState(''), 'the page');
+  await page.close();
+});
+
+// Every test fails on the errors its own pages log; this one plays a whole game
+// through a link to its end, and a few keys from the keyboard on a page of its own.
+test('the page logs no errors', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const linked = await openPage(linkTo(script, kTestSpeed));
+  expectSameState(await gameOver(linked), headlessState(script), 'the linked run');
+  await linked.close();
+  const played = await openPage(linkTo(undefined, kTestSpeed));
+  await expectPlays(played, 'the state after the keys');
+  await played.close();
+  expectEqual(pageErrors, [], 'the errors logged');
+});
+
+after(() => {
+  fs.rmSync(screenshotFolder, {recursive: true, force: true});
 });

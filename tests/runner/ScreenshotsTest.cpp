@@ -1,5 +1,5 @@
-// The screenshot key's files: named by the time, never over another, and the
-// same bytes as --screenshot writes.
+// The screenshot key's files: each a new one, never over another, with the same
+// bytes as --screenshot writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,26 +7,12 @@
 #include <string>
 
 #include "files/Outputs.h"
-#include "files/StampedFiles.h"
 #include "runner/Screenshots.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(StampedFileName, TheTimeThenANumberForNamesTaken) {
-    std::tm time{};
-    time.tm_year = 2026 - 1900;
-    time.tm_mon = 0;
-    time.tm_mday = 2;
-    time.tm_hour = 3;
-    time.tm_min = 4;
-    time.tm_sec = 5;
-    EXPECT_EQ(StampedFileName(time, 1, "png"), "zoklad-20260102-030405.png");
-    EXPECT_EQ(StampedFileName(time, 2, "png"), "zoklad-20260102-030405-2.png");
-    EXPECT_EQ(StampedFileName(time, 13, "png"), "zoklad-20260102-030405-13.png");
-}
 
 class SaveScreenshotTest : public ::testing::Test {
 protected:

@@ -1,56 +1,19 @@
-// What a run leaves behind, byte by byte: the screenshot's colours and the
-// state's JSON.
+// The game's state as JSON: the text and the numbers read back as they were,
+// the time as it is shown, and the splits.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "formats/ScreenPng.h"
 #include "runs/StateJson.h"
-#include "screen/Palette.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-class OutputFormatsTest : public ::testing::Test {
-protected:
-    std::string Path(const std::string& name) const { return (scratch_ / name).string(); }
-    const ScratchFolder scratch_;
-};
-
-// Every colour in stripes that run differently across and down, so a swapped
-// channel, a flipped or shifted row or a palette read one off all show.
-int PatternColour(int x, int y) { return (x + 5 * y + x / 64) % 16; }
-
-TEST_F(OutputFormatsTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
-    Screen screen;
-    for (int y = 0; y < Screen::kHeight; ++y)
-        for (int x = 0; x < Screen::kWidth; ++x)
-            screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
-    const std::string path = Path("screen.png");
-    const Result<std::string> encoded = ScreenPng(screen);
-    ASSERT_TRUE(encoded.ok()) << encoded.error();
-    WriteFile(path, *encoded);
-
-    const DecodedPng png = DecodePng(path);
-    ASSERT_EQ(png.width, Screen::kWidth);
-    ASSERT_EQ(png.height, Screen::kHeight);
-    int wrong = 0;
-    for (int y = 0; y < Screen::kHeight; ++y) {
-        for (int x = 0; x < Screen::kWidth; ++x) {
-            const Rgb& want = kPalette[screen.Pixel(x, y)];
-            const std::uint8_t* got = &png.rgb[(static_cast<std::size_t>(y) * Screen::kWidth + x) * 3];
-            if (got[0] == want.r && got[1] == want.g && got[2] == want.b) continue;
-            if (++wrong <= 5) {
-                ADD_FAILURE() << "(" << x << ", " << y << ") colour " << screen.Pixel(x, y) << ": got " << int{got[0]}
-                              << "," << int{got[1]} << "," << int{got[2]};
-            }
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-}
 
 // The state of a screen with the given rows printed on it, parsed back.
 nlohmann::json StateWithRows(const std::vector<std::string>& rows, const StateFields& fields = {}) {
@@ -138,6 +101,16 @@ TEST(StateJsonNumbers, ValuesJsonCannotHoldAreNull) {
         const nlohmann::json state = nlohmann::json::parse(StateJson({{{"v", value}}, false, 0, {}}, Screen()));
         EXPECT_TRUE(state.at("v").is_null()) << value;
     }
+}
+
+TEST(StateJsonTime, TheTimeAsShownBesideItsDelaysAndEachSplitWithItsKey) {
+    const nlohmann::json state = nlohmann::json::parse(StateJson(
+        {{}, true, 6'515'000, {{SplitKind::BoxKilled, 25, 4'646'000}, {SplitKind::Quit, 34, 6'515'000}}}, Screen()));
+    EXPECT_EQ(state.at("time"), "0:06.51");
+    EXPECT_EQ(state.at("delayTotal"), 6'515'000);
+    EXPECT_EQ(state.at("splits"), nlohmann::json::parse(R"([
+        {"split": "box killed", "key": 25, "time": "0:04.64", "delayTotal": 4646000},
+        {"split": "quit", "key": 34, "time": "0:06.51", "delayTotal": 6515000}])"));
 }
 
 }  // namespace

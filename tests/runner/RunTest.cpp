@@ -1,4 +1,6 @@
-// The whole program, run headless: title page, briefings, a won game, stage 2.
+// The whole program run headless, as RunGame runs it: the title page, the
+// briefings, a won game, stage 2, the state it writes, a recorded run replayed,
+// and the ways it ends before the game: bad input, no display, no window.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -6,14 +8,9 @@
 #include <filesystem>
 #include <set>
 
-#include "game/StageLoop.h"
-#include "game/TitleScreen.h"
-#include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
 namespace {
-
-const std::string kExample = std::string(ZOKLAD_SOURCE_DIR) + "/examples/win.keys";
 
 std::vector<std::string> Rows(std::initializer_list<std::pair<int, std::string>> filled) {
     std::vector<std::string> rows(30);
@@ -152,73 +149,6 @@ TEST(GameRun, WithoutItsWindowItNamesTheFileAndTheFoldersTried) {
     EXPECT_EQ(said, "zoklad: cannot load the window (zoklad-sdl.so is in none of " + (folder / "bin").string() + ", " +
                         (folder / "lib/games/zoklad").string() +
                         "); run with --headless --keys-file FILE to play without one\n");
-}
-
-class TitleAndStages : public GameTest {};
-
-TEST_F(TitleAndStages, TheTitleKeyIsThrownAwayAndLeavesAnEmptyScreenInColour11) {
-    TypeAhead({ExtendedKey(keycode::kRight)});
-    TitleScreen();
-    EXPECT_EQ(stage, 1);
-    EXPECT_EQ(screen().TextColour(), 11);
-    EXPECT_EQ(CountColour(0), 640 * 480);
-    EXPECT_EQ(screen().CursorRow(), 1);
-    EXPECT_EQ(heroX, 0);  // the right arrow did nothing
-    EXPECT_EQ(facing, 0);
-}
-
-TEST_F(TitleAndStages, TheTitlePageColours) {
-    int cyan = 0, red = 0, elsewhere = 0;
-    ObservingBackend seen;
-    seen.onAwait = [&] {
-        const Screen& s = ActiveScreen();
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const int c = s.Pixel(x, y);
-                const int row = y / 16 + 1;
-                if (c == 3 && row >= 2 && row <= 9)
-                    ++cyan;
-                else if (c == 4 && row >= 26 && row <= 28)
-                    ++red;
-                else if (c != 0)
-                    ++elsewhere;
-            }
-    };
-    UsingBackend using_(seen);
-    EXPECT_THROW(TitleScreen(), RunStop);  // no key comes at the wait
-    EXPECT_GT(cyan, 1000);
-    EXPECT_GT(red, 1000);
-    EXPECT_EQ(elsewhere, 0);
-}
-
-TEST_F(TitleAndStages, Stage2sBriefingStandsAloneOnTheScreen) {
-    stage = 2;
-    briefed = 0;
-    PrintLine("YOU SUCK!!!1!");
-    PrintLine("AND WIN!!11!");
-    EXPECT_THROW(StageLoop(), RunStop);  // waiting at the briefing for a key
-    EXPECT_EQ(screen().TextRows()[0], "BRIEF");
-    EXPECT_EQ(screen().TextRows()[1], "");
-    EXPECT_EQ(CountColour(0, 0, 16, 639, 479), 640 * 464);
-    EXPECT_EQ(briefed, 1);
-}
-
-TEST_F(TitleAndStages, AfterTheWinTheHeroStartsAgainUnseenWithStanceAndFacingKept) {
-    stage = 1;
-    briefed = 1;
-    boxKilled = 1;
-    escaped = 1;
-    stance = 1;
-    facing = 1;
-    TypeAhead({OrdinaryKey('a'), OrdinaryKey('b')});  // the win screen and the stage 2 briefing
-    EXPECT_THROW(StageLoop(), RunStop);
-    EXPECT_EQ(stage, 2);
-    EXPECT_EQ(heroX, 20);
-    EXPECT_EQ(heroY, 20);
-    EXPECT_EQ(stance, 1);
-    EXPECT_EQ(facing, 1);
-    EXPECT_EQ(ReadPixel(166, 141), 10);  // the box stands again, but stays counted dead
-    EXPECT_EQ(CountColour(1), 0);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The window's keys as the game's: each key as its key-script name types it, the
+// keypad, printable keys from their text, the window's own keys, the key map
+// moving game keys to places, and the runner's keys in the order pressed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +9,6 @@
 
 #include "runs/KeyScript.h"
 #include "screen/KeyCodes.h"
-#include "window/GamepadKeys.h"
 #include "window/KeyPlaces.h"
 #include "window/WindowKeys.h"
 
@@ -285,42 +287,6 @@ TEST(WindowKeysTest, TheKeyMapMovesGameKeysToPlaces) {
     // Without a map the same presses are what they always were.
     EXPECT_EQ(MapWindowEvents({d, Text("d"), At("Up", Down(WindowKey::Up))}).keys,
               (Keys{OrdinaryKey('d'), ExtendedKey(keycode::kUp)}));
-}
-
-TEST(WindowKeysTest, PlacesByNameAndByTheBrowsersCode) {
-    EXPECT_EQ(PlaceNamed("d"), PlaceNamed("D"));
-    EXPECT_EQ(PlaceOfCode("KeyD"), PlaceNamed("D"));
-    EXPECT_EQ(PlaceOfCode("Numpad8"), PlaceNamed("keypad8"));
-    EXPECT_EQ(PlaceOfCode("Escape"), PlaceNamed("Esc"));
-    EXPECT_EQ(PlaceName(PlaceOfCode("BracketLeft")), "LeftBracket");
-    for (const char* nameless : {"Shift", "ShiftLeft", "PrintScreen", "", "KeyD"}) {
-        EXPECT_EQ(PlaceNamed(nameless), kNoPlace) << nameless;
-    }
-    for (const char* codeless : {"ShiftLeft", "ControlRight", "CapsLock", "PrintScreen", "D", ""}) {
-        EXPECT_EQ(PlaceOfCode(codeless), kNoPlace) << codeless;
-    }
-    EXPECT_EQ(PlaceName(kNoPlace), "");
-    // Every place with a name goes back to it by its name.
-    for (int place = 1; place < 256; ++place) {
-        const std::string_view name = PlaceName(place);
-        if (!name.empty()) {
-            EXPECT_EQ(PlaceNamed(name), place) << name;
-        }
-    }
-}
-
-TEST(StickLean, LeansPastHalfWayAndLetsGoInsideAQuarter) {
-    struct LeanCase {
-        int lean;
-        double push;
-        int expected;
-    };
-    const LeanCase cases[] = {
-        {0, 0, 0},     {0, 0.49, 0},   {0, 0.5, 1},    {0, -0.5, -1}, {0, 1, 1},
-        {0, -1, -1},   {1, 0.4, 1},    {1, 0.25, 1},   {1, 0.24, 0},  {1, -0.24, 0},
-        {1, -0.5, -1}, {-1, -0.4, -1}, {-1, -0.24, 0}, {-1, 1, 1},    {0, 0.4, 0},
-    };
-    for (const LeanCase& c : cases) EXPECT_EQ(StickLean(c.lean, c.push), c.expected) << c.lean << " " << c.push;
 }
 
 // The runner's keys: the game never sees them, what they type included, and

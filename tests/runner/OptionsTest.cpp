@@ -1,16 +1,13 @@
-#include <fcntl.h>
+// The command line: what it asks for, read or refused in one line, the outputs
+// it names by kind, and the usage that --help shows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "files/UniqueFd.h"
 #include "runner/Options.h"
-#include "runner/RunFiles.h"
 #include "screen/KeyCodes.h"
 #include "tests/TestSupport.h"
 
@@ -60,15 +57,6 @@ std::string Joined(const Args& args) {
 std::string ErrorFrom(const Args& args) {
     const Result<Options> options = ParseOptions(args);
     return options ? "accepted: " + Describe(*options) : options.error();
-}
-
-// The command line read and its files opened: the keys typed ahead, or what was
-// wrong with either.
-std::string Opened(const Args& args, const std::string& settings = "") {
-    const Result<Options> options = ParseOptions(args);
-    if (!options) return options.error();
-    const Result<RunFiles> files = OpenRunFiles(*options, settings);
-    return files ? "keys " + Describe(files->keys) : files.error();
 }
 
 std::vector<KeySource> Typed(std::vector<Key> keys) { return {{std::move(keys), {}}}; }
@@ -229,186 +217,6 @@ TEST(ParseOptions, BadCommandLines) {
     for (const Case& c : cases) EXPECT_EQ(ErrorFrom(c.args), c.message) << Joined(c.args);
 }
 
-class OptionsFiles : public ::testing::Test {
-protected:
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    // What `work` returns when an ordinary user does it, to whom the folder and
-    // everything in it belongs: the tests' own user, or where they run as root
-    // (and may read and write anything), a child of theirs dropped to nobody.
-    // A test that calls it skips first where there is no such user.
-    std::string AsUser(const std::function<std::string()>& work) const {
-        if (geteuid() != 0) return work();
-        const User nobody = Nobody().value();
-        scratch_.HandOver(nobody);
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) return "no pipe";
-        UniqueFd said(ends[0]), saying(ends[1]);
-        ForkedChild child(nobody, [&] {
-            const std::string text = work();
-            return write(saying.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        });
-        saying.reset();
-        const std::string text = Drain(said.get());
-        EXPECT_EQ(child.Finish(), 0);
-        return text;
-    }
-
-    std::string Write(const std::string& name, const std::string& contents) const {
-        WriteFile(Path(name), contents);
-        return Path(name);
-    }
-
-    const ScratchFolder scratch_;
-    const fs::path dir_ = scratch_.Path();
-};
-
-TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
-    const std::string file = Write("moves.keys", "# two moves\nb\r\nc\n");
-    EXPECT_EQ(Opened({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file}),
-              "keys " + Describe({OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
-                                  OrdinaryKey('b'), OrdinaryKey('c')}));
-    EXPECT_EQ(Opened({"--keys-file", Write("empty.keys", "")}), "keys [ ]");
-}
-
-TEST_F(OptionsFiles, KeyFileProblemsNameTheFile) {
-    const std::string bad = Write("bad.keys", "Up\n# then\nLefty\n");
-    EXPECT_EQ(Opened({"--keys-file", bad}), bad + ": line 3: unknown key \"Lefty\"");
-    EXPECT_EQ(Opened({"--keys-file", Path("missing.keys")}),
-              "--keys-file: cannot read \"" + Path("missing.keys") + "\": no such file or directory");
-    EXPECT_EQ(Opened({"--keys-file=" + dir_.string()}),
-              "--keys-file: cannot read \"" + dir_.string() + "\": is a directory");
-}
-
-// Bounded by the keys kept, 2 bytes each, rather than by the script's bytes: a
-// recording spells a key in up to 7, and every recording must replay.
-TEST_F(OptionsFiles, KeyScriptsAreBoundedByTheKeysKept) {
-    const std::string most = std::to_string(kMostKeysTypedAhead);
-    std::string keys;
-    for (std::size_t i = 0; i < kMostKeysTypedAhead; ++i) keys += "a\n";
-    const std::string atLimit = Write("limit.keys", keys);
-    const Result<Options> options = ParseOptions({"--keys-file", atLimit});
-    ASSERT_TRUE(options);
-    const Result<RunFiles> files = OpenRunFiles(*options, "");
-    ASSERT_TRUE(files) << files.error();
-    EXPECT_EQ(files->keys.size(), kMostKeysTypedAhead);
-    EXPECT_EQ(files->keys.back(), OrdinaryKey('a'));
-    const std::string over = Write("over.keys", keys + "b");
-    EXPECT_EQ(Opened({"--keys-file", over}), "--keys-file: \"" + over + "\" brings the keys typed ahead to more than " +
-                                                 most + ", the most a run takes");
-    // All of them together.
-    EXPECT_EQ(Opened({"--keys-file", atLimit, "--keys", "b"}),
-              "--keys brings the keys typed ahead to more than " + most + ", the most a run takes");
-    // Blanks are not keys, however many.
-    const std::string blank = Write("blank.keys", std::string((std::size_t{64} << 20) + 1, ' ') + "Up\n\n");
-    EXPECT_EQ(Opened({"--keys-file", blank}), "keys " + Describe({ExtendedKey(72)}));
-    // A device of one endless token is refused once the token is longer than any key.
-    const std::string zeros = Opened({"--keys-file", "/dev/zero"});
-    EXPECT_TRUE(zeros.starts_with("/dev/zero: line 1: unknown key \"\\x00\\x00")) << zeros;
-}
-
-TEST_F(OptionsFiles, UnreadableKeyFile) {
-    if (geteuid() == 0 && !Nobody()) GTEST_SKIP() << kNoNobody;
-    const std::string locked = Write("locked.keys", "Up");
-    fs::permissions(locked, fs::perms::none);
-    EXPECT_EQ(AsUser([&] {
-                  return Opened({"--keys-file", locked});
-              }),
-              "--keys-file: cannot read \"" + locked + "\": permission denied");
-}
-
-const char* const kOutputOptions[] = {"--record", "--screenshot", "--state"};
-
-std::string OutputPath(const Options& options, const std::string& option) {
-    if (option == "--record") return options.recordPath;
-    if (option == "--screenshot") return options.screenshotPath;
-    return options.statePath;
-}
-
-TEST_F(OptionsFiles, OutputFilesAreCheckedButNotTouched) {
-    const std::string existing = Write("old.out", "precious");
-    const std::string fresh = Path("new.out");
-    for (const std::string option : kOutputOptions) {
-        for (const std::string& path : {existing, fresh}) {
-            for (const Args& args : {Args{option, path}, Args{option + "=" + path}}) {
-                const Result<Options> options = ParseOptions(args);
-                ASSERT_TRUE(options);
-                EXPECT_EQ(OutputPath(*options, option), path) << option;
-                const Result<RunFiles> files = OpenRunFiles(*options, "");
-                ASSERT_TRUE(files) << files.error();
-                ASSERT_EQ(files->outputs.size(), 1u);
-                EXPECT_EQ(files->outputs[0].file().path, path);
-            }
-        }
-        // Refused command lines leave the files alone just the same.
-        EXPECT_FALSE(ParseOptions({option, fresh, "--bogus"}));
-        EXPECT_FALSE(ParseOptions({option, existing, "--scale", "0"}));
-    }
-    EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_EQ(ReadFile(existing), "precious");
-    EXPECT_EQ(fs::directory_iterator(dir_)->path(), existing);  // and no temporary file left
-}
-
-TEST_F(OptionsFiles, OutputFileInTheCurrentDirectory) {
-    const fs::path before = fs::current_path();
-    fs::current_path(dir_);
-    const std::string message = Opened({"--record", "plain.keys", "--screenshot=./plain.png"});
-    fs::current_path(before);
-    EXPECT_EQ(message, "keys [ ]");
-    EXPECT_FALSE(fs::exists(dir_ / "plain.keys"));
-}
-
-TEST_F(OptionsFiles, UnwritableOutputs) {
-    Write("file", "not a directory");
-    fs::create_directory(dir_ / "folder");
-    struct Case {
-        std::string path;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {Path("nowhere/out"), "directory \"" + Path("nowhere") + "\" does not exist"},
-        {Path("nowhere/deeper/out"), "directory \"" + Path("nowhere/deeper") + "\" does not exist"},
-        {Path("folder"), "it is a directory"},
-        {Path("folder/"), "it is a directory"},
-        {Path("folder/.."), "it is a directory"},
-        {Path("file/out"), "not a directory"},
-    };
-    for (const std::string option : kOutputOptions) {
-        for (const Case& c : cases) {
-            EXPECT_EQ(Opened({option, c.path}), option + ": cannot write \"" + c.path + "\": " + c.reason);
-        }
-    }
-    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
-}
-
-TEST_F(OptionsFiles, OutputsWithoutPermission) {
-    if (geteuid() == 0 && !Nobody()) GTEST_SKIP() << kNoNobody;
-    const std::string readOnly = Write("read-only.out", "kept");
-    fs::permissions(readOnly, fs::perms::owner_read);
-    fs::create_directory(dir_ / "sealed");
-    fs::permissions(dir_ / "sealed", fs::perms::owner_read | fs::perms::owner_exec);
-    const std::string inSealed = Path("sealed/out");
-    fs::create_directory(dir_ / "blind");
-    fs::permissions(dir_ / "blind", fs::perms::owner_write);
-    const std::string inBlind = Path("blind/out");
-    for (const std::string option : kOutputOptions) {
-        EXPECT_EQ(AsUser([&] {
-                      return Opened({option, readOnly});
-                  }),
-                  option + ": cannot write \"" + readOnly + "\": permission denied");
-        EXPECT_EQ(
-            AsUser([&] {
-                return Opened({option, inSealed});
-            }),
-            option + ": cannot write \"" + inSealed + "\": directory \"" + Path("sealed") + "\": permission denied");
-        EXPECT_EQ(AsUser([&] {
-                      return Opened({option, inBlind});
-                  }),
-                  option + ": cannot write \"" + inBlind + "\": permission denied");
-    }
-    EXPECT_EQ(ReadFile(readOnly), "kept");
-}
-
 TEST(UsageText, ListsOptionsThatWork) {
     const std::string usage = UsageText();
     for (const char* option : {"--windowed", "--fullscreen", "--scale", "--scaling", "--speed", "--keys", "--keys-file",
@@ -429,6 +237,29 @@ TEST(UsageText, ListsOptionsThatWork) {
     std::istringstream lines(usage);
     std::string line;
     while (std::getline(lines, line)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// Each output is asked for by the option the description gives it, and is of
+// that kind.
+TEST(OutputOptions, EachAsksForAnOutputOfItsOwnKind) {
+    for (const OutputKind kind : {OutputKind::State, OutputKind::Screenshot, OutputKind::Record, OutputKind::Gif}) {
+        const std::string option(OptionOf(kind));
+        const Result<Options> options = ParseOptions({option, "out", "--headless"});
+        ASSERT_TRUE(options) << option << ": " << options.error();
+        const std::vector<AskedOutput> asked = OutputFiles(*options);
+        ASSERT_EQ(asked.size(), 1u) << option;
+        EXPECT_EQ(asked[0].kind, kind) << option;
+        EXPECT_EQ(asked[0].option, option);
+        EXPECT_EQ(asked[0].path, "out");
+    }
+}
+
+TEST_F(Runs, AGifNeedsNoWindowButAskedFor) {
+    const ProgramRun refused = RunProgram({"--keys", "Space", "--gif", Path("a.gif")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--gif plays the run without a window: add --headless"), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists(Path("a.gif")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // --help, the manual and the README against the one description of the options
-// and the keys (runner/Options.cpp, window/Controls.cpp). The README's tables are
-// held to it by the test readme_tables (tools/HelpPages.cpp).
+// and the keys (runner/Options.cpp, window/Controls.cpp), its markup read as each
+// page shows it. The README's tables are held to it by the test readme_tables
+// (tools/HelpPages.cpp).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "TestSupport.h"
 #include "runner/HelpMarkup.h"
 #include "runner/Options.h"
+#include "tests/TestSupport.h"
 #include "window/Controls.h"
 
 namespace {
@@ -125,21 +126,6 @@ TEST(Readme, NamesOnlyOptionsThatExist) {
         }
     }
     EXPECT_GT(named, 0);
-}
-
-// Each output is asked for by the option the description gives it, and is of
-// that kind.
-TEST(OutputOptions, EachAsksForAnOutputOfItsOwnKind) {
-    for (const OutputKind kind : {OutputKind::State, OutputKind::Screenshot, OutputKind::Record, OutputKind::Gif}) {
-        const std::string option(OptionOf(kind));
-        const Result<Options> options = ParseOptions({option, "out", "--headless"});
-        ASSERT_TRUE(options) << option << ": " << options.error();
-        const std::vector<AskedOutput> asked = OutputFiles(*options);
-        ASSERT_EQ(asked.size(), 1u) << option;
-        EXPECT_EQ(asked[0].kind, kind) << option;
-        EXPECT_EQ(asked[0].option, option);
-        EXPECT_EQ(asked[0].path, "out");
-    }
 }
 
 }  // namespace
