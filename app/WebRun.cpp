@@ -9,9 +9,9 @@
 #include "app/WebHandBack.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
-#include "runs/GameCheck.h"
 #include "runs/PageRuns.h"
 #include "runs/Speed.h"
+#include "runs/StateJson.h"
 #include "screen/Platform.h"
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 // The page's runs, for the page's calls; there from the first game on.
 std::optional<PageRuns> pageRuns;
 
-std::string State(const SessionGame& game, bool ended) {
-    return StateJson({game.state(), ended, DelayTotal()}, ActiveScreen());
+std::string State(const SessionGame& game, const RunSession& session, bool ended) {
+    return StateJson({game.state(), ended, DelayTotal(), session.Splits()}, ActiveScreen());
 }
 
 // One game from the title page to its end, however often it starts again from
@@ -29,13 +29,14 @@ void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, doub
     // The state is shown while the game waits, and only then: it is stale as soon
     // as the game runs on.
     WebBackend backend(
-        ActiveScreen(), speed, [&game](bool waiting) { PageShowState(waiting ? State(game, false) : std::string()); },
+        ActiveScreen(), speed,
+        [&game, &runs](bool waiting) { PageShowState(waiting ? State(game, runs.Session(), false) : std::string()); },
         {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return runs.Session().Move(moves); },
          ClampedSpeed});
     const RunOutcome outcome = runs.Play(backend, link);
     backend.ShowScreen();
     if (outcome.fault.empty()) {
-        PageRunEnded(State(game, outcome.ended));
+        PageRunEnded(State(game, runs.Session(), outcome.ended));
     } else {
         PageRunFailed(outcome.fault);
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "files/NamedFile.h"
@@ -19,3 +20,11 @@ inline constexpr std::size_t kFileStreamPiece = 65536;
 // a device or a pipe, which no file written later can be.
 Result<std::optional<FileIdentity>> ReadFileStream(const NamedFile& file,
                                                    const std::function<Status(std::string_view piece)>& each);
+
+// The same for the file `name` of a folder held open as `folder`; `file.path`
+// names it in messages. Its links are followed by Locate's rule
+// (files/HeldFolders.h): in a folder others may write to, only the reader's
+// own and the folder owner's. Only a regular file is read, since a FIFO or a
+// device among a folder's files would wait or never end.
+Result<std::optional<FileIdentity>> ReadFolderFileStream(int folder, const std::string& name, const NamedFile& file,
+                                                         const std::function<Status(std::string_view piece)>& each);

@@ -39,10 +39,11 @@ std::deque<std::string> NamesOf(std::string_view path) {
 // a world-writable one.
 bool SharedFolder(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWOTH)) != 0; }
 
-// What a walk trusts: an output's, the outputs' rule for links; a kept
-// folder's, further, no name of another user's in a shared folder, a folder as
-// well as a link, and it makes the folders that are missing.
-enum class Walk { Output, Kept };
+// What a walk trusts: an output's, the outputs' rule for links, as does the
+// walk to a file read from a held folder; a kept folder's, further, no name of
+// another user's in a shared folder, a folder as well as a link, and it makes
+// the folders that are missing.
+enum class Walk { Output, Read, Kept };
 
 // The walk of one file's path, which counts the links it follows.
 class Resolver {
@@ -146,6 +147,7 @@ private:
     // One line for what is wrong, as an output's or a kept folder's failures are said.
     Failure Fail(const std::string& reason) const {
         if (walk_ == Walk::Kept) return Failure{"cannot make " + file_.path + ": " + reason};
+        if (walk_ == Walk::Read) return Failure{file_.option + ": cannot read " + Quoted(file_.path) + ": " + reason};
         return CannotWrite(file_, reason);
     }
 
@@ -159,6 +161,17 @@ private:
 Result<Located> Locate(const NamedFile& file) {
     Resolver resolver(file, Walk::Output);
     Result<Place> place = resolver.FolderOf(file.path, AT_FDCWD, "");
+    if (!place) return Failure{place.error()};
+    Located located{std::move(*place), std::nullopt};
+    if (Status followed = resolver.FollowLinks(located.place, located.found); !followed) {
+        return Failure{followed.error()};
+    }
+    return located;
+}
+
+Result<Located> LocateInFolder(int folder, const std::string& name, const NamedFile& file) {
+    Resolver resolver(file, Walk::Read);
+    Result<Place> place = resolver.FolderOf(name, folder, ParentText(file.path));
     if (!place) return Failure{place.error()};
     Located located{std::move(*place), std::nullopt};
     if (Status followed = resolver.FollowLinks(located.place, located.found); !followed) {

@@ -33,6 +33,11 @@ struct Located {
 // root's files. One line, as CannotWrite words it, says what is wrong.
 Result<Located> Locate(const NamedFile& file);
 
+// Follows `name`, a name in the held `folder`, to where its links lead, by
+// Locate's rule for links, to read what is there; `file` names it in
+// messages, which say "OPTION: cannot read "PATH": REASON".
+Result<Located> LocateInFolder(int folder, const std::string& name, const NamedFile& file);
+
 // What a file written at `located` would create or replace.
 std::optional<FileIdentity> IdentityAt(const Located& located);
 

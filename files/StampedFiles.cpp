@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/FolderListing.h"
 #include "files/Outputs.h"
 #include "files/UniqueFd.h"
 #include "messages/Messages.h"
@@ -51,24 +52,6 @@ std::optional<std::pair<std::string, int>> MadeAt(std::string_view name, std::st
     return std::pair{std::move(digits), attempt};
 }
 
-// A directory stream, closed when it goes.
-class Listing {
-public:
-    explicit Listing(int folder) : dir_(fdopendir(folder)) {
-        if (!dir_ && folder >= 0) close(folder);
-    }
-    ~Listing() {
-        if (dir_) closedir(dir_);
-    }
-    Listing(const Listing&) = delete;
-    Listing& operator=(const Listing&) = delete;
-
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
-
 }  // namespace
 
 std::string StampedFileName(const std::tm& time, int attempt, std::string_view extension) {
@@ -108,7 +91,7 @@ Result<std::string> SaveStamped(int held, const std::string& folder, std::string
 
 std::vector<StampedFile> StampedFilesIn(int held, std::string_view extension) {
     std::vector<StampedFile> files;
-    const Listing listing(openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FolderListing listing(openat(held, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!listing.get()) return files;
     while (const dirent* entry = readdir(listing.get())) {
         auto made = MadeAt(entry->d_name, extension);

@@ -53,6 +53,7 @@ void CheckOptions(const Options& options) {
     if (!options.verifyFiles.empty() && (!options.keys.empty() || !OutputFiles(options).empty())) {
         Fail("--verify with other runs or outputs");
     }
+    if (options.splits && options.verifyFiles.empty()) Fail("--splits without --verify");
 }
 
 }  // namespace

@@ -104,11 +104,16 @@ Status AddVerifyFile(Options& options, std::string_view option, const std::strin
 
 // --verify replays its files, one by one, and nothing else.
 Status CheckVerifyAlone(const Options& options) {
-    if (options.verifyFiles.empty()) return Ok();
+    if (options.verifyFiles.empty()) {
+        if (options.splits) return Failure{"--splits lists the splits of the runs --verify replays: add --verify"};
+        return Ok();
+    }
     const bool others = options.windowed || options.fullScreen || options.scale != 0 || options.scaling ||
                         options.palette || options.speed != 1.0 || !options.keys.empty() ||
                         !OutputFiles(options).empty() || options.noKeep || options.at;
-    if (others) return Failure{"--verify replays its files as they are: it takes no other options but --headless"};
+    if (others) {
+        return Failure{"--verify replays its files as they are: it takes no other options but --headless and --splits"};
+    }
     return Ok();
 }
 
@@ -217,12 +222,20 @@ const KnownOption kKnownOptions[] = {
      .apply = [](Options& o, std::string_view name, const std::string& v) {
          return Take(ParseKeyCount(name, v), o.at);
      }},
-    {.name = "--verify", .argument = "FILE...", .help = "replay each run or picture and say whether it still holds",
+    {.name = "--verify", .argument = "FILE...", .help = "replay each run, picture or folder of them and say whether it holds",
      .manual = "Replay each run or picture headless, as many at once as the processors it may use, and print\n"
-               "one line for each, in order: whether it verified (every check's hash and variables), or the key\n"
-               "after which the game no longer matches its checks and what differs. It takes no other options\n"
-               "but `--headless`.",
+               "one line for each, in order: whether it verified (every check's hash, variables, keys and time),\n"
+               "with how the game went and the game's time (`won in 0:41.37`), or the key after which the game\n"
+               "no longer matches its checks and what differs.\n"
+               "A folder stands for the files directly in it, in name order; a file that is not a run is a line\n"
+               "of its own, and the others are verified all the same.\n"
+               "It takes no other options but `--headless` and `--splits`.",
      .apply = [](Options& o, std::string_view name, const std::string& v) { return AddVerifyFile(o, name, v); }},
+    {.name = "--splits", .help = "with --verify: list each verified run's splits under its line",
+     .manual = "With `--verify`: under each verified run's line, list its splits, one a line, with the game's\n"
+               "time and the key that made each: `0:04.64 key 25: box killed`. The splits are each text\n"
+               "screen left, the box killed, the escape that wins stage 1, a fatal fall and Esc.",
+     .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::splits, o); }},
     {.name = "--no-keep", .help = "keep no record of this game in the runs folder",
      .apply = [](Options& o, std::string_view, const std::string&) { return SetSwitch(&Options::noKeep, o); }},
     {.name = "--help", .shortName = "-h", .help = "show this help and exit",
@@ -295,11 +308,12 @@ std::string KeysHelp(const KeyHelp& key) {
 Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
     std::set<std::string_view> given;
+    const KnownOption* filesLater = nullptr;  // --verify, its files after the options that follow it
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!arg.starts_with("-")) {
             // --verify's files may follow it one after another.
-            if (options.verifyFiles.empty()) return Failure{"unexpected argument " + Quoted(arg)};
+            if (options.verifyFiles.empty() && !filesLater) return Failure{"unexpected argument " + Quoted(arg)};
             if (Status added = AddVerifyFile(options, "--verify", arg); !added) return Failure{added.error()};
             continue;
         }
@@ -317,10 +331,16 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             // A following option is taken as a forgotten value, not as a file named
             // "--headless"; such a name can still be given as --record=--headless.
             value = args[++i];
+        } else if (known->argument.ends_with("...")) {
+            filesLater = known;  // as in --verify --splits DIR
+            continue;
         } else {
             return Failure{name + " needs a value: " + OptionWithArgument(*known)};
         }
         if (Status applied = known->apply(options, known->name, value); !applied) return Failure{applied.error()};
+    }
+    if (filesLater && options.verifyFiles.empty()) {
+        return Failure{std::string(filesLater->name) + " needs a value: " + OptionWithArgument(*filesLater)};
     }
     if (Status alone = CheckVerifyAlone(options); !alone) return Failure{alone.error()};
     if (!options.gifPath.empty() && !options.headless) {
@@ -348,7 +368,8 @@ std::string UsageText() {
         "A value may also follow an equals sign, as in --scale=2. --keys and --keys-file\n"
         "may repeat; their keys are typed in command-line order. A key file may be a\n"
         "picture the game saved: the run it carries is played. --verify takes any\n"
-        "number of files and exits with 0 when every one holds, 1 when one does not.\n"
+        "number of files and folders and exits with 0 when every run holds, 1 when one\n"
+        "does not.\n"
         "A run takes ";
     text += std::to_string(kMostKeysTypedAhead);
     text +=

@@ -43,6 +43,7 @@ struct Options {
     bool gifKeys = false;                  // the keys read shown under the GIF's picture
     std::optional<std::size_t> at;         // --at: only so many of the keys typed ahead are played
     std::vector<std::string> verifyFiles;  // read when they are verified
+    bool splits = false;                   // --verify lists the splits
     bool noKeep = false;
     bool help = false;
     bool version = false;

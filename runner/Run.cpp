@@ -24,10 +24,10 @@
 #include "runner/Verify.h"
 #include "runner/WindowPlay.h"
 #include "runs/CheckWatch.h"
-#include "runs/GameCheck.h"
 #include "runs/GifRecorder.h"
 #include "runs/RunSession.h"
 #include "runs/Speed.h"
+#include "runs/StateJson.h"
 #include "screen/Backend.h"
 #include "screen/Platform.h"
 
@@ -53,17 +53,19 @@ OutputFile& GifFile(const Options& options, std::vector<OutputFile>& files) {
 // only for an output that holds it. An output its encoder could not make
 // fails, and nothing is written.
 Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<OutputFile> files, const Game& game,
-                                      bool ended, const std::function<std::string()>& writeRun, GifRecorder* gif) {
+                                      bool ended, const RunSession& session, GifRecorder* gif) {
     const Screen& screen = ActiveScreen();
     const std::vector<AskedOutput> asked = OutputFiles(options);
     std::optional<std::string> written;
-    const auto run = [&]() -> const std::string& { return written ? *written : written.emplace(writeRun()); };
+    const auto run = [&]() -> const std::string& { return written ? *written : written.emplace(session.Run()); };
     std::vector<Output> outputs;
     for (std::size_t i = 0; i < files.size(); ++i) {
         Result<std::string> contents = std::string();
         switch (asked[i].kind) {
             case OutputKind::Screenshot: contents = ScreenshotPng(screen, run()); break;
-            case OutputKind::State: contents = StateJson({game.state(), ended, DelayTotal()}, screen); break;
+            case OutputKind::State:
+                contents = StateJson({game.state(), ended, DelayTotal(), session.Splits()}, screen);
+                break;
             case OutputKind::Gif:
                 if (const Status filmed = gif->Finish(); !filmed) return files[i].StreamFailed(filmed.error());
                 break;
@@ -145,7 +147,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         std::printf("zoklad %s\n", ZOKLAD_VERSION);
         return kExitGame;
     }
-    if (!options.verifyFiles.empty()) return VerifyRuns(options.verifyFiles, game);
+    if (!options.verifyFiles.empty()) return VerifyRuns(options.verifyFiles, options.splits, game);
     Result<RunFiles> files = OpenRunFiles(options, SettingsFilePath());
     if (!files) {
         Report(files.error());
@@ -218,9 +220,8 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         return kExitFault;
     }
 
-    const auto run = [&session] { return session.Run(); };
     Result<std::vector<Output>> outputs =
-        OutputsOf(options, std::move(files->outputs), game, outcome.ended, run, gif ? &*gif : nullptr);
+        OutputsOf(options, std::move(files->outputs), game, outcome.ended, session, gif ? &*gif : nullptr);
     if (!outputs) {
         Report(outputs.error());
         return kExitBadInput;

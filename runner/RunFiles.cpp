@@ -26,14 +26,17 @@ Failure TooManyKeys(const std::string& what) {
                    ", the most a run takes"};
 }
 
+// How messages name the file at `path`.
+std::string SourceName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
 // Reads the script piece by piece, so that its size in bytes does not matter,
 // only the keys it holds; a picture, which is read whole, gives its run as it
 // unpacks. Its checks go to `checks` when given, for a file whose keys come
-// first.
+// first. `in`, when given, holds the file in its folder.
 Status ReadKeyFile(const std::string& path, std::string_view option, std::vector<Key>& keys, RunChecks* checks,
-                   std::vector<Input>& inputs) {
+                   std::vector<Input>& inputs, const FileInFolder* in = nullptr) {
     const NamedFile file{std::string(option), path};
-    const std::string source = path == "-" ? "standard input" : path;
+    const std::string source = SourceName(path);
     const std::string shown = file.option + ": " + Quoted(path);
     RunReader run;
     KeyScriptStream stream(source, run.Comments());
@@ -64,7 +67,8 @@ Status ReadKeyFile(const std::string& path, std::string_view option, std::vector
         head.clear();
         return read;
     };
-    const Result<std::optional<FileIdentity>> identity = ReadFileStream(file, take);
+    const Result<std::optional<FileIdentity>> identity =
+        in ? ReadFolderFileStream(in->folder, in->name, file, take) : ReadFileStream(file, take);
     if (!identity) return Failure{identity.error()};
     // Devices and pipes are never replaced, so only a regular file needs telling
     // apart from the outputs.
@@ -138,9 +142,19 @@ Result<RunFiles> OpenRunFiles(const Options& options, const std::string& setting
     return files;
 }
 
-Result<RunScript> ReadRunFile(const std::string& path, std::string_view option) {
+Result<RunScript> ReadRunFile(const std::string& path, std::string_view option, const FileInFolder* in) {
     RunScript run;
     std::vector<Input> inputs;
-    if (Status read = ReadKeyFile(path, option, run.keys, &run.checks, inputs); !read) return Failure{read.error()};
+    if (Status read = ReadKeyFile(path, option, run.keys, &run.checks, inputs, in); !read) {
+        // Each of the readers' ways of naming the file, taken off.
+        const std::string& said = read.error();
+        const std::string named = std::string(option) + ": " + Quoted(path) + " ";
+        const std::string cannot = std::string(option) + ": cannot read " + Quoted(path) + ": ";
+        const std::string source = Echo(SourceName(path)) + ": ";
+        if (said.starts_with(cannot)) return Failure{"cannot read it: " + said.substr(cannot.size())};
+        if (said.starts_with(named)) return Failure{said.substr(named.size())};
+        if (said.starts_with(source)) return Failure{said.substr(source.size())};
+        return Failure{said};
+    }
     return run;
 }

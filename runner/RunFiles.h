@@ -31,5 +31,15 @@ struct RunFiles {
 // what is wrong.
 Result<RunFiles> OpenRunFiles(const Options& options, const std::string& settingsPath);
 
+// A file of a folder held open (files/FolderFiles.h): the folder's descriptor
+// and the file's name in it.
+struct FileInFolder {
+    int folder;
+    std::string name;
+};
+
 // One run read as a key file is, for `option` (--verify): its keys and checks.
-Result<RunScript> ReadRunFile(const std::string& path, std::string_view option);
+// `path` names it, and leads to it unless `in` gives where it is. A failure
+// says what is wrong without naming the file, as "line 3: unknown key
+// \"hello\"" or "cannot read it: permission denied", for the caller to name it.
+Result<RunScript> ReadRunFile(const std::string& path, std::string_view option, const FileInFolder* in = nullptr);

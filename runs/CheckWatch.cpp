@@ -22,8 +22,18 @@ void CheckWatch::AtKeyRead() {
 }
 
 void CheckWatch::AtEnd(bool ended) {
+    if (difference_) return;
+    // A check the replay stopped before, taken after other keys than the run
+    // gives it, tells why: a key deleted or added may end the game early.
+    if (const RunCheck* missed = Unreached()) {
+        const GameCheck recorded = checks_.Check(next_);
+        if (recorded.progress && recorded.progress->keys != missed->keysBefore) {
+            return Differ(
+                {missed->keysBefore, missed->keyLine, KeyCountDifference(recorded.progress->keys, missed->keysBefore)});
+        }
+    }
     // A plain script may go on past the game's end; a recorded run never does.
-    if (difference_ || !ended || checks_.empty()) return;
+    if (!ended || checks_.empty()) return;
     const std::size_t read = KeysRead().size();
     if (read < keys_) {
         Differ({read, 0, "the game ended there, " + Counted(keys_ - read) + " keys before the run did"});
@@ -34,7 +44,7 @@ void CheckWatch::AtEnd(bool ended) {
 
 void CheckWatch::Compare() {
     const RunCheck& recorded = checks_[next_];
-    std::optional<std::string> difference = CheckDifference(checks_.Check(next_), CheckOf(state_(), ActiveScreen()));
+    std::optional<std::string> difference = CheckDifference(checks_.Check(next_), CheckOfGameNow(state_()));
     if (!difference) {
         ++next_;
         return;

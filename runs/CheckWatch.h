@@ -32,7 +32,8 @@ public:
     void AtKeyRead();
     // Once the replay has stopped: a game that ended itself is compared with the
     // check after its last key, and one that ended before a recorded run's last
-    // key differs there.
+    // key differs there. A check not reached that was taken after other keys
+    // than the run gives it differs as that, wherever the replay stopped.
     void AtEnd(bool ended);
 
     const std::optional<RunDifference>& Difference() const { return difference_; }

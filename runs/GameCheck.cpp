@@ -1,10 +1,13 @@
 #include "runs/GameCheck.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "messages/GameTime.h"
+#include "messages/Messages.h"
+#include "screen/Platform.h"
 
 // Header-only, so that the browser's build hashes with the very same code.
 #define XXH_INLINE_ALL
@@ -16,28 +19,6 @@ constexpr int kHexDigits = 16;
 constexpr std::string_view kDigits = "0123456789abcdef";
 
 void HashBytes(XXH3_state_t& state, const void* bytes, std::size_t size) { XXH3_64bits_update(&state, bytes, size); }
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string JsonFloat(float value) {
-    if (!std::isfinite(value)) return "null";  // JSON has no NaN or infinity
-    return ShortestFloat(value);
-}
 
 }  // namespace
 
@@ -62,7 +43,13 @@ GameCheck CheckOf(const StateFields& fields, const Screen& screen) {
                                   static_cast<unsigned char>(screen.CursorRow()),
                                   static_cast<unsigned char>(screen.CursorColumn())};
     HashBytes(state, text, sizeof text);
-    return {XXH3_64bits_digest(&state), fields};
+    return {XXH3_64bits_digest(&state), fields, std::nullopt};
+}
+
+GameCheck CheckOfGameNow(const StateFields& fields) {
+    GameCheck check = CheckOf(fields, ActiveScreen());
+    check.progress = GameProgress{KeysRead().size(), DelayTotal()};
+    return check;
 }
 
 std::string HashText(std::uint64_t hash) {
@@ -82,7 +69,17 @@ std::optional<std::uint64_t> ParseHashText(std::string_view text) {
     return hash;
 }
 
+std::string KeyCountDifference(std::size_t expected, std::size_t has) {
+    const std::size_t apart = expected > has ? expected - has : has - expected;
+    return "the run has " + (apart == 1 ? std::string("a key") : Counted(apart) + " keys") +
+           (expected > has ? " fewer" : " more") + " than its checks expect";
+}
+
 std::optional<std::string> CheckDifference(const GameCheck& recorded, const GameCheck& now) {
+    const bool progress = recorded.progress && now.progress;
+    if (progress && recorded.progress->keys != now.progress->keys) {
+        return KeyCountDifference(recorded.progress->keys, now.progress->keys);
+    }
     std::string differences;
     for (const auto& [name, value] : recorded.fields) {
         const auto found = std::find_if(now.fields.begin(), now.fields.end(),
@@ -94,6 +91,11 @@ std::optional<std::string> CheckDifference(const GameCheck& recorded, const Game
         } else {
             differences += name + " " + ShortestFloat(value) + " \u2260 " + ShortestFloat(found->second);
         }
+    }
+    if (progress && recorded.progress->delayTotal != now.progress->delayTotal) {
+        if (!differences.empty()) differences += ", ";
+        differences += "time " + GameTimeText(recorded.progress->delayTotal, TimeDigits::Exact) + " \u2260 " +
+                       GameTimeText(now.progress->delayTotal, TimeDigits::Exact);
     }
     if (!differences.empty()) return differences;
     if (recorded.hash == now.hash) return std::nullopt;
@@ -114,20 +116,4 @@ std::string ShortestFloat(float value) {
     char plain[64];
     std::snprintf(plain, sizeof plain, "%.*f", std::max(0, digits - 1 - exponent), value64);
     return std::strlen(plain) <= std::strlen(scientific) ? plain : scientific;
-}
-
-std::string StateJson(const RunSummary& summary, const Screen& screen) {
-    std::string json = "{";
-    for (const auto& [name, value] : summary.fields) json += JsonString(name) + ": " + JsonFloat(value) + ", ";
-    json += "\"ended\": " + std::string(summary.ended ? "true" : "false");
-    json += ", \"delayTotal\": " + std::to_string(summary.delayTotal);
-    json += ", \"check\": " + JsonString(HashText(CheckOf(summary.fields, screen).hash));
-    json += ", \"text\": [";
-    bool first = true;
-    for (std::string row : screen.TextRows()) {
-        row.erase(row.find_last_not_of(' ') + 1);
-        json += (first ? "" : ", ") + JsonString(row);
-        first = false;
-    }
-    return json + "]}\n";
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The checks of a run, kept about as compactly as the run writes them: the
 // names of the game's variables once for the whole run, and for each check
-// only where it was taken, its hash and the variables' values. A run read from
+// only where it was taken, its hash, the variables' values and, where the run
+// gives it, the game's progress. A run read from
 // a file may hold one after every key, tens of millions, so they are kept in
 // blocks that are never copied as they grow.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,10 @@ public:
     static constexpr std::size_t kMostVariables = 16;
 
     // Adds a check after the others. Every check of a run gives the same
-    // variables, each once and in the same order, as the game writes them: the
-    // first names them, and one that does otherwise is refused in a few words
-    // ("a check names \"heroX\" twice").
-    Status Add(const RunCheck& where, const StateFields& variables);
+    // variables, each once and in the same order, as the game writes them, and
+    // the progress or none: the first decides, and one that does otherwise is
+    // refused in a few words ("a check names \"heroX\" twice").
+    Status Add(const RunCheck& where, const StateFields& variables, const std::optional<GameProgress>& progress);
 
     bool empty() const { return checks_.empty(); }
     std::size_t size() const { return checks_.size(); }
@@ -43,11 +45,13 @@ public:
     auto begin() const { return checks_.begin(); }
     auto end() const { return checks_.end(); }
 
-    // The check at `index` with its variables, as the game's own are.
+    // The check at `index` with its variables and progress, as the game's own are.
     GameCheck Check(std::size_t index) const;
 
 private:
     std::vector<std::string> names_;
+    bool progressed_ = false;  // the checks give the progress
     std::deque<RunCheck> checks_;
-    std::deque<float> values_;  // names_.size() for each check, in order
+    std::deque<float> values_;           // names_.size() for each check, in order
+    std::deque<GameProgress> progress_;  // one for each check, where they give it
 };

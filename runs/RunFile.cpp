@@ -1,23 +1,35 @@
 #include "runs/RunFile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "messages/GameTime.h"
 #include "messages/Messages.h"
 #include "runs/KeyScript.h"
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+// Format 2 gives each check's progress; a run of format 1 is read as it was.
+constexpr int kFormatVersion = 2;
 constexpr std::string_view kHeader = "# zoklad run ";
 constexpr std::string_view kCheckWord = "check";
+// The progress, after the variables.
+constexpr std::string_view kKeysField = "keys=";
+constexpr std::string_view kTimeField = "time=";
 
 std::string CheckLine(const GameCheck& check) {
     std::string line = "# " + std::string(kCheckWord) + " " + HashText(check.hash);
     for (const auto& [name, value] : check.fields) line += " " + name + "=" + ShortestFloat(value);
+    if (check.progress) {
+        ((line += ' ') += kKeysField) += std::to_string(check.progress->keys);
+        ((line += ' ') += kTimeField) += GameTimeText(check.progress->delayTotal, TimeDigits::Exact);
+    }
     return line + "\n";
 }
 
@@ -53,6 +65,35 @@ std::optional<std::pair<std::string, float>> ParseField(std::string_view word) {
     return std::pair{std::string(name), value};
 }
 
+// A count of keys in decimal digits alone.
+std::optional<std::size_t> ParseCount(std::string_view text) {
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return count;
+}
+
+// The check's progress from its last words, "keys=N time=T", taken off `words`;
+// none where it gives none.
+Result<std::optional<GameProgress>> ParseProgress(std::vector<std::string_view>& words) {
+    const auto given = [&words](std::string_view field) {
+        return std::any_of(words.begin(), words.end(), [field](std::string_view w) { return w.starts_with(field); });
+    };
+    if (!given(kKeysField) && !given(kTimeField)) return std::optional<GameProgress>();
+    if (words.size() < 2 || !words[words.size() - 2].starts_with(kKeysField) || !words.back().starts_with(kTimeField)) {
+        return Failure{"a check gives keys= and then time=, after its variables"};
+    }
+    const std::string_view keys = words[words.size() - 2].substr(kKeysField.size());
+    const std::string_view time = words.back().substr(kTimeField.size());
+    words.resize(words.size() - 2);
+    if (given(kKeysField) || given(kTimeField)) return Failure{"a check gives keys= and time= once each"};
+    const std::optional<std::size_t> count = ParseCount(keys);
+    if (!count) return Failure{"a check's keys= is a count of keys, not " + Quoted(keys)};
+    const std::optional<std::uint64_t> delayTotal = ParseGameTime(time);
+    if (!delayTotal) return Failure{"a check's time= is a time such as 0:41.37, not " + Quoted(time)};
+    return std::optional<GameProgress>(GameProgress{*count, *delayTotal});
+}
+
 }  // namespace
 
 CommentReader RunReader::Comments() {
@@ -71,16 +112,26 @@ Status RunReader::Comment(const ScriptComment& comment) {
     const std::string_view hash = NextWord(rest);
     const std::optional<std::uint64_t> parsed = ParseHashText(hash);
     if (!parsed) return Failure{"a check is 16 hex digits (0-9, a-f), not " + Quoted(hash)};
+    // The words are views of the comment, which is at most kLongestComment bytes.
+    std::vector<std::string_view> words;
+    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) words.push_back(word);
+    Result<std::optional<GameProgress>> progress = ParseProgress(words);
+    if (!progress) return Failure{progress.error()};
     StateFields variables;
-    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
+    for (const std::string_view word : words) {
         auto field = ParseField(word);
         if (!field) return Failure{"a check's value is name=number, not " + Quoted(word)};
         variables.push_back(std::move(*field));
     }
     if (!checks_.empty() && checks_.back().keysBefore == comment.keysBefore) {
+        // The game takes at most one check after any one key: a key between
+        // the two is missing, as a check taken after other keys tells.
+        if (*progress && (*progress)->keys != comment.keysBefore) {
+            return Failure{KeyCountDifference((*progress)->keys, comment.keysBefore)};
+        }
         return Failure{"a second check after the same key"};
     }
-    return checks_.Add({comment.keysBefore, *parsed, comment.line, comment.lastKeyLine}, variables);
+    return checks_.Add({comment.keysBefore, *parsed, comment.line, comment.lastKeyLine}, variables, *progress);
 }
 
 Status RunReader::Header(const ScriptComment& comment) {

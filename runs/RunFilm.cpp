@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "runs/GameCheck.h"
@@ -14,10 +15,6 @@ constexpr std::size_t kMostMomentsBetweenKeyFrames = 256;
 constexpr std::size_t kMostPixelsBetweenKeyFrames = 4 * RunFilm::kPixels;
 
 constexpr ScreenArea kWholeScreen{0, 0, Screen::kWidth, Screen::kHeight};
-
-// The game clears the briefed flag for the next stage's briefing as it shows
-// the win screen, and it is clear on the title page only besides.
-constexpr std::string_view kBriefed = "briefed";
 
 std::size_t Width(ScreenArea area) { return static_cast<std::size_t>(area.right - area.left); }
 std::size_t PixelsIn(ScreenArea area) {
@@ -126,25 +123,14 @@ struct RunFilm::Making {
     std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(kPixels);
     std::uint64_t version = 0;
     std::size_t pixelsSinceKeyFrame = 0;
-    bool lastWasTextScreen = false;
-
-    // Told apart by the game's order and its briefed flag: the title page
-    // comes first; a briefing follows a text screen (the title page or the
-    // win screen) at once; the death scene follows play.
-    TextScreen Which(std::size_t moment) const {
-        float briefed = 1;
-        for (const auto& [name, value] : state()) {
-            if (name == kBriefed) briefed = value;
-        }
-        if (briefed == 0) return moment == 0 ? TextScreen::Title : TextScreen::Win;
-        return lastWasTextScreen ? TextScreen::Briefing : TextScreen::DeathScene;
-    }
+    TextScreens screens{};
 
     void AtMoment(bool textScreen) {
         const std::size_t moment = film.times_.size();
         film.times_.push_back(DelayTotal());
-        if (textScreen) film.marks_.push_back({moment, Which(moment)});
-        lastWasTextScreen = textScreen;
+        if (const std::optional<TextScreen> waitsOn = screens.AtKeyRead(textScreen, state)) {
+            film.marks_.push_back({moment, *waitsOn});
+        }
 
         const std::uint8_t* const now = screen.Pixels().data();
         const ScreenArea changed = Differing(now, shown.data(), screen.ChangedSince(version));

@@ -22,12 +22,11 @@
 
 #include "messages/Result.h"
 #include "runs/RunSession.h"
+#include "runs/TextScreens.h"
 #include "screen/Keyboard.h"
 #include "screen/Screen.h"
 
-// The text screens, which a timeline marks.
-enum class TextScreen { Title, Briefing, Win, DeathScene };
-
+// A text screen, which a timeline marks.
 struct FilmMark {
     std::size_t moment;
     TextScreen screen;

@@ -19,12 +19,12 @@ void RunRecorder::AtKeyRead(bool textScreen) {
 
 bool RunRecorder::AtRest(bool ended) const { return ended || lastRead_ == KeysRead().size(); }
 
-GameCheck RunRecorder::CheckNow() const { return CheckOf(state_(), ActiveScreen()); }
+GameCheck RunRecorder::CheckNow() const { return CheckOfGameNow(state_()); }
 
 void RunRecorder::Keep(RunChecks& checks, std::size_t read) const {
     const GameCheck now = CheckNow();
     // The game gives the same variables at every check, which is all Add asks.
-    static_cast<void>(checks.Add({read, now.hash}, now.fields));
+    static_cast<void>(checks.Add({read, now.hash}, now.fields, now.progress));
 }
 
 std::string RunRecorder::Run(bool ended) const {

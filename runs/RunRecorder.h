@@ -22,7 +22,7 @@ public:
     // or it has ended itself, which it does only right after reading one.
     bool AtRest(bool ended) const;
 
-    // The check of the game as it is now.
+    // The check of the game as it is now, with its progress.
     GameCheck CheckNow() const;
 
     // The run so far, ending with a check of the game as it is now when it is at

@@ -10,8 +10,9 @@ namespace {
 RunChecks ChecksWithin(const RunChecks& checks, std::size_t keys) {
     RunChecks within;
     for (std::size_t i = 0; i < checks.size() && checks[i].keysBefore <= keys; ++i) {
-        // They give the same variables as when they were read, which is all Add asks.
-        static_cast<void>(within.Add(checks[i], checks.Check(i).fields));
+        // They give the same variables and progress as when they were read, which is all Add asks.
+        const GameCheck check = checks.Check(i);
+        static_cast<void>(within.Add(checks[i], check.fields, check.progress));
     }
     return within;
 }
@@ -28,7 +29,8 @@ RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hoo
       recording_(recording),
       hooks_(std::move(hooks)),
       recorder_(game.state),
-      watch_({}, 0, game.state, {}) {}
+      watch_({}, 0, game.state, {}),
+      splits_(game.state) {}
 
 RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
     takenOver_.reset();
@@ -57,8 +59,9 @@ RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t u
     // Each start, a replay after a take back too, is a run of its own.
     const auto started = [&] {
         recorder_ = RunRecorder(game_.state);
-        if (!recording_ && !watching && !hooks_.keyRead) return;
+        splits_ = SplitWatch(game_.state);
         ObserveKeyReads([this, watching](bool textScreen) {
+            splits_.AtKeyRead(textScreen);
             if (recording_) recorder_.AtKeyRead(textScreen);
             if (watching) watch_.AtKeyRead();
             if (hooks_.keyRead) hooks_.keyRead();
@@ -72,7 +75,10 @@ RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t u
     ObserveKeyReads(nullptr);
     playing_ = false;
     ended_ = outcome.ended;
-    if (outcome.fault.empty()) watch_.AtEnd(outcome.ended);
+    if (outcome.fault.empty()) {
+        watch_.AtEnd(outcome.ended);
+        splits_.AtEnd(outcome.ended);
+    }
     return outcome;
 }
 

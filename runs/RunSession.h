@@ -16,6 +16,7 @@
 #include "runs/GameCheck.h"
 #include "runs/RunFile.h"
 #include "runs/RunRecorder.h"
+#include "runs/Splits.h"
 #include "runs/TakeBack.h"
 #include "screen/Backend.h"
 #include "screen/Keyboard.h"
@@ -95,6 +96,8 @@ public:
     std::string Run() const;
     // Where the game went apart from the checks it is held to, if it did.
     const std::optional<RunDifference>& Difference() const { return watch_.Difference(); }
+    // The game's splits so far; once it has stopped, as it stopped.
+    const std::vector<Split>& Splits() const { return splits_.Splits(); }
 
 private:
     RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen);
@@ -104,6 +107,7 @@ private:
     const SessionHooks hooks_;
     RunRecorder recorder_;
     CheckWatch watch_;
+    SplitWatch splits_;
     MoveLine line_;
     bool playing_ = false;
     bool ended_ = false;                  // the last game was ended by the game itself

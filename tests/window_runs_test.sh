@@ -32,10 +32,12 @@ play_game
 run=$(find "$runs" -name 'zoklad-*.keys')
 verified=$("$game" --verify "$run") || fail "the kept run does not verify: $verified"
 case $verified in
-*": verified: 5 keys, 3 checks") ;;
+*": verified: 5 keys, 3 checks, quit at "*) ;;
 *) fail "--verify said: $verified" ;;
 esac
 echo "runs test: the game was kept as $(basename "$run"), and $verified"
+folder=$("$game" --verify "$runs") || fail "the runs folder does not verify: $folder"
+[ "$folder" = "$verified" ] || fail "--verify of the runs folder said: $folder"
 
 play_game --no-keep
 [ "$(kept)" -eq 1 ] || fail "--no-keep kept the game"

@@ -124,8 +124,8 @@ TEST(At, IsRefusedWithOneLineAndNothingWritten) {
         {{"--headless", "--at", "1", "--at", "2", "--keys", "Space"},
          "--at is given more than once (zoklad --help lists the options)"},
         {{"--verify", example, "--at", "1"},
-         "--verify replays its files as they are: it takes no other options but --headless (zoklad --help lists "
-         "the options)"},
+         "--verify replays its files as they are: it takes no other options but --headless and --splits (zoklad "
+         "--help lists the options)"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(c.args);

@@ -42,7 +42,7 @@ std::string Describe(const Options& o) {
         << " palette=" << (o.palette ? o.palette->name : "none") << " scale=" << o.scale << " speed=" << o.speed
         << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
         << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" gif=\"" << o.gifPath
-        << "\" noKeep=" << o.noKeep << " verify=[";
+        << "\" noKeep=" << o.noKeep << " splits=" << o.splits << " verify=[";
     for (const std::string& file : o.verifyFiles) out << " " << file;
     out << " ] keys=" << Describe(keys) << " files=[" << files << " ]";
     return out.str();
@@ -124,6 +124,16 @@ TEST(ParseOptions, GoodCommandLines) {
         {{"--verify=a.keys", "--verify", "b"}, With([](Options& o) {
              o.verifyFiles = {"a.keys", "b"};
          })},
+        // Or follow the options after it.
+        {{"--verify", "--splits", "runs/", "a.keys"}, With([](Options& o) {
+             o.verifyFiles = {"runs/", "a.keys"};
+             o.splits = true;
+         })},
+        {{"--splits", "--verify", "--headless", "a"}, With([](Options& o) {
+             o.verifyFiles = {"a"};
+             o.splits = true;
+             o.headless = true;
+         })},
         {{"--headless", "--gif", "/dev/null"}, With([](Options& o) {
              o.headless = true;
              o.gifPath = "/dev/null";
@@ -166,7 +176,7 @@ TEST(ParseOptions, BadCommandLines) {
         {{"--palette"}, "--palette needs a value: --palette NAME"},
         {{"--palette=game", "--palette=game"}, "--palette is given more than once"},
         {{"--verify", "a", "--palette", "game"},
-         "--verify replays its files as they are: it takes no other options but --headless"},
+         "--verify replays its files as they are: it takes no other options but --headless and --splits"},
         {{"--"}, "unknown option \"--\""},
         {{"play"}, "unexpected argument \"play\""},
         // Several keys must be one argument.
@@ -182,11 +192,14 @@ TEST(ParseOptions, BadCommandLines) {
         {{"--screenshot", "--headless"}, "--screenshot needs a value: --screenshot FILE"},
         {{"--state"}, "--state needs a value: --state FILE"},
         {{"--verify"}, "--verify needs a value: --verify FILE..."},
+        {{"--verify", "--splits", "--headless"}, "--verify needs a value: --verify FILE..."},
         {{"--verify="}, "--verify needs a file name"},
         {{"--verify", "a", "--keys", "Esc"},
-         "--verify replays its files as they are: it takes no other options but --headless"},
+         "--verify replays its files as they are: it takes no other options but --headless and --splits"},
         {{"--speed", "2", "--verify", "a"},
-         "--verify replays its files as they are: it takes no other options but --headless"},
+         "--verify replays its files as they are: it takes no other options but --headless and --splits"},
+        {{"--splits", "--headless"}, "--splits lists the splits of the runs --verify replays: add --verify"},
+        {{"--splits", "a.keys"}, "unexpected argument \"a.keys\""},
         {{"--gif", "/dev/null"}, "--gif plays the run without a window: add --headless"},
         {{"--headless", "--gif"}, "--gif needs a value: --gif FILE"},
         {{"--no-keep=yes"}, "--no-keep takes no value"},

@@ -228,7 +228,9 @@ TEST_F(OptionsFiles, OutputsWithoutPermission) {
     EXPECT_EQ(ReadFile(readOnly), "kept");
 }
 
-TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
+// Played, one line and status 2 before the game; verified, the file's own line
+// and status 1.
+TEST_F(Runs, BadPicturesAndChecksAreOneLineAndNothingWritten) {
     ASSERT_EQ(RunHeadless({"--keys", "Space", "--screenshot", Path("shot.png")}).status, 0);
     const std::string png = ReadFile(Path("shot.png"));
     std::string garbage = png;
@@ -263,16 +265,16 @@ TEST_F(Runs, BadPicturesAndChecksAreOneLineWithStatus2AndNothingWritten) {
     };
     for (const Case& c : cases) {
         const std::string file = Write("bad", c.file);
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"--headless", "--keys-file", file, "--state", Path("s.json")},
-              std::vector<std::string>{"--verify", file}}) {
-            const ProgramRun run = RunProgram(args);
-            EXPECT_EQ(run.status, 2) << c.what;
-            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
-            EXPECT_NE(run.err.find(file + ": " + c.said), std::string::npos) << c.what << ": " << run.err;
-            EXPECT_EQ(run.out, "");
-            EXPECT_FALSE(fs::exists(Path("s.json"))) << c.what;
-        }
+        const ProgramRun played = RunProgram({"--headless", "--keys-file", file, "--state", Path("s.json")});
+        EXPECT_EQ(played.status, 2) << c.what;
+        EXPECT_EQ(std::count(played.err.begin(), played.err.end(), '\n'), 1) << c.what << ": " << played.err;
+        EXPECT_NE(played.err.find(file + ": " + c.said), std::string::npos) << c.what << ": " << played.err;
+        EXPECT_EQ(played.out, "");
+        EXPECT_FALSE(fs::exists(Path("s.json"))) << c.what;
+        const ProgramRun verified = RunProgram({"--verify", file});
+        EXPECT_EQ(verified.status, 1) << c.what;
+        EXPECT_EQ(verified.out, file + ": " + c.said + "\n") << c.what;
+        EXPECT_EQ(verified.err, "") << c.what;
     }
 }
 

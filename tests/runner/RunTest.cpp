@@ -73,12 +73,14 @@ TEST(GameRun, TheStateHoldsTheVariablesAsNumbersEndedAsABoolAndThirtyRowsOfText)
         std::set<std::string> names;
         for (const auto& item : run.state.items()) names.insert(item.key());
         std::set<std::string> expected = variables;
-        expected.insert({"ended", "delayTotal", "check", "text"});
+        expected.insert({"ended", "time", "delayTotal", "check", "splits", "text"});
         EXPECT_EQ(names, expected);
         for (const std::string& name : variables) EXPECT_TRUE(run.state.at(name).is_number()) << name;
         EXPECT_TRUE(run.state.at("ended").is_boolean());
+        EXPECT_TRUE(run.state.at("time").is_string());
         EXPECT_TRUE(run.state.at("delayTotal").is_number_unsigned());
         EXPECT_TRUE(run.state.at("check").is_string());
+        EXPECT_TRUE(run.state.at("splits").is_array());
         const nlohmann::json& text = run.state.at("text");
         ASSERT_TRUE(text.is_array());
         EXPECT_EQ(text.size(), 30u);

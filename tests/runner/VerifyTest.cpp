@@ -18,6 +18,7 @@
 #include "files/UniqueFd.h"
 #include "messages/Messages.h"
 #include "runner/Screenshots.h"
+#include "runs/TextLines.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -29,7 +30,8 @@ bool Says(const StartedProgram& started, const std::string& text) {
     return WaitFor([&] { return started.Errors().find(text) != std::string::npos; });
 }
 
-const std::string kVerified = ": verified: 34 keys, 5 checks\n";
+const std::string kWon = "verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51";
+const std::string kVerified = ": " + kWon + "\n";
 
 // The programs started meanwhile may use one processor only, the first the
 // tests may use: so --verify replays one file at a time.
@@ -127,8 +129,47 @@ TEST_F(Verify, AValueEditedUnderTheRightHashDiffers) {
     EXPECT_EQ(verify.out, In("edited.keys") + ": differs before the first key: heroX 999 \u2260 0\n");
 }
 
+// The keys and the time a check gives are held to as its variables are; a run
+// made before checks gave them verifies as it did.
+TEST_F(Verify, TheProgressIsHeldToWhereTheRunGivesIt) {
+    const std::string run = ReadFile(Recorded("good.keys"));
+    const auto edited = [&run](const std::string& from, const std::string& to) {
+        std::string text = run;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    std::string old;
+    ForEachLine(run, [&old](std::string_view line) {
+        const std::size_t progress = line.find(" keys=");
+        (old += line.substr(0, line.starts_with("# check ") ? progress : line.size())) += '\n';
+    });
+    old.replace(0, old.find(','), "# zoklad run 1");
+    struct Case {
+        const char* what;
+        std::string run;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"as recorded", run, 0, kWon},
+        {"made before", old, 0, kWon},
+        {"its time edited", edited("time=0:04.841", "time=0:04.851"), 1,
+         "differs after key 27 (line 6): time 0:04.851 \u2260 0:04.841"},
+        {"its keys edited", edited("keys=27 ", "keys=28 "), 1,
+         "differs after key 27 (line 6): the run has a key fewer than its checks expect"},
+    };
+    for (const Case& c : cases) {
+        WriteFile(In("edited.keys"), c.run);
+        const ProgramRun verify = RunProgram({"--verify", In("edited.keys")});
+        EXPECT_EQ(verify.status, c.status) << c.what << ": " << verify.err;
+        EXPECT_EQ(verify.out, In("edited.keys") + ": " + c.said + "\n") << c.what;
+    }
+}
+
 // Check lines the game never writes, which kept as they are read would cost
-// many times their size, are refused as damaged, from a file or a picture.
+// many times their size, are refused as damaged, from a file or a picture:
+// the file's own line, which does not verify.
 TEST_F(Verify, ACheckLineOfManyOrOtherVariablesIsDamaged) {
     const std::string header = "# zoklad run 1, Zok Lad 1.0.0\n";
     std::string thousand = "x\n# check 0123456789abcdef";
@@ -156,9 +197,9 @@ TEST_F(Verify, ACheckLineOfManyOrOtherVariablesIsDamaged) {
         WriteFile(In("run.png"), *png);
         for (const std::string& file : {In("run.keys"), In("run.png")}) {
             const ProgramRun verify = RunProgram({"--verify", file});
-            EXPECT_EQ(verify.status, 2) << c.what;
-            EXPECT_EQ(verify.out, "") << c.what;
-            EXPECT_EQ(verify.err, "zoklad: " + file + ": " + c.said + "\n") << c.what;
+            EXPECT_EQ(verify.status, 1) << c.what;
+            EXPECT_EQ(verify.out, file + ": " + c.said + "\n") << c.what;
+            EXPECT_EQ(verify.err, "") << c.what;
         }
     }
 }
@@ -206,14 +247,19 @@ TEST_F(Runs, ARecordedRunVerifiesAndEveryEditIsFoundAtItsCheck) {
         std::string said;
     };
     const Case cases[] = {
-        {"as recorded", run, 0, "verified: 252 keys, 5 checks"},
+        {"as recorded", run, 0, "verified: 252 keys, 5 checks, stopped at 0:00.05"},
         // Key 150 of 252 is a Down: without it the stance is turned at key 200.
         {"a key changed", EditKey(run, 150, "x"), 1, "differs after key 200 (line 19): stance 0 \u2260 1"},
-        {"a key deleted", EditKey(run, 150, ""), 1, "differs after key 199 (line 19): stance 0 \u2260 1"},
-        {"a key added", EditKey(run, 150, "Down Down"), 1, "differs after key 201 (line 19): stance 0 \u2260 1"},
+        // The check after key 200 comes after 199 or 201 now.
+        {"a key deleted", EditKey(run, 150, ""), 1,
+         "differs after key 199 (line 19): the run has a key fewer than its checks expect"},
+        {"a key added", EditKey(run, 150, "Down Down"), 1,
+         "differs after key 201 (line 19): the run has a key more than its checks expect"},
+        {"three keys added", EditKey(run, 150, "Down Down Down Down"), 1,
+         "differs after key 203 (line 19): the run has 3 keys more than its checks expect"},
         {"a check line changed", changedCheck, 1,
          "differs after key 100 (line 11): the screen differs (check " + wrongHash + " \u2260 " + rightHash + ")"},
-        {"the first key changed", EditKey(run, 1, "Esc"), 0, "verified: 252 keys, 5 checks"},
+        {"the first key changed", EditKey(run, 1, "Esc"), 0, "verified: 252 keys, 5 checks, stopped at 0:00.05"},
     };
     for (const Case& c : cases) {
         const ProgramRun verify = RunProgram({"--verify", Write("edited.keys", c.text)});
@@ -240,7 +286,10 @@ TEST_F(Runs, VerifyTakesManyFilesAndSaysOneLineEachInTheirOrder) {
     for (int i = 0; i < 12; ++i) {
         for (const std::string& file : {good, toggles}) {
             args.push_back(file);
-            expected += file + ": verified: " + (file == good ? "34 keys, 5" : "252 keys, 5") + " checks\n";
+            expected += file + ": verified: " +
+                        (file == good ? "34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51"
+                                      : "252 keys, 5 checks, stopped at 0:00.05") +
+                        "\n";
         }
     }
     const ProgramRun all = RunProgram(args);
@@ -249,14 +298,14 @@ TEST_F(Runs, VerifyTakesManyFilesAndSaysOneLineEachInTheirOrder) {
 
     const ProgramRun mixed = RunProgram({"--verify", edited, good, kExample});
     EXPECT_EQ(mixed.status, 1);
-    EXPECT_EQ(mixed.out, edited + ": differs after key 200 (line 19): stance 0 \u2260 1\n" + good +
-                             ": verified: 34 keys, 5 checks\n" + kExample + ": no checks to verify (34 keys)\n");
+    EXPECT_EQ(mixed.out, edited + ": differs after key 200 (line 19): stance 0 \u2260 1\n" + good + kVerified +
+                             kExample + ": no checks to verify (34 keys)\n");
 
-    // Bad input: one line on standard error in its turn, and the others verified all the same.
+    // A file that is no run: its own line in its turn, and the others verified all the same.
     const ProgramRun bad = RunProgram({"--verify", Write("bad.keys", "Left Lefty\n"), good});
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.out, good + ": verified: 34 keys, 5 checks\n");
-    EXPECT_EQ(bad.err, "zoklad: " + Path("bad.keys") + ": line 1: unknown key \"Lefty\"\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, Path("bad.keys") + ": line 1: unknown key \"Lefty\"\n" + good + kVerified);
+    EXPECT_EQ(bad.err, "");
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--verify", good, "--state", Path("s.json")},
                                                   std::vector<std::string>{"--verify", good, "--keys", "Esc"}}) {
         const ProgramRun refused = RunProgram(wrong);

@@ -135,9 +135,9 @@ TEST(WindowPlay, NoNewGameIsOfferedButAskedForAndWhereTheGameEndedIt) {
 // A replay that goes apart from its run says so in the window while it plays on.
 TEST(WindowPlay, TheSessionsNotesAreTheWindows) {
     ResetPlatform();
-    const GameCheck wrong{1, NoVariables()};  // not the blank title page's
+    const GameCheck wrong{1, NoVariables(), std::nullopt};  // not the blank title page's
     RunChecks checks;
-    ASSERT_TRUE(checks.Add({0, wrong.hash}, wrong.fields));
+    ASSERT_TRUE(checks.Add({0, wrong.hash}, wrong.fields, std::nullopt));
     ScriptedWindow window;
     window.steps = {Press(kEsc)};
     RunSession session(kGame, false, {});

@@ -34,7 +34,7 @@ RunChecks ChecksAt(const std::vector<At>& ats) {
     RunChecks checks;
     for (const At& at : ats) {
         const GameCheck check = CheckOf(HeroAt(at.x), ActiveScreen());
-        EXPECT_TRUE(checks.Add({at.keysBefore, check.hash, 0, at.keyLine}, check.fields));
+        EXPECT_TRUE(checks.Add({at.keysBefore, check.hash, 0, at.keyLine}, check.fields, std::nullopt));
     }
     return checks;
 }

@@ -152,7 +152,7 @@ TEST_F(Runs, APicturesRunReplaysToTheSamePictureAndVerifies) {
     EXPECT_EQ(again.stateFile, shot.stateFile);
     EXPECT_EQ(ReadFile(Path("again.png")), ReadFile(Path("shot.png")));  // pixels and run alike
     const ProgramRun verify = RunProgram({"--verify", Path("shot.png")});
-    EXPECT_EQ(verify.out, Path("shot.png") + ": verified: 34 keys, 5 checks\n");
+    EXPECT_EQ(verify.out, Path("shot.png") + ": verified: 34 keys, 5 checks, won in 0:04.84, then quit at 0:06.51\n");
 }
 
 }  // namespace

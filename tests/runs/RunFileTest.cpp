@@ -29,16 +29,19 @@ TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     StateFields moved = kFields;
     moved[2].second = -0.5f;
     RunChecks checks;
-    ASSERT_TRUE(checks.Add({0, 0x0123456789abcdefULL}, kFields));
-    ASSERT_TRUE(checks.Add({1, 0xfedcba9876543210ULL}, moved));
-    ASSERT_TRUE(checks.Add({22, 42}, kFields));
+    ASSERT_TRUE(checks.Add({0, 0x0123456789abcdefULL}, kFields, GameProgress{0, 0}));
+    ASSERT_TRUE(checks.Add({1, 0xfedcba9876543210ULL}, moved, GameProgress{1, 0}));
+    ASSERT_TRUE(checks.Add({22, 42}, kFields, GameProgress{22, 801'001}));
     const std::string text = FormatRun(keys, checks);
-    const std::string variables = " stage=1 briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2\n";
-    EXPECT_TRUE(text.starts_with("# zoklad run 1, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef" + variables +
-                                 "Space\n# check fedcba9876543210 stage=1 briefed=1 heroX=-0.5 heroY=20.5 "
-                                 "boxKilled=0 escaped=0 stance=1 facing=2\nEnter Right"))
+    const std::string variables = " stage=1 briefed=1 heroX=315 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2";
+    EXPECT_TRUE(text.starts_with("# zoklad run 2, Zok Lad " ZOKLAD_VERSION "\n# check 0123456789abcdef" + variables +
+                                 " keys=0 time=0:00.00\nSpace\n# check fedcba9876543210 stage=1 briefed=1 "
+                                 "heroX=-0.5 heroY=20.5 boxKilled=0 escaped=0 stance=1 facing=2 keys=1 "
+                                 "time=0:00.00\nEnter Right"))
         << text;
-    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a" + variables)) << text;
+    EXPECT_TRUE(text.ends_with("Right Right Right Right Right\n# check 000000000000002a" + variables +
+                               " keys=22 time=0:00.801001\n"))
+        << text;
     const Result<RunScript> read = ParseRun(text, "run");
     ASSERT_TRUE(read.ok()) << read.error();
     EXPECT_EQ(read->keys, keys);
@@ -80,7 +83,7 @@ TEST(RunFile, ADamagedRunFailsWithItsLine) {
         {header + "# check 0123456789abcdef =1\n", "r.keys: line 2: a check's value is name=number, not \"=1\""},
         {header + "# check 0123456789abcdef\nSpace\n# check 0123456789abcdef\n# check 0123456789abcdef\n",
          "r.keys: line 5: a second check after the same key"},
-        {"# zoklad run 2, Zok Lad 9.0.0\n", "r.keys: line 1: run format 2 is newer than this game reads (1)"},
+        {"# zoklad run 3, Zok Lad 9.0.0\n", "r.keys: line 1: run format 3 is newer than this game reads (2)"},
         {"# zoklad run x\n", "r.keys: line 1: the run's format is a whole number, not \"x\""},
         {header + "Lefty\n", "r.keys: line 2: unknown key \"Lefty\""},
     };

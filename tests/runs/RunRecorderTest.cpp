@@ -34,7 +34,7 @@ void ReadKeys(RunRecorder& recorder, std::size_t keys, std::size_t textScreens =
 }
 
 // The keys read before each check of a recording, each check holding the hero
-// where it stood then and the hash of that game.
+// where it stood then, the hash of that game and its progress.
 std::vector<std::size_t> ChecksOf(const std::string& run) {
     const Result<RunScript> read = ParseRun(run, "run");
     EXPECT_TRUE(read.ok()) << read.error();
@@ -44,7 +44,9 @@ std::vector<std::size_t> ChecksOf(const std::string& run) {
     for (std::size_t i = 0; i < read->checks.size(); ++i) {
         const std::size_t keysBefore = read->checks[i].keysBefore;
         const StateFields then = {{"heroX", static_cast<float>(keysBefore)}};
-        EXPECT_EQ(read->checks.Check(i), CheckOf(then, ActiveScreen())) << keysBefore;
+        GameCheck expected = CheckOf(then, ActiveScreen());
+        expected.progress = GameProgress{keysBefore, 0};  // reading a key runs no Delay
+        EXPECT_EQ(read->checks.Check(i), expected) << keysBefore;
         at.push_back(keysBefore);
     }
     return at;
@@ -57,7 +59,7 @@ TEST(RunRecorder, ChecksEachTextScreenAndEveryHundredthKeyAsTheGameWasThen) {
     ReadKeys(recorder, 250, 2);
     recorder.AtKeyRead(false);
     EXPECT_TRUE(recorder.AtRest(false));
-    EXPECT_EQ(recorder.CheckNow(), CheckOf(now, ActiveScreen()));
+    EXPECT_EQ(recorder.CheckNow(), CheckOfGameNow(now));
     EXPECT_EQ(ChecksOf(recorder.Run(false)), (std::vector<std::size_t>{0, 1, 100, 200, 250}));
 }
 

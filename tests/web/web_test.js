@@ -1236,8 +1236,8 @@ test('a hostile picture dropped on the page is refused in the line the native ga
       const file = path.join(folder, 'picture.png');
       fs.writeFileSync(file, bytes);
       const run = spawnSync(kGame, ['--verify', file], {encoding: 'utf8'});
-      const match = /^zoklad: .*\/picture\.png: (.*)\n$/.exec(run.stderr);
-      if (run.status !== 2 || !match) {
+      const match = /^.*\/picture\.png: (.*)\n$/.exec(run.stdout);
+      if (run.status !== 1 || run.stderr !== '' || !match) {
         throw new Error(`--verify does not refuse the picture in one line: ${run.status} ${run.stdout}${run.stderr}`);
       }
       return match[1];
