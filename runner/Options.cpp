@@ -56,13 +56,14 @@ Result<const DisplayPalette*> ParsePalette(std::string_view option, const std::s
 
 // --palette's texts, their names from the palettes' table.
 const std::string kPaletteHelp =
-    "the window's colours: " + PaletteNames("or") + " (default: as the last run left it, else game)";
+    "the window's colours: " + PaletteNames("or") + " (default: `palette =` in the settings file, else game)";
 
 std::string PaletteManual() {
     std::string manual =
         "Show the game in the colours of the palette *NAME*, in the window only: the screen the game reads, the\n"
         "screenshots, GIFs and checks keep the game's own.\n"
-        "The default is the palette the window had last time, or else the game's own.\n"
+        "The default is the settings file's `palette = `*NAME* under `[window]`, which the window writes as it\n"
+        "closes (see `FILES`), or else the game's own.\n"
         "The palettes:";
     const std::span<const DisplayPalette> palettes = DisplayPalettes();
     for (std::size_t i = 0; i < palettes.size(); ++i) {
