@@ -70,6 +70,17 @@ void PageRuns::Share() {
 void PageRuns::AtKeyRead() {
     if (link_ && !told_ && KeysRead().size() == link_->run.keys.size()) Tell();
     ShareIfAtRest();
+    TellScreen();
+}
+
+// A take back's replay of the keys that stand passes its text screens by in
+// moments; each is told all the same, and the last one told stands.
+void PageRuns::TellScreen() {
+    if (!lines_.screen) return;
+    ScreenText text = TextOfScreen(session_.WaitsOn(), ActiveScreen());
+    if (text == screenTold_) return;
+    screenTold_ = std::move(text);
+    lines_.screen(*screenTold_);
 }
 
 void PageRuns::ShareIfAtRest() {

@@ -1,8 +1,8 @@
 #pragma once
 // The page's runs: the run a shared link carries (or a picture dropped on the
 // page, through a link to its run), its speed, whether its replay ended as
-// recorded, said once (✓ or ✗), and links to the run under way or the last one
-// played, made where the game is at rest.
+// recorded, said once (✓ or ✗), links to the run under way or the last one
+// played, made where the game is at rest, and what the screen shows.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,6 +10,7 @@
 
 #include "runs/RunFile.h"
 #include "runs/RunSession.h"
+#include "runs/ScreenText.h"
 #include "screen/Backend.h"
 
 // One line for the player.
@@ -38,6 +39,8 @@ struct PageRunLines {
     PageLine verdict;  // ✓ or ✗ and why, in place of the last
     // A link to the run asked for is ready: its run, and the check it ends with.
     std::function<void(const std::string& run, const std::string& check)> share;
+    // What the screen shows, each time that changes where the game reads a key.
+    std::function<void(const ScreenText& text)> screen;
 };
 
 class PageRuns {
@@ -58,10 +61,12 @@ private:
     void AtKeyRead();
     void ShareIfAtRest();
     void Tell();
+    void TellScreen();
 
     const PageRunLines lines_;
     RunSession session_;
     const LinkRun* link_ = nullptr;  // the link of the game under way, if it has one
     bool told_ = false;              // the verdict on it is said
     bool shareWanted_ = false;
+    std::optional<ScreenText> screenTold_;
 };

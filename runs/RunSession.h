@@ -98,6 +98,8 @@ public:
     const std::optional<RunDifference>& Difference() const { return watch_.Difference(); }
     // The game's splits so far; once it has stopped, as it stopped.
     const std::vector<Split>& Splits() const { return splits_.Splits(); }
+    // The text screen the game waits on at its last key read; none in play.
+    std::optional<TextScreen> WaitsOn() const { return splits_.WaitsOn(); }
 
 private:
     RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen);

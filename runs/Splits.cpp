@@ -44,9 +44,9 @@ void SplitWatch::AtKeyRead(bool textScreen) {
         Add(SplitKind::BoxKilled, read, now);
     }
     lastWasText_ = textScreen;
-    const std::optional<TextScreen> screen = screens_.AtKeyRead(textScreen, state_);
-    if (!screen) return;
-    switch (*screen) {
+    waitsOn_ = screens_.AtKeyRead(textScreen, state_);
+    if (!waitsOn_) return;
+    switch (*waitsOn_) {
         case TextScreen::Title: shown_ = SplitKind::TitlePageLeft; break;
         case TextScreen::Briefing: shown_ = SplitKind::BriefingLeft; break;
         case TextScreen::Win:

@@ -52,6 +52,8 @@ public:
     void AtEnd(bool ended);
 
     const std::vector<Split>& Splits() const { return splits_; }
+    // The text screen the game waited on at the last key read; none in play.
+    std::optional<TextScreen> WaitsOn() const { return waitsOn_; }
 
     // How the game went, once it has stopped: "won in 0:41.37", with
     // ", then quit at 0:44.02" (or fell, or stopped) when it went on; else
@@ -66,6 +68,7 @@ private:
     StateFields (*state_)();
     std::vector<Split> splits_;
     TextScreens screens_;
+    std::optional<TextScreen> waitsOn_;
     // The text screen shown at the last key read, left by the next key read.
     std::optional<SplitKind> shown_;
     std::size_t shownAt_ = 0;  // the keys read when it was shown

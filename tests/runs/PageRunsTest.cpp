@@ -1,6 +1,7 @@
 // The page's runs on the real game: a linked run's verdict, said once its keys
 // are read, whether it ended as recorded, held to its checks or went apart; and
-// a link asked for in the middle of a move, made once the game is at rest.
+// a link asked for in the middle of a move, made once the game is at rest; and
+// what the screen shows, told as it changes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "runs/KeyScript.h"
 #include "runs/PageRuns.h"
 #include "runs/RunFile.h"
+#include "runs/ScreenText.h"
 #include "screen/Platform.h"
 #include "tests/TestSupport.h"
 
@@ -27,16 +29,19 @@ struct Shared {
     std::string check;
 };
 
-// What the page would show: the verdict lines in order, and the links made.
+// What the page would show: the verdict lines in order, the links made, and
+// what it told of the screen.
 struct Shown {
     std::vector<std::string> verdicts;
     std::vector<Shared> shares;
+    std::vector<ScreenText> screens;
 
     PageRunLines Lines() {
         return {[this](const std::string& line) { verdicts.push_back(line); },
                 [this](const std::string& run, const std::string& check) {
                     shares.push_back({run, check});
-                }};
+                },
+                [this](const ScreenText& text) { screens.push_back(text); }};
     }
 };
 
@@ -113,6 +118,51 @@ TEST(PageRuns, ALinkAskedForMidMoveIsMadeAtRestAndEndsWithTheCheckItGives) {
     EXPECT_EQ(linked->checks.back().keysBefore, *readMidMove);
     EXPECT_EQ(HashText(linked->checks.back().hash), shared.check);
     EXPECT_EQ(Recorded(FormatKeyScript(linked->keys)).second, shared.check);
+}
+
+TEST(PageRuns, WhatTheScreenShowsIsToldAsItChangesWithEachTextScreensRows) {
+    const std::string brief = "BRIEF\nKILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!\n";
+    const ScreenText title{"the title page", ""};
+    const ScreenText play{"the game in play", ""};
+    struct Case {
+        const char* name;
+        std::string keys;
+        std::vector<ScreenText> told;
+    };
+    const Case cases[] = {
+        {"won, then quit in stage 2",
+         ReadFile(kExample),
+         {title,
+          {"a briefing", brief},
+          play,
+          {"the win screen", "YOU SUCK!!!1!\nAND WIN!!11!\n"},
+          {"a briefing", "BRIEF\n"},
+          play}},
+        // The death scene is a picture, with no text.
+        {"a fatal fall",
+         ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/tests/fixtures/fall.keys"),
+         {title, {"a briefing", brief}, play, {"the death scene", ""}}},
+        {"out of keys on the title page", "", {title}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown shown;
+        PageRuns runs(kGame, shown.Lines());
+        HeadlessBackend headless;
+        const LinkRun link = ReadLinkRun(c.keys, std::nullopt, [](const std::string& line) { ADD_FAILURE() << line; });
+        EXPECT_EQ(runs.Play(headless, link).fault, "");
+        ASSERT_EQ(shown.screens.size(), c.told.size());
+        // Its rows that hold anything, each without the blanks after it.
+        const std::string& titleRows = shown.screens[0].rows;
+        EXPECT_NE(titleRows.find("\nPress any key to continue...\n"), std::string::npos) << titleRows;
+        EXPECT_EQ(titleRows.find("\n\n"), std::string::npos) << titleRows;
+        EXPECT_EQ(titleRows.find(" \n"), std::string::npos) << titleRows;
+        shown.screens[0].rows.clear();
+        for (std::size_t i = 0; i < c.told.size(); ++i) {
+            EXPECT_EQ(shown.screens[i].shows, c.told[i].shows) << i;
+            EXPECT_EQ(shown.screens[i].rows, c.told[i].rows) << i;
+        }
+    }
 }
 
 }  // namespace
