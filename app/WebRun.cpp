@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WebHandBack.h"
+#include "app/WebScreenText.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
 #include "runs/PageRuns.h"
@@ -55,7 +56,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebRunSoFar() {
 }
 
 void RunInPage(const SessionGame& game) {
-    PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady});
+    PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady, PageShowScreenText});
     const std::optional<double> linkSpeed = ReadLinkSpeed(PageLinkParameter("speed"), PageSay);
     const LinkRun link = ReadLinkRun(PageLinkParameter("keys"), PageLinkParameter("check"), PageSay);
     // Only the first game replays the link; a new game is the player's own, at

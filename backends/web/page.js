@@ -14,7 +14,8 @@ var ZokladPage = (() => {
   // Keys the browser keeps for itself even while the game runs.
   const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
   // Where the page keeps its own settings in the browser's local storage.
-  const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys', palette: 'zoklad.palette'};
+  const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys', palette: 'zoklad.palette',
+                   padSize: 'zoklad.padSize', padHand: 'zoklad.padHand'};
 
   const canvas = document.getElementById('screen');
   // Desynchronized, a picture put into the canvas goes to the screen by itself
@@ -181,6 +182,7 @@ var ZokladPage = (() => {
     const url = `${location.href.replace(/#.*$/, '')}#keys=${encodeURIComponent(run)}&check=${check}`;
     link.value = url;
     link.hidden = false;
+    ZokladEmbed.offer(url);
     try {
       await navigator.clipboard.writeText(url);
       say('The link to this run is copied.');
@@ -251,8 +253,9 @@ var ZokladPage = (() => {
     canvas.classList.toggle('smooth', scaling.value === 'smooth');
     // Marked shrunk while it is shown on fewer of the display's pixels than it
     // has (see index.html): a high-density display shows a narrow screen on
-    // enough of them.
-    canvas.classList.toggle('shrunk', canvas.getBoundingClientRect().width * devicePixelRatio < kWidth);
+    // enough of them. In a frame of another shape it is letterboxed.
+    const box = canvas.getBoundingClientRect();
+    canvas.classList.toggle('shrunk', Math.min(box.width, box.height * kWidth / kHeight) * devicePixelRatio < kWidth);
   }
 
   // The player's own keys on the page, by game key: the name of the key that
@@ -707,6 +710,9 @@ var ZokladPage = (() => {
     },
     tell,
     shareReady,
+    // The page's own settings, for the page's other parts.
+    stored,
+    store,
     verdict(line) {
       verdictLine.textContent = line;
     },

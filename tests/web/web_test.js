@@ -1285,6 +1285,233 @@ test('the page logs no errors', async () => {
   expectEqual(pageErrors, [], 'the errors logged');
 });
 
+
+// The names in the page's accessibility tree, as Chromium hands them to
+// assistive technology: each node's that is not ignored, with whether it is
+// in a polite live region, its own or one around it.
+async function accessibleNames(page) {
+  const session = await page.createCDPSession();
+  try {
+    const {nodes} = await session.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const politeItself = (node) => (node.properties || []).some(
+        (property) => property.name === 'live' && property.value.value === 'polite');
+    const polite = (node) => Boolean(node) && (politeItself(node) || polite(byId.get(node.parentId)));
+    return nodes.filter((node) => !node.ignored && node.name && node.name.value)
+        .map((node) => ({name: node.name.value, polite: polite(node)}));
+  } finally {
+    await session.detach();
+  }
+}
+
+// Waits until the accessibility tree's names satisfy `ready`; fails saying
+// `what` and what the tree held.
+async function untilAccessible(page, ready, what) {
+  let names = [];
+  for (const giveUp = Date.now() + kTimeoutMs; Date.now() < giveUp; await sleep(kPollMs)) {
+    names = await accessibleNames(page);
+    if (ready(names)) return names;
+  }
+  throw new Error(`${what}: the accessibility tree holds ${JSON.stringify(names.map(({name}) => name))}`);
+}
+
+test('each text screen\'s rows are in the accessibility tree, read out politely, and the canvas says what it shows',
+     async () => {
+  const prompt = 'Press any key to continue...';
+  const brief = 'KILL THE BOX, THEN ZOK JUMP TO SAFETY!!!1!1!!';
+  const named = (names, text) => names.find(({name}) => name === text);
+  const screenIs = (names, shows) => Boolean(named(names, `The game's screen: ${shows}`));
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  let names = await untilAccessible(page, (seen) => named(seen, prompt) && screenIs(seen, 'the title page'),
+                                    'the title page');
+  expectEqual(named(names, prompt).polite, true, 'the title page\'s prompt in a polite live region');
+  await typeOne(page, 'Space', () => page.keyboard.press('Space'));
+  names = await untilAccessible(page, (seen) => named(seen, brief) && screenIs(seen, 'a briefing'), 'the briefing');
+  expectEqual([Boolean(named(names, prompt)), named(names, 'BRIEF').polite], [false, true],
+              'the title page\'s prompt gone, and the briefing\'s rows read out');
+  await typeOne(page, 'Enter', () => page.keyboard.press('Enter'));
+  await untilAccessible(page, (seen) => screenIs(seen, 'the game in play') && !named(seen, 'BRIEF'), 'play');
+  expectEqual(await page.$eval('#screen-text', (region) => region.textContent), '', 'the rows in play');
+  await page.close();
+});
+
+// A page of someone else's, served on a port of its own: `body` is its whole body.
+async function serveOwnPage(body) {
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, {'Content-Type': 'text/html'});
+    response.end(`<!doctype html>\n<html lang="en"><head><meta charset="utf-8"><title>A page of one's own</title>` +
+                 `</head><body>${body}</body></html>`);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    async stop() {
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// The game's page in the frame of the page open in `page`, once it has loaded.
+async function gameFrame(page) {
+  for (const giveUp = Date.now() + kTimeoutMs; Date.now() < giveUp; await sleep(kPollMs)) {
+    const frame = page.frames().find((candidate) => candidate.url().startsWith(kBase));
+    if (frame && await frame.evaluate(() => document.readyState === 'complete').catch(() => false)) return frame;
+  }
+  throw new Error(`no frame of ${kBase} in ${page.url()}`);
+}
+
+// How the game is shown in the frame, in the frame's own pixels: the frame's
+// room, the game's picture letterboxed in the canvas, and the text shown
+// around it (the on-screen keys' aside), each text as its element shows it.
+function shownInFrame(frame) {
+  return frame.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
+    const texts = [...document.body.querySelectorAll('*')].filter((element) =>
+      [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.textContent.trim()) &&
+      !element.closest('#pad') && element.checkVisibility() &&
+      element.getBoundingClientRect().width > 1 && element.getBoundingClientRect().height > 1);
+    return {
+      room: [innerWidth, innerHeight],
+      box: [box.left, box.top, box.right, box.bottom],
+      game: [canvas.width * scale, canvas.height * scale],
+      fit: getComputedStyle(canvas).objectFit,
+      texts: texts.map((element) => element.textContent.trim()),
+    };
+  });
+}
+
+// The game fills the frame's width or its height, in a canvas within the frame.
+function expectFills(shown, what) {
+  const [width, height] = shown.room;
+  const [left, top, right, bottom] = shown.box;
+  if (left < 0 || top < 0 || right > width || bottom > height) {
+    throw new Error(`${what}: the canvas at ${shown.box} lies outside the ${width} x ${height} frame`);
+  }
+  const [gameWidth, gameHeight] = shown.game;
+  if (Math.abs(gameWidth - width) > 1 && Math.abs(gameHeight - height) > 1) {
+    throw new Error(`${what}: the game is shown ${gameWidth} x ${gameHeight} in the ${width} x ${height} frame`);
+  }
+  expectEqual(shown.fit, 'contain', `${what}: the game's picture in its canvas`);
+}
+
+test('#embed in a 480 x 400 frame plays the linked run filling the frame, alone but for Play again at its end',
+     async () => {
+  const script = 'Space Enter PgDn Right Right Space Esc';
+  const own = await serveOwnPage(
+      `<iframe src="${linkTo(script, kTestSpeed)}&amp;embed" width="480" height="400" title="Zok Lad"></iframe>`);
+  try {
+    const page = await openPage(own.url);
+    const frame = await gameFrame(page);
+    expectSameState(await gameOver(frame), headlessState(script), 'the run in the frame');
+    const shown = await shownInFrame(frame);
+    expectEqual(shown.room, [480, 400], 'the frame\'s room');
+    expectFills(shown, 'in the frame');
+    expectEqual(shown.texts, ['Play again'], 'the text shown in the frame, the game over');
+    await countWaits(frame);
+    await typeOne(frame, 'Play again', () => frame.click('#again'));
+    expectSameState(await pageState(frame), headlessState(''), 'the new game in the frame');
+    await page.close();
+  } finally {
+    await own.stop();
+  }
+});
+
+test('Share\'s frame, pasted into a page of one\'s own, plays the run in the frame\'s size', async () => {
+  const played = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(played);
+  const keys = [['Space', 'Space'], ['Enter', 'Enter'], ['PageDown', 'PgDn'], ['ArrowRight', 'Right'],
+                ['Space', 'Space'], ['Escape', 'Esc']];
+  for (const [key] of keys) await typeOne(played, key, () => played.keyboard.press(key));
+  const finished = await gameOver(played);
+  const link = await shareLink(played);
+  const snippet = await played.$eval('#snippet', (box) => (box.hidden ? '' : box.value));
+  await played.close();
+  const size = /<iframe [^>]*width="(\d+)" height="(\d+)"/.exec(snippet);
+  if (!size) throw new Error(`the snippet "${snippet}" is not a frame with its size`);
+  const own = await serveOwnPage(`<p>My best run:</p>\n${snippet}\n`);
+  try {
+    const page = await openPage(own.url);
+    const frame = await gameFrame(page);
+    expectEqual(frame.url(), `${link}&embed`, 'the frame\'s address');
+    expectSameState(await gameOver(frame), finished, 'the run in the frame');
+    expectVerdict(await verdict(frame), '✓', 'the run in the frame');
+    const shown = await shownInFrame(frame);
+    expectEqual(shown.room, [Number(size[1]), Number(size[2])], 'the frame\'s room');
+    expectFills(shown, 'in the snippet\'s frame');
+    await page.close();
+  } finally {
+    await own.stop();
+  }
+});
+
+// The on-screen keys' boxes, by game key.
+function padBoxes(page) {
+  return page.$$eval('#pad button', (buttons) => Object.fromEntries(buttons.map((button) => {
+    const box = button.getBoundingClientRect();
+    return [button.dataset.game, {left: box.left, top: box.top, right: box.right, bottom: box.bottom}];
+  })));
+}
+
+test('the on-screen keys are for thumbs on a phone, sized and laid out for one hand as chosen, kept over a reload',
+     async () => {
+  const page = await newPage();
+  await page.setViewport({width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+  await page.goto(kBase);
+  await pageState(page);
+  const settings = () => page.$eval('#pad', (pad) => [pad.dataset.padSize, pad.dataset.padHand]);
+  expectEqual(await settings(), ['large', 'both'], 'the keys at first on a phone');
+  const large = await padBoxes(page);
+  // A thumb's touch is about 11 mm across: 72 CSS pixels at the 160 to the inch phones have.
+  const kThumb = 72;
+  for (const [game, box] of Object.entries(large)) {
+    if (box.bottom - box.top < kThumb || box.right - box.left < kThumb) {
+      throw new Error(`the ${game} key is ${box.right - box.left} x ${box.bottom - box.top}, smaller than a thumb`);
+    }
+  }
+  await page.select('#pad-size', 'small');
+  const small = await padBoxes(page);
+  if (!(small.Left.bottom - small.Left.top < large.Left.bottom - large.Left.top)) {
+    throw new Error('the small keys are no smaller than the large');
+  }
+  await page.reload();
+  await pageState(page);
+  expectEqual(await settings(), ['small', 'both'], 'the keys after a reload');
+  expectEqual(await padBoxes(page), small, 'the small keys after a reload');
+
+  // For one hand: the five game keys in two rows of three columns at most, in
+  // the corner of that hand, Enter and Esc apart from them.
+  const kGameKeys = ['Left', 'Right', 'Up', 'Down', 'Space'];
+  for (const [hand, side] of [['right', 'right'], ['left', 'left']]) {
+    await page.select('#pad-size', 'large');
+    await page.select('#pad-hand', hand);
+    await page.reload();
+    await pageState(page);
+    expectEqual(await settings(), ['large', hand], `the keys for the ${hand} hand after a reload`);
+    const boxes = await padBoxes(page);
+    const five = kGameKeys.map((game) => boxes[game]);
+    const rows = new Set(five.map((box) => Math.round(box.top)));
+    const columns = new Set(five.map((box) => Math.round(box.left)));
+    if (rows.size > 2 || columns.size > 3) {
+      throw new Error(`for the ${hand} hand the game keys lie in ${rows.size} rows and ${columns.size} columns`);
+    }
+    const pad = await page.$eval('#pad', (element) => {
+      const box = element.getBoundingClientRect();
+      return {left: box.left, right: box.right};
+    });
+    const edge = side === 'right' ? Math.max(...five.map((box) => box.right)) : Math.min(...five.map((box) => box.left));
+    if (Math.abs(edge - pad[side]) > 1) throw new Error(`for the ${hand} hand the keys are not at its side: ${edge}`);
+    if (Math.max(...five.map((box) => box.right)) - Math.min(...five.map((box) => box.left)) > 3.5 * kThumb + 16 ||
+        Math.max(...five.map((box) => box.bottom)) - Math.min(...five.map((box) => box.top)) > 2 * kThumb + 16) {
+      throw new Error(`for the ${hand} hand the game keys spread beyond a thumb's reach: ${JSON.stringify(five)}`);
+    }
+  }
+  await page.close();
+});
+
 after(() => {
   fs.rmSync(screenshotFolder, {recursive: true, force: true});
 });
