@@ -13,6 +13,7 @@ var ZokladEmbed = (() => {
   // A part of its own, with no value: "#keys=...&embed".
   const embedded = location.hash.replace(/^#/, '').split('&').includes('embed');
   document.documentElement.classList.toggle('embed', embedded);
+  document.getElementById('status').classList.toggle('unseen', embedded);
 
   function escaped(text) {
     return text.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');

@@ -1364,16 +1364,20 @@ async function gameFrame(page) {
 
 // How the game is shown in the frame, in the frame's own pixels: the frame's
 // room, the game's picture letterboxed in the canvas, and the text shown
-// around it (the on-screen keys' aside), each text as its element shows it.
+// around it (the on-screen keys' aside), each text as its element shows it:
+// one that is seen, and on top where it is.
 function shownInFrame(frame) {
   return frame.evaluate(() => {
     const canvas = document.getElementById('screen');
     const box = canvas.getBoundingClientRect();
     const scale = Math.min(box.width / canvas.width, box.height / canvas.height);
+    const onTop = (element) => {
+      const {left, top, width, height} = element.getBoundingClientRect();
+      return element.contains(document.elementFromPoint(left + width / 2, top + height / 2));
+    };
     const texts = [...document.body.querySelectorAll('*')].filter((element) =>
       [...element.childNodes].some((node) => node.nodeType === Node.TEXT_NODE && node.textContent.trim()) &&
-      !element.closest('#pad') && element.checkVisibility() &&
-      element.getBoundingClientRect().width > 1 && element.getBoundingClientRect().height > 1);
+      !element.closest('#pad') && element.checkVisibility() && onTop(element));
     return {
       room: [innerWidth, innerHeight],
       box: [box.left, box.top, box.right, box.bottom],
