@@ -50,7 +50,36 @@ constexpr KeyHelp kWindowKeys[] = {
     {.keys = "Ctrl+-, Ctrl+=", .help = "halve and double the speed",
      .manual = "Halve and double the speed, from 0.01 to 100; the title shows it a moment."},
 };
+
+constexpr KeyHelp kWatchKeys[] = {
+    {.keys = "Space, Pause, Ctrl+P", .help = "play or pause the run; at its end, play it again from the start",
+     .hint = "Space plays"},
+    {.keys = "Left, Right", .help = "one key back or on, and pause there",
+     .manual = "Go one key back or on, and pause there: the picture is the game's as `--at` leaves it."},
+    {.keys = "Home, End", .help = "go to the run's start or its end",
+     .manual = "Go to the run's start, playing on if the run played, or to its end."},
+    {.keys = "the pointer", .help = "show the timeline; click or drag on it to go there",
+     .manual = "Moved, it shows the timeline over the bottom of the picture (paused, it is always shown):\n"
+               "where the run stands, a mark at each text screen, the keys around the moment, and under the\n"
+               "pointer a small picture of that moment with its key and time.\n"
+               "A click or a drag on it goes there."},
+    {.keys = "Enter", .help = "play on from here as the player; the rest of the run is dropped",
+     .manual = "Play on from here as the player: the rest of the run is dropped, and the game is kept as a run\n"
+               "of its own whose header names the run it came from and the key it left at.",
+     .hint = "Enter plays on"},
+    {.keys = "Esc", .help = "close the window", .hint = "Esc closes"},
+};
 // clang-format on
+
+std::string Hint(std::span<const KeyHelp> keys) {
+    std::string hint;
+    for (const KeyHelp& key : keys) {
+        if (key.hint.empty()) continue;
+        if (!hint.empty()) hint += ", ";
+        hint += key.hint;
+    }
+    return hint;
+}
 
 }  // namespace
 
@@ -58,12 +87,8 @@ std::span<const KeyHelp> GameKeys() { return kGameKeys; }
 
 std::span<const KeyHelp> WindowKeys() { return kWindowKeys; }
 
-std::string TitlePageHint() {
-    std::string hint;
-    for (const KeyHelp& key : kGameKeys) {
-        if (key.hint.empty()) continue;
-        if (!hint.empty()) hint += ", ";
-        hint += key.hint;
-    }
-    return hint;
-}
+std::span<const KeyHelp> WatchKeys() { return kWatchKeys; }
+
+std::string TitlePageHint() { return Hint(kGameKeys); }
+
+std::string WatchHint() { return Hint(kWatchKeys); }

@@ -10,6 +10,7 @@
 
 #include "backends/sdl/PictureScaler.h"
 #include "screen/Screen.h"
+#include "window/Overlay.h"
 #include "window/Scaling.h"
 
 // The game's 16 colours as the window's pixels.
@@ -21,10 +22,13 @@ public:
     static std::unique_ptr<SdlPicture> For(SDL_Window* window);
     virtual ~SdlPicture() = default;
 
-    // The screen fitted into the window as `scaling` has it, black around it.
-    // `changed` holds what changed since the last call; none asks for everything,
-    // as after the window was resized, exposed or moved between modes.
-    virtual void Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed) = 0;
+    // The screen fitted into the window as `scaling` has it, black around it,
+    // and `overlay` over it where given. `changed` holds what of the screen
+    // changed since the last call; none asks for everything, as after the
+    // window was resized, exposed or moved between modes. The overlay is drawn
+    // again whenever it or the picture under it changed.
+    virtual void Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed,
+                      const OverlayImage* overlay) = 0;
     // All black, at once.
     virtual void Blank() = 0;
 };

@@ -21,7 +21,9 @@
 #include "screen/Screen.h"
 #include "window/Pacer.h"
 #include "window/PlayControls.h"
+#include "window/TimelineOverlay.h"
 #include "window/WindowKeys.h"
+#include "window/WindowPointer.h"
 #include "window/WindowTitle.h"
 
 namespace {
@@ -60,8 +62,9 @@ public:
         return display_->Remembered();
     }
 
+    // A run watched, paused, stands here exactly, about to read a key.
     void PumpEvents(KeyBuffer& keys) override {
-        Tick();
+        if (Tick() && watched_) pacer_.AwaitKeyRead();
         MoveKeys(keys);
     }
 
@@ -79,6 +82,13 @@ public:
 
     bool AwaitNewGame(std::string_view offer) override;
 
+    void SetProgress(std::string_view progress) override {
+        title_.SetProgress(std::string(progress));
+        ShowTitle();
+    }
+
+    void Watch(WatchedRun* run) override;
+
     // Live keys are never held back: this is only asked for when the next key the
     // game reads is a typed-ahead one, and a key from the keyboard ends it.
     void LingerOnTextScreen() override {
@@ -92,7 +102,11 @@ public:
     }
 
 private:
-    bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
+    // The screen changed since it was shown, or what lies over it.
+    bool Stale() const {
+        return !shownVersion_ || *shownVersion_ != screen_.Version() ||
+               (timeline_ ? timeline_->Stale(display_->PictureArea(), Now()) : shownOverlay_);
+    }
     void Show();
     // Whether the game under way goes on, as HandleEvents.
     bool Tick() {
@@ -101,6 +115,10 @@ private:
         ShowTitle();
         return goesOn;
     }
+    // The pacer and the title as the run watched has them now.
+    void FollowWatch();
+    // How long a wait for the player may sleep before it looks again.
+    int WaitSliceMs() const;
     void ShowTitle() {
         if (auto text = title_.Changed(Now())) display_->SetTitle(*text);
     }
@@ -109,7 +127,7 @@ private:
     void Sleep(Pacer::Time wake);
     // False once a take back or redo has taken the game elsewhere.
     bool HandleEvents(const SDL_Event* first);
-    void Take(const SDL_Event& event, std::vector<WindowEvent>& batch);
+    void Take(const SDL_Event& event, std::vector<WindowEvent>& batch, std::vector<PointerEvent>& pointer);
     void MoveKeys(KeyBuffer& keys);
 
     std::unique_ptr<SdlDisplay> display_;
@@ -125,7 +143,40 @@ private:
     PlayControls controls_;
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
+    WatchedRun* watched_ = nullptr;
+    std::optional<TimelineOverlay> timeline_;    // while a run is watched
+    std::optional<std::uint64_t> watchVersion_;  // as the pacer and the title follow it
+    bool shownOverlay_ = false;                  // the picture was last shown with an overlay
 };
+
+void SdlWindow::Watch(WatchedRun* run) {
+    watched_ = run;
+    watchVersion_.reset();
+    display_->WantPointer(run != nullptr);
+    if (run) {
+        timeline_.emplace(*run, ArgbPalette(), Now());
+        FollowWatch();
+    } else {
+        timeline_.reset();
+        pacer_.SetPaused(false);
+        title_.SetProgress({});
+    }
+    ShowTitle();
+}
+
+void SdlWindow::FollowWatch() {
+    if (!watched_ || watchVersion_ == watched_->Version()) return;
+    watchVersion_ = watched_->Version();
+    pacer_.SetPaused(!watched_->Playing());
+    title_.SetProgress(watched_->Title());
+}
+
+// A fading overlay is drawn at every frame.
+int SdlWindow::WaitSliceMs() const {
+    if (!timeline_ || !Stale()) return kKeyWaitSliceMs;
+    const auto frame = std::chrono::duration_cast<std::chrono::milliseconds>(frameTime_).count();
+    return std::clamp(static_cast<int>(frame), 1, kKeyWaitSliceMs);
+}
 
 void SdlWindow::AwaitInput(KeyBuffer& keys) {
     WaitForInput();
@@ -139,8 +190,9 @@ void SdlWindow::WaitForInput() {
     pacer_.Restart();
     if (arrived_.empty()) {
         SDL_Event event;
-        while (!SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) {
+        while (!SDL_WaitEventTimeout(&event, WaitSliceMs())) {
             if (WindowLost()) break;
+            ShowIfDue();
             ShowTitle();
         }
         HandleEvents(WindowLost() ? nullptr : &event);
@@ -173,7 +225,9 @@ bool SdlWindow::AwaitNewGame(std::string_view offer) {
 }
 
 void SdlWindow::Show() {
-    display_->Show(screen_, shownVersion_);
+    const OverlayImage* overlay = timeline_ ? timeline_->Image(display_->PictureArea(), Now()) : nullptr;
+    display_->Show(screen_, shownVersion_, overlay);
+    shownOverlay_ = overlay != nullptr;
     shownVersion_ = screen_.Version();
     nextFrame_ = Clock::now() + frameTime_;
 }
@@ -201,16 +255,23 @@ void SdlWindow::Sleep(Pacer::Time wake) {
 // event right behind its key press, and only together do they tell what it was.
 bool SdlWindow::HandleEvents(const SDL_Event* first) {
     std::vector<WindowEvent> batch;
-    if (first) Take(*first, batch);
+    std::vector<PointerEvent> pointer;
+    if (first) Take(*first, batch, pointer);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Take(event, batch);
+    while (SDL_PollEvent(&event)) Take(event, batch, pointer);
     if (WindowLost()) {
         if (callbacks_.say) {
             callbacks_.say("the window is gone (destroyed from outside, or its display lost); the game ends here");
         }
         throw RunStop{false};
     }
-    const WindowInput input = MapWindowEvents(batch, keys_);
+    WindowInput input = watched_ ? MapWatchEvents(batch) : MapWindowEvents(batch, keys_);
+    if (timeline_) {
+        for (const PointerEvent& moved : pointer) {
+            const std::vector<WatchAsk> asks = timeline_->Pointer(moved, display_->PictureArea(), Now());
+            input.watchAsks.insert(input.watchAsks.end(), asks.begin(), asks.end());
+        }
+    }
     if (input.toggleFullScreen) {
         display_->ToggleFullScreen();
         shownVersion_.reset();
@@ -219,14 +280,20 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     if (callbacks_.screenshot) {
         for (int i = 0; i < input.screenshots; ++i) title_.SetNotice(callbacks_.screenshot(screen_), Now());
     }
-    // A take back that starts the game again drops the rest of the batch with
-    // the keys waiting: they came before the game was back.
-    if (controls_.Take(input.runnerKeys, Now(), [this] {
-            arrived_.clear();
-            shownVersion_.reset();
-        })) {
+    // A take back or a seek that starts the game again drops the rest of the
+    // batch with the keys waiting: they came before the game was back.
+    const auto leaving = [this] {
+        arrived_.clear();
+        shownVersion_.reset();
+    };
+    if (watched_ && !input.watchAsks.empty() && watched_->Ask(input.watchAsks)) {
+        leaving();
+        pacer_.Restart();
+        FollowWatch();
         return false;
     }
+    FollowWatch();
+    if (controls_.Take(input.runnerKeys, Now(), leaving)) return false;
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
     for (const KeyText& key : input.keys) {
@@ -235,7 +302,7 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     return true;
 }
 
-void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
+void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch, std::vector<PointerEvent>& pointer) {
     // SDL turns Ctrl+C and SIGTERM into a quit as well as the close button.
     if (event.type == SDL_QUIT) throw RunStop{false};
     if (event.type == SDL_WINDOWEVENT && !watchingConnection_) {
@@ -243,6 +310,7 @@ void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
         watchingConnection_ = true;
     }
     if (event.type == SDL_WINDOWEVENT) display_->FitFrame(callbacks_.say);
+    if (auto moved = ToPointerEvent(event)) pointer.push_back(display_->InPixels(*moved));
     if (event.type == SDL_RENDER_DEVICE_RESET) {
         display_->DeviceReset();
         shownVersion_.reset();
