@@ -42,11 +42,7 @@ std::string Watching::Note() const {
     return (moment_ == End() ? "the end - " : "paused - ") + WatchHint();
 }
 
-std::string Watching::Title() const {
-    std::string title = "watching - " + Where() + " - " + GameTimeText(time_);
-    if (!playing_) title += " - " + Note();
-    return title;
-}
+std::string Watching::Title() const { return "watching - " + Where() + " - " + GameTimeText(time_); }
 
 TimelineView Watching::Timeline() const {
     TimelineView view{End(), moment_, playing_, {}, {}, Where(), GameTimeText(time_), Note()};

@@ -41,9 +41,11 @@ public:
     // --- What the window or the page asks (WatchedRun) ---
     std::uint64_t Version() const override { return version_; }
     bool Playing() const override { return playing_; }
-    // "watching - key 120 of 1,204 - 0:12.34"; paused, it says so, or that
-    // the run is at its end, and then the keys that play on.
+    // "watching - key 120 of 1,204 - 0:12.34".
     std::string Title() const override;
+    // Paused: "paused - " or "the end - ", and the keys that play on; nothing
+    // while it plays.
+    std::string Note() const override;
     // The run from 0 to End(), where the watch stands, the text screens, the
     // keys around the moment and its time.
     TimelineView Timeline() const override;
@@ -80,9 +82,8 @@ public:
 
 private:
     void Seek(std::size_t moment);
-    // "key 120 of 1,204", and the TimelineView's note.
+    // "key 120 of 1,204".
     std::string Where() const;
-    std::string Note() const;
     void Changed() { ++version_; }
 
     const RunFilm film_;

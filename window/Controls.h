@@ -30,10 +30,10 @@ inline constexpr std::string_view kWindowKeysIntro =
 // The keys of a run watched, and the line that comes before them.
 std::span<const KeyHelp> WatchKeys();
 inline constexpr std::string_view kWatchKeysIntro =
-    "A run given to a window with `--keys-file` or `--keys` is watched, and the window's title says so with the\n"
-    "key and the game's time. At the run's end the window stays on its last screen until Esc. While watching,\n"
-    "the keys are the watch's, and the game sees none; the window's keys above but Ctrl+Z and Ctrl+Y work as\n"
-    "in play:";
+    "A run given to a window with `--keys-file` or `--keys` is watched: the title\n"
+    "says so, with the key and the game's time, and at the run's end the window stays\n"
+    "on its last screen until Esc. While watching, these keys are the watch's and the\n"
+    "game sees none; the window's keys work as in play, but for Ctrl+Z and Ctrl+Y:";
 
 // The hint the window's title gives while the title page is up.
 std::string TitlePageHint();

@@ -9,10 +9,10 @@
 namespace {
 
 // The bar's background lets the picture show through a little.
-constexpr int kBarAlpha = 184;
+constexpr int kBarAlpha = 216;
 
 // The game's colours: its text's light cyan, the dimmer cyan of keys gone by,
-// white for where the watch stands, greys for what is to come.
+// white for where the watch stands, grey for what is to come.
 constexpr int kBlack = 0;
 constexpr int kKeysDone = 3;
 constexpr int kGrey = 7;
@@ -33,7 +33,7 @@ int MarkColour(TimelineMarkKind kind) {
 
 int KeyColour(std::size_t moment, std::size_t at) {
     if (moment < at) return kKeysDone;
-    return moment == at ? kWhite : kDarkGrey;
+    return moment == at ? kWhite : kGrey;
 }
 
 bool Inside(const PictureRect& rect, int x, int y) {

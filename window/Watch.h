@@ -69,8 +69,10 @@ public:
     virtual std::uint64_t Version() const = 0;
     // Playing, the game runs on at its pace; paused, it stands still.
     virtual bool Playing() const = 0;
-    // The title's part for the watch, after the game's name.
+    // The title's part for where the watch is, right after the game's name,
+    // and the part for how it stands, after any other.
     virtual std::string Title() const = 0;
+    virtual std::string Note() const = 0;
     virtual TimelineView Timeline() const = 0;
     virtual TimelinePoint Point(std::size_t moment) const = 0;
     // The player's asks, in the order asked. True when they take the game

@@ -120,6 +120,7 @@ private:
     // How long a wait for the player may sleep before it looks again.
     int WaitSliceMs() const;
     void ShowTitle() {
+        FollowWatch();
         if (auto text = title_.Changed(Now())) display_->SetTitle(*text);
     }
     void WaitForInput();
@@ -160,6 +161,7 @@ void SdlWindow::Watch(WatchedRun* run) {
         timeline_.reset();
         pacer_.SetPaused(false);
         title_.SetProgress({});
+        title_.SetState({});
     }
     ShowTitle();
 }
@@ -169,6 +171,7 @@ void SdlWindow::FollowWatch() {
     watchVersion_ = watched_->Version();
     pacer_.SetPaused(!watched_->Playing());
     title_.SetProgress(watched_->Title());
+    title_.SetState(watched_->Note());
 }
 
 // A fading overlay is drawn at every frame.
@@ -289,10 +292,8 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     if (watched_ && !input.watchAsks.empty() && watched_->Ask(input.watchAsks)) {
         leaving();
         pacer_.Restart();
-        FollowWatch();
         return false;
     }
-    FollowWatch();
     if (controls_.Take(input.runnerKeys, Now(), leaving)) return false;
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
