@@ -1,8 +1,8 @@
 // The page's pictures that carry runs, read and written by the game's own code
-// (runs/PngRun.h), as the program reads and writes its own. Only the packing
-// and unpacking are the page's, the browser's, which answer later: the page
-// calls the steps on either side of them, and each answer is handed back
-// (app/WebHandBack.h).
+// (formats/ScreenPng.h, runs/PngRun.h), as the program reads and writes its own.
+// Only the packing and unpacking are the page's, the browser's, which answer
+// later: the page calls the steps on either side of them, and each answer is
+// handed back (app/WebHandBack.h).
 #include <emscripten.h>
 
 #include <cstddef>
@@ -12,9 +12,11 @@
 
 #include "app/WebHandBack.h"
 #include "formats/PngText.h"
+#include "formats/ScreenPng.h"
 #include "messages/Messages.h"
 #include "runs/PngRun.h"
 #include "runs/RunFile.h"
+#include "screen/Platform.h"
 
 namespace {
 
@@ -70,11 +72,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebUnpackedRun(const char* bytes, int size, 
     return Read(std::move(*run), source);
 }
 
-// The picture `png` of the canvas, carrying the run so far that the page has
-// packed: 1 with the picture handed back, or 0 with the line that says why not.
-extern "C" EMSCRIPTEN_KEEPALIVE int WebPictureWithRun(const char* png, int pngSize, const char* packed,
+// The screen as it stands, its rows handed back for the page to pack: asked for
+// with the run so far (WebRunSoFar), so that the picture is of where the run
+// leads, in the game's own colours whatever the canvas shows.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebScreenRows() { HandBack(ScreenRows(ActiveScreen())); }
+
+// The picture of the screen whose rows the page has packed, carrying the run so
+// far that it has packed too: 1 with the picture handed back, or 0 with the line
+// that says why not.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPictureWithRun(const char* rows, int rowsSize, const char* packed,
                                                       int packedSize) {
-    Result<std::string> picture = WithPackedRun(Bytes(png, pngSize), Bytes(packed, packedSize));
+    Result<std::string> picture = WithPackedRun(ScreenPngOf(Bytes(rows, rowsSize)), Bytes(packed, packedSize));
     if (!picture) return Refused(picture.error());
     HandBack(std::move(*picture));
     return 1;

@@ -12,7 +12,6 @@
 #include "runs/PageRuns.h"
 #include "runs/Speed.h"
 #include "runs/StateJson.h"
-#include "screen/Palette.h"
 #include "screen/Platform.h"
 
 namespace {
@@ -56,7 +55,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebRunSoFar() {
 }
 
 void RunInPage(const SessionGame& game) {
-    PageSetPalette(kPalette.data(), static_cast<int>(kPalette.size()));
     PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady});
     const std::optional<double> linkSpeed = ReadLinkSpeed(PageLinkParameter("speed"), PageSay);
     const LinkRun link = ReadLinkRun(PageLinkParameter("keys"), PageLinkParameter("check"), PageSay);

@@ -31,7 +31,9 @@ std::optional<std::string_view> AfterFields(std::string_view data, int count, st
     return data;
 }
 
-std::string ChunkBytes(std::string_view type, std::string_view data) {
+}  // namespace
+
+std::string PngChunkBytes(std::string_view type, std::string_view data) {
     std::string chunk;
     chunk.reserve(3 * kFieldBytes + data.size());
     AppendBigEndian(static_cast<std::uint32_t>(data.size()), chunk);
@@ -39,8 +41,6 @@ std::string ChunkBytes(std::string_view type, std::string_view data) {
     AppendBigEndian(Crc32(std::string_view(chunk).substr(kFieldBytes)), chunk);
     return chunk;
 }
-
-}  // namespace
 
 bool IsPng(std::string_view bytes) { return bytes.starts_with(kPngSignature); }
 
@@ -104,7 +104,7 @@ Result<std::string> WithPackedText(std::string_view png, std::string_view keywor
     data += std::string(2, '\0');
     data += packed;
     std::string out(png.substr(0, afterHeader));
-    out += ChunkBytes("zTXt", data);
+    out += PngChunkBytes("zTXt", data);
     out += png.substr(afterHeader);
     return out;
 }

@@ -17,6 +17,10 @@ inline constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
 // Whether `bytes` start as a PNG file does.
 bool IsPng(std::string_view bytes);
 
+// A chunk as the file holds it: the data's length, the type, the data and the
+// CRC of the type and the data. The data is less than 2 GiB.
+std::string PngChunkBytes(std::string_view type, std::string_view data);
+
 struct PngChunk {
     std::string_view type;
     std::string_view data;

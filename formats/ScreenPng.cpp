@@ -1,46 +1,64 @@
 #include "formats/ScreenPng.h"
 
-#include <png.h>
-
 #include <cstddef>
-#include <vector>
+#include <cstdint>
 
 #include "screen/Palette.h"
 
 namespace {
 
-void Append(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+constexpr int kBitDepth = 4;
+constexpr int kIndexedColour = 3;
+constexpr char kNoFilter = 0;
+constexpr std::size_t kRowBytes = 1 + Screen::kWidth / 2;
+static_assert(kPalette.size() == std::size_t{1} << kBitDepth, "one index in four bits for each colour");
+static_assert(Screen::kWidth % 2 == 0, "two pixels a byte, and no row ends in half a byte");
+
+void AppendBigEndian(std::uint32_t value, std::string& out) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift);
 }
 
-void Flush(png_structp) {}
+std::string Header() {
+    std::string header;
+    AppendBigEndian(Screen::kWidth, header);
+    AppendBigEndian(Screen::kHeight, header);
+    // The bit depth and colour type, then deflate, the one filter method and no interlace.
+    header += {static_cast<char>(kBitDepth), static_cast<char>(kIndexedColour), 0, 0, 0};
+    return header;
+}
+
+std::string Colours() {
+    std::string colours;
+    for (const Rgb& c : kPalette) {
+        colours += {static_cast<char>(c.r), static_cast<char>(c.g), static_cast<char>(c.b)};
+    }
+    return colours;
+}
 
 }  // namespace
 
-Result<std::string> ScreenPng(const Screen& screen) {
-    std::vector<png_byte> rgb(static_cast<std::size_t>(Screen::kWidth) * Screen::kHeight * 3);
-    for (std::size_t i = 0; i < screen.Pixels().size(); ++i) {
-        const Rgb& c = kPalette[screen.Pixels()[i]];
-        rgb[3 * i] = c.r;
-        rgb[3 * i + 1] = c.g;
-        rgb[3 * i + 2] = c.b;
+std::string ScreenRows(const Screen& screen) {
+    std::string rows;
+    rows.reserve(kRowBytes * Screen::kHeight);
+    const auto& pixels = screen.Pixels();
+    for (std::size_t at = 0; at < pixels.size(); at += 2) {
+        if (at % Screen::kWidth == 0) rows += kNoFilter;
+        rows += static_cast<char>((pixels[at] & 0xF) << 4 | (pixels[at + 1] & 0xF));
     }
-    std::vector<png_bytep> rows(Screen::kHeight);
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = &rgb[y * Screen::kWidth * 3];
-    std::string image;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // libpng reports errors by longjmp back to the setjmp below.
-    volatile bool encoded = false;
-    if (info && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &image, Append, Flush);
-        png_set_IHDR(png, info, Screen::kWidth, Screen::kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_rows(png, info, rows.data());
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        encoded = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    if (!encoded) return Failure{"PNG encoding failed"};
-    return image;
+    return rows;
+}
+
+std::string ScreenPngOf(std::string_view packedRows) {
+    std::string png(kPngSignature);
+    png += PngChunkBytes("IHDR", Header());
+    png += PngChunkBytes("PLTE", Colours());
+    png += PngChunkBytes("IDAT", packedRows);
+    png += PngChunkBytes("IEND", "");
+    return png;
+}
+
+Result<std::string> ScreenPng(const Screen& screen, const Deflate& deflate) {
+    const Result<std::string> packed = deflate(ScreenRows(screen));
+    if (!packed) return Failure{packed.error()};
+    return ScreenPngOf(*packed);
 }

@@ -138,3 +138,16 @@ std::string Counted(std::size_t count) {
     }
     return text;
 }
+
+std::string Listed(std::span<const std::string_view> names, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0 && i + 1 == names.size()) {
+            ((text += ' ') += last) += ' ';
+        } else if (i > 0) {
+            text += ", ";
+        }
+        text += names[i];
+    }
+    return text;
+}

@@ -4,6 +4,7 @@
 // nothing typed or named reaches the terminal as a command or reorders what it
 // shows; what a message echoes of the user's input is also cut short.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,3 +39,6 @@ std::string ReportLine(std::string_view message);
 
 // "1,204": a count for people to read.
 std::string Counted(std::size_t count);
+
+// "a, b, c or d", with `last` ("or", "and") before the last of `names`.
+std::string Listed(std::span<const std::string_view> names, std::string_view last);

@@ -49,6 +49,33 @@ Result<Scaling> ParseScaling(std::string_view option, const std::string& value) 
     return Failure{std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value)};
 }
 
+Result<const DisplayPalette*> ParsePalette(std::string_view option, const std::string& value) {
+    if (const DisplayPalette* palette = PaletteNamed(value)) return palette;
+    return Failure{std::string(option) + " needs " + PaletteNames("or") + ", not " + Quoted(value)};
+}
+
+// --palette's texts, their names from the palettes' table.
+const std::string kPaletteHelp =
+    "the window's colours: " + PaletteNames("or") + " (default: `palette =` in the settings file, else game)";
+
+std::string PaletteManual() {
+    std::string manual =
+        "Show the game in the colours of the palette *NAME*, in the window only: the screen the game reads, the\n"
+        "screenshots, GIFs and checks keep the game's own.\n"
+        "The default is the settings file's `palette = `*NAME* under `[window]`, which the window writes as it\n"
+        "closes (see `FILES`), or else the game's own.\n"
+        "The palettes:";
+    const std::span<const DisplayPalette> palettes = DisplayPalettes();
+    for (std::size_t i = 0; i < palettes.size(); ++i) {
+        const bool last = i + 1 == palettes.size();
+        manual += last ? "\nand `" : "\n`";
+        ((manual += palettes[i].name) += "`, ") += palettes[i].description;
+        manual += last ? '.' : ';';
+    }
+    return manual;
+}
+const std::string kPaletteManual = PaletteManual();
+
 // Sets `field` from a parsed value, or passes the parser's failure on.
 template <class T, class Field>
 Status Take(Result<T> parsed, Field& field) {
@@ -83,8 +110,8 @@ Status CheckVerifyAlone(const Options& options) {
         return Ok();
     }
     const bool others = options.windowed || options.fullScreen || options.scale != 0 || options.scaling ||
-                        options.speed != 1.0 || !options.keys.empty() || !OutputFiles(options).empty() ||
-                        options.noKeep || options.at;
+                        options.palette || options.speed != 1.0 || !options.keys.empty() ||
+                        !OutputFiles(options).empty() || options.noKeep || options.at;
     if (others) {
         return Failure{"--verify replays its files as they are: it takes no other options but --headless and --splits"};
     }
@@ -97,7 +124,7 @@ Status SetSwitch(bool Options::*field, Options& options) {
 }
 
 // clang-format off
-constexpr KnownOption kKnownOptions[] = {
+const KnownOption kKnownOptions[] = {
     {.name = "--windowed", .help = "play in a window (default: as the last run ended)",
      .manual = "Play in a window.",
      .apply = [](Options& o, std::string_view, const std::string&) -> Status {
@@ -129,6 +156,10 @@ constexpr KnownOption kKnownOptions[] = {
      .once = true,
      .apply = [](Options& o, std::string_view name, const std::string& v) {
          return Take(ParseScaling(name, v), o.scaling);
+     }},
+    {.name = "--palette", .argument = "NAME", .help = kPaletteHelp, .manual = kPaletteManual, .once = true,
+     .apply = [](Options& o, std::string_view name, const std::string& v) {
+         return Take(ParsePalette(name, v), o.palette);
      }},
     {.name = "--speed", .argument = "F", .help = "run F times as fast, 0.01-100 (such as 2 or 0.5)",
      .manual = "Run *F* times as fast, from 0.01 to 100, such as 2 or 0.5.\n"
@@ -351,13 +382,17 @@ std::string UsageText() {
         "  chr:N types character code N (1-255), ext:N extended key N (0-255).\n\n"
         "Your own keys: a line such as \"Right = D\" under [keys] in the settings file,\n"
         "  $XDG_CONFIG_HOME/zoklad/settings.ini, makes the D key type Right, as the arrow\n"
-        "  still does. The game key is named as in key scripts, the other key by its\n"
-        "  place on a US keyboard, whatever the layout: A-Z 0-9 Space Enter Esc Tab\n"
-        "  Backspace Minus Equals LeftBracket RightBracket Backslash Semicolon Apostrophe\n"
-        "  Grave Comma Period Slash NonUSBackslash F1-F12 Ins Del Home End PgUp PgDn Up\n"
-        "  Down Left Right Keypad0-Keypad9 KeypadPeriod KeypadEnter KeypadPlus\n"
-        "  KeypadMinus KeypadMultiply KeypadDivide. A line that does not read is one\n"
-        "  warning, and left out.\n\n"
+        "  still does. The game key is named as in key scripts, or by what it does,\n"
+        "  in any case, spaces or none: ";
+    text += GameKeyActionNames();
+    text +=
+        ".\n"
+        "  The other key is named by its place on a US keyboard, whatever the layout:\n"
+        "  A-Z 0-9 Space Enter Esc Tab Backspace Minus Equals LeftBracket RightBracket\n"
+        "  Backslash Semicolon Apostrophe Grave Comma Period Slash NonUSBackslash F1-F12\n"
+        "  Ins Del Home End PgUp PgDn Up Down Left Right Keypad0-Keypad9 KeypadPeriod\n"
+        "  KeypadEnter KeypadPlus KeypadMinus KeypadMultiply KeypadDivide. A line that\n"
+        "  does not read is one warning, and left out.\n\n"
         "Controls:\n";
     for (const KeyHelp& key : GameKeys()) text += KeysHelp(key);
     (text += kWindowKeysIntro) += '\n';

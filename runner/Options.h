@@ -12,6 +12,7 @@
 #include "files/NamedFile.h"
 #include "messages/Result.h"
 #include "screen/Keyboard.h"
+#include "window/Palettes.h"
 #include "window/Scaling.h"
 
 // Keys typed ahead: those of a --keys script, read with the command line, or a
@@ -31,6 +32,7 @@ struct Options {
     bool fullScreen = false;  // neither: as the last run left it
     int scale = 0;            // 0: as the last run left it, or the largest that fits the desktop
     std::optional<Scaling> scaling;
+    const DisplayPalette* palette = nullptr;  // none: as the last run left it
     double speed = 1.0;
     bool headless = false;
     std::vector<KeySource> keys;  // every --keys and --keys-file, in command-line order

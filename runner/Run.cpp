@@ -83,6 +83,7 @@ Result<std::vector<Output>> OutputsOf(const Options& options, std::vector<Output
 WindowSettings WindowAsked(const Options& options, const Settings& settings, WindowIcon icon) {
     WindowSettings asked{std::nullopt, options.scale, options.scaling, options.speed, {}, std::move(icon), {}};
     if (options.windowed || options.fullScreen) asked.fullScreen = options.fullScreen;
+    asked.palette = options.palette;
     asked.remembered = settings.window;
     asked.keys = settings.keys;
     return asked;

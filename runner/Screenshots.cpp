@@ -8,7 +8,7 @@
 #include "runs/PngRun.h"
 
 Result<std::string> ScreenshotPng(const Screen& screen, std::string_view run) {
-    Result<std::string> png = ScreenPng(screen);
+    Result<std::string> png = ScreenPng(screen, ZlibDeflate);
     if (!png) return png;
     return WithRun(*png, run, ZlibDeflate);
 }

@@ -5,10 +5,11 @@
 //   Right = D
 //   Space = Keypad0
 //
-// The game key is one key-script token (Right, Space, P, chr:16 ...), the place
-// a key by where it is, named as on a US keyboard (window/KeyPlaces.h): the D
-// key then types Right as the right arrow still does. A place takes one game
-// key; a game key may have several places.
+// The game key is one key-script token (Right, Space, P, chr:16 ...) or what
+// the key does (Walk right, Jump ...: window/Controls.h), the place a key by
+// where it is, named as on a US keyboard (window/KeyPlaces.h): the D key then
+// types Right as the right arrow still does. A place takes one game key; a
+// game key may have several places.
 #include <string>
 #include <string_view>
 #include <vector>

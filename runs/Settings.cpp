@@ -79,6 +79,15 @@ const Entry kEntries[] = {
          if (!settings.window.scaling) return std::nullopt;
          return std::string(ScalingName(*settings.window.scaling));
      }},
+    {kWindow, "palette",
+     [](std::string_view value, Reading& reading) -> std::string {
+         reading.settings.window.palette = PaletteNamed(value);
+         return reading.settings.window.palette ? "" : "must be " + PaletteNames("or");
+     },
+     [](const Settings& settings) -> std::optional<std::string> {
+         if (!settings.window.palette) return std::nullopt;
+         return std::string(settings.window.palette->name);
+     }},
     {kRuns, "keep",
      [](std::string_view value, Reading& reading) { return ReadYesNo(value, reading.settings.keepRuns); }, nullptr},
 };

@@ -7,6 +7,7 @@
 //   width = 1280
 //   height = 960
 //   scaling = sharp
+//   palette = red-green
 //
 //   [runs]
 //   keep = no

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The player's own keys in a real window: the settings file's [keys] section
-# moves game keys to other keys, while the usual keys still type theirs; a bad
-# line is one warning, and the other lines and the window's settings are read
-# all the same and kept.
+# moves game keys, named by their keys or by what they do, to other keys, while
+# the usual keys still type theirs; a bad line is one warning, and the other
+# lines and the window's settings are read all the same and kept.
 # Usage: window_keymap_test.sh path/to/zoklad
 set -u
 
@@ -37,9 +37,11 @@ want='x x Right Right Up Space Esc '
 cmp -s "$work/window.json" "$work/headless.json" ||
     fail "the window's end state differs from the headless one: $(diff "$work/window.json" "$work/headless.json")"
 
-warning="zoklad: $settings: line 7, \"Jump = W\": unknown key \"Jump\"; the line is left out"
+# Jump is what Up does: W types it already.
+warning="zoklad: $settings: line 8, \"Up = W\": W types Up already; the line is left out"
 [ "$(cat "$work/game.err")" = "$warning" ] || fail "the settings gave, on stderr: $(cat "$work/game.err")"
 grep -qx 'scaling = integer' "$settings" || fail "the window's settings were not read: $(cat "$settings")"
 [ "$(sed -n '/^\[keys\]$/,$p' "$settings")" = "${keys%$'\n'}" ] ||
     fail "the key lines were not kept as they were: $(cat "$settings")"
-echo "key map test: D, W and Q typed Right, Up and Space, the arrow still Right; the bad line warned once and the rest held"
+echo "key map test: D, W (as Jump) and Q typed Right, Up and Space, the arrow still Right;" \
+    "the bad line warned once and the rest held"

@@ -136,9 +136,12 @@ grab still
     fail "the game ran on after its step"
 xdotool key Pause
 await_title "Zok Lad"
+xdotool key ctrl+0
+await_title "Zok Lad - speed 1x"
 await_screen "$keys Space"
 xdotool key Escape
 await_game_end "Esc"
 expect_headless_end "$keys Space Esc" "$work/window.json"
 grep -q '^# assisted' "$work/record.keys" && fail "a run that took nothing back is recorded as assisted"
-echo "$who: paused, the screen stood still for a second mid-blast, a step moved it on, and the run ended as without them"
+echo "$who: paused, the screen stood still for a second mid-blast, a step moved it on, Ctrl+0 went back to speed 1," \
+    "and the run ended as without them"

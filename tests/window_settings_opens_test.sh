@@ -68,6 +68,7 @@ widht = 800
 width = 640
 height = 480
 scaling = sharp
+palette = game
 
 [runs]
 keep = no

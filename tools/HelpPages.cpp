@@ -210,8 +210,21 @@ std::string ManualKeys(std::span<const KeyHelp> keys) {
     return roff;
 }
 
+// "Walk left, Walk right, ... or Blast." in bold, the commas between in roman.
+std::string ManualGameKeyActions() {
+    Words words;
+    const std::span<const GameKeyAction> actions = GameKeyActions();
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        if (i > 0) words.emplace_back(i + 1 == actions.size() ? " or " : ", ", false);
+        words.emplace_back(actions[i].action, true);
+    }
+    words.emplace_back(".", false);
+    return Alternating(".BR", words);
+}
+
 const Part kManualParts[] = {
     {"options", ManualOptions},
+    {"game key actions", ManualGameKeyActions},
     {"game keys", [] { return ManualKeys(GameKeys()); }},
     {"window keys", [] { return ".PP\n" + RoffParagraph(kWindowKeysIntro) + ManualKeys(WindowKeys()); }},
     {"watch keys", [] { return ".PP\n" + RoffParagraph(kWatchKeysIntro) + ManualKeys(WatchKeys()); }},

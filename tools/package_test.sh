@@ -107,7 +107,7 @@ depends_on_libraries() {
   local depends
   depends=$(dpkg-deb -f "$build"/zoklad_*.deb Depends) || return 1
   echo "Depends: $depends"
-  for library in libc6 libstdc++6 libpng16-16 libacl1 libsdl2-2.0-0; do
+  for library in libc6 libstdc++6 libacl1 libsdl2-2.0-0; do
     grep -q "\b$library\b" <<<"$depends" || return 1
   done
 }
@@ -178,7 +178,7 @@ manual() {
 }
 
 icons() {
-  for size in 32 64 128 256; do
+  for size in 16 32 64 128 256; do
     file -b "/usr/share/icons/hicolor/${size}x$size/apps/zoklad.png" | tee /dev/stderr |
       grep -q "^PNG image data, $size x $size," || return 1
   done

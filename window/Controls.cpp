@@ -1,5 +1,9 @@
 #include "window/Controls.h"
 
+#include <vector>
+
+#include "messages/Messages.h"
+
 namespace {
 
 // clang-format off
@@ -49,6 +53,11 @@ constexpr KeyHelp kWindowKeys[] = {
      .manual = "While paused, run the game on to its next pause, and stop there again."},
     {.keys = "Ctrl+-, Ctrl+=", .help = "halve and double the speed",
      .manual = "Halve and double the speed, from 0.01 to 100; the title shows it a moment."},
+    {.keys = "Ctrl+0", .help = "back to speed 1",
+     .manual = "Run at speed 1 again, whatever the speed was; the title shows it a moment."},
+};
+constexpr GameKeyAction kGameKeyActions[] = {
+    {"Left", "Walk left"}, {"Right", "Walk right"}, {"Up", "Jump"}, {"Down", "Stance"}, {"Space", "Blast"},
 };
 
 constexpr KeyHelp kWatchKeys[] = {
@@ -84,6 +93,14 @@ std::string Hint(std::span<const KeyHelp> keys) {
 }  // namespace
 
 std::span<const KeyHelp> GameKeys() { return kGameKeys; }
+
+std::span<const GameKeyAction> GameKeyActions() { return kGameKeyActions; }
+
+std::string GameKeyActionNames() {
+    std::vector<std::string_view> names;
+    for (const GameKeyAction& key : kGameKeyActions) names.push_back(key.action);
+    return Listed(names, "or");
+}
 
 std::span<const KeyHelp> WindowKeys() { return kWindowKeys; }
 

@@ -22,6 +22,16 @@ struct KeyHelp {
 
 std::span<const KeyHelp> GameKeys();
 
+// The game keys by what they do as well as by their keys: the settings file's
+// [keys] lines take either name, and the page shows the action's.
+struct GameKeyAction {
+    std::string_view key;     // as key scripts name it: "Left"
+    std::string_view action;  // "Walk left"
+};
+std::span<const GameKeyAction> GameKeyActions();
+// "Walk left, Walk right, Jump, Stance or Blast".
+std::string GameKeyActionNames();
+
 // The window's and the page's keys, and the line that comes before them.
 std::span<const KeyHelp> WindowKeys();
 inline constexpr std::string_view kWindowKeysIntro =

@@ -26,6 +26,7 @@ bool PlayControls::Take(const std::vector<RunnerKey>& keys, Pacer::Time now, con
             case RunnerKey::Step: pacer_.Step(); break;
             case RunnerKey::Slower: AskSpeed(pacer_.Speed() * kSlower, now); break;
             case RunnerKey::Faster: AskSpeed(pacer_.Speed() * kFaster, now); break;
+            case RunnerKey::NormalSpeed: AskSpeed(1, now); break;
             case RunnerKey::TakeBack:
             case RunnerKey::Redo: moves.push_back(key); break;
         }

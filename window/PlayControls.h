@@ -22,7 +22,7 @@ public:
     // what the backend holds of the game under way (the keys waiting, what it
     // has shown), and the pacer's wait under way ends.
     bool Take(const std::vector<RunnerKey>& keys, Pacer::Time now, const std::function<void()>& leaving);
-    // A speed asked for by the page's control or by Ctrl+- and Ctrl+=.
+    // A speed asked for by the page's control or by Ctrl+-, Ctrl+= and Ctrl+0.
     void AskSpeed(double asked, Pacer::Time now);
 
 private:

@@ -16,6 +16,7 @@
 #include "screen/Backend.h"
 #include "screen/Screen.h"
 #include "window/KeyPlaces.h"
+#include "window/Palettes.h"
 #include "window/Scaling.h"
 #include "window/Watch.h"
 #include "window/WindowKeys.h"
@@ -30,6 +31,7 @@ struct StoredSettings {
     std::optional<bool> fullScreen;
     std::optional<WindowSize> windowSize;  // the window's size when not full screen
     std::optional<Scaling> scaling;
+    const DisplayPalette* palette = nullptr;  // one of DisplayPalettes(); none: not remembered
     bool operator==(const StoredSettings&) const = default;
 };
 
@@ -50,6 +52,8 @@ struct WindowSettings {
     StoredSettings remembered;       // as the last run left the window
     WindowIcon icon;
     KeyMap keys;  // the player's own keys, besides the usual ones
+    // One of DisplayPalettes(); none: as remembered, or else the game's own.
+    const DisplayPalette* palette = nullptr;
 };
 
 // What the window hands the runner as it happens. Any may be left empty, and
@@ -64,7 +68,7 @@ struct WindowCallbacks {
     // it, so the window drops what it holds of the game under way and waits no
     // longer.
     std::function<bool(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
-    // Ctrl+- or Ctrl+=: the speed asked for, and the speed to run at.
+    // Ctrl+-, Ctrl+= or Ctrl+0: the speed asked for, and the speed to run at.
     std::function<double(double asked)> speed;
 };
 

@@ -82,6 +82,7 @@ constexpr CtrlKey kCtrlRunnerKeys[] = {
     {WindowKey::Letter, 'z', RunnerKey::TakeBack}, {WindowKey::Letter, 'y', RunnerKey::Redo},
     {WindowKey::Letter, 'p', RunnerKey::Pause},    {WindowKey::Period, 0, RunnerKey::Step},
     {WindowKey::Minus, 0, RunnerKey::Slower},      {WindowKey::Equals, 0, RunnerKey::Faster},
+    {WindowKey::Zero, 0, RunnerKey::NormalSpeed},  {WindowKey::Keypad0, 0, RunnerKey::NormalSpeed},
 };
 // clang-format on
 

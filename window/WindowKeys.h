@@ -19,9 +19,10 @@ enum class WindowKey {
     PrintScreen,  // the window's own: it saves a screenshot, the game never sees it
     Pause,        // the runner's: it pauses the game
     // The keys of ".", "-" and "=" or "+" by what the layout puts on them, as
-    // letters are, and the keypad's - and +: only with Ctrl are they read here;
-    // without, what they type is the game's.
-    Period, Minus, Equals,
+    // letters are, and the keypad's - and +; and the number row's 0 by its
+    // place, which a layout may give another character unshifted: only with
+    // Ctrl are they read here; without, what they type is the game's.
+    Period, Minus, Equals, Zero,
     // The keypad keys that move with Num Lock off; keypad 5 moves nothing, so it is Other.
     Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad6, Keypad7, Keypad8, Keypad9, KeypadPeriod,
 };
@@ -42,8 +43,8 @@ struct WindowEvent {
 };
 
 // The runner's keys, which the game never sees: Ctrl+Z, Ctrl+Y, Pause or Ctrl+P,
-// Ctrl+. (period), Ctrl+- and Ctrl+=. Held, all but the pause repeat.
-enum class RunnerKey { TakeBack, Redo, Pause, Step, Slower, Faster };
+// Ctrl+. (period), Ctrl+-, Ctrl+= and Ctrl+0. Held, all but the pause repeat.
+enum class RunnerKey { TakeBack, Redo, Pause, Step, Slower, Faster, NormalSpeed };
 
 struct WindowInput {
     std::vector<KeyText> keys;

@@ -29,6 +29,7 @@ WindowPlan PlanWindow(const WindowSettings& asked, std::optional<WindowSize> des
     WindowPlan plan;
     plan.fullScreen = asked.fullScreen.value_or(stored.fullScreen.value_or(true));
     plan.scaling = asked.scaling.value_or(stored.scaling.value_or(kDefaultScaling));
+    plan.palette = asked.palette ? asked.palette : stored.palette ? stored.palette : &GamePalette();
     if (!desktop) {
         plan.windowSize = asked.scale > 0     ? Scaled(asked.scale)
                           : stored.windowSize ? *stored.windowSize

@@ -26,6 +26,7 @@ struct WindowPlan {
     bool fullScreen = true;
     WindowSize windowSize;  // the inside of the window, without its frame
     Scaling scaling = kDefaultScaling;
+    const DisplayPalette* palette = &GamePalette();
     std::string note;  // one line for the player when the asked-for size had to shrink
 };
 

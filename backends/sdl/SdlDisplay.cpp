@@ -90,6 +90,7 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
     firstPlan_ = PlanWindow(settings, SizeOf(desktop_), {});
     if (!firstPlan_.note.empty() && say) say(firstPlan_.note);
     scaling_ = firstPlan_.scaling;
+    palette_ = firstPlan_.palette;
     windowed_ = firstPlan_.windowSize;
     if (!CreateWindowAndRenderer()) return false;
     SetIcon(settings.icon);
@@ -130,7 +131,7 @@ void SdlDisplay::SetIcon(const WindowIcon& icon) {
     if (side == 0 || icon.colours.size() != side * side) return;
     std::vector<std::uint32_t> argb(icon.colours.size());
     std::transform(icon.colours.begin(), icon.colours.end(), argb.begin(),
-                   [](std::uint8_t index) { return ArgbPalette()[index & 15]; });
+                   [](std::uint8_t index) { return GameArgb()[index & 15]; });
     const std::unique_ptr<SDL_Surface, Destroy> surface(SDL_CreateRGBSurfaceWithFormatFrom(
         argb.data(), icon.side, icon.side, 32, icon.side * static_cast<int>(sizeof(std::uint32_t)),
         SDL_PIXELFORMAT_ARGB8888));
@@ -176,7 +177,7 @@ bool SdlDisplay::FullScreen() const {
 
 void SdlDisplay::Show(const Screen& screen, std::optional<std::uint64_t> shownVersion, const OverlayImage* overlay) {
     if (!picture_) return;  // lost with the device, and not to be had again
-    picture_->Show(screen, scaling_,
+    picture_->Show(screen, scaling_, *palette_,
                    shownVersion ? std::optional<ScreenArea>(screen.ChangedSince(*shownVersion)) : std::nullopt,
                    overlay);
 }
@@ -242,7 +243,7 @@ void SdlDisplay::LeaveFullScreen() {
 StoredSettings SdlDisplay::Remembered() const {
     WindowSize size = windowed_;
     if (!FullScreen()) SDL_GetWindowSize(window_.get(), &size.width, &size.height);
-    return {FullScreen(), size, scaling_};
+    return {FullScreen(), size, scaling_, palette_};
 }
 
 std::chrono::nanoseconds SdlDisplay::FrameTime() const {

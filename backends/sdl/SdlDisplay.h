@@ -74,6 +74,7 @@ private:
     WindowPlan firstPlan_;
     bool framed_ = false;
     Scaling scaling_ = kDefaultScaling;
+    const DisplayPalette* palette_ = &GamePalette();
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;
     SDL_Point frameAt_{};  // the top left of the window manager's frame around it

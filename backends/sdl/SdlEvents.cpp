@@ -52,6 +52,7 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_PAUSE, WindowKey::Pause},
     {SDL_SCANCODE_KP_MINUS, WindowKey::Minus},
     {SDL_SCANCODE_KP_PLUS, WindowKey::Equals},
+    {SDL_SCANCODE_0, WindowKey::Zero},
 };
 
 struct PadButtonOf {

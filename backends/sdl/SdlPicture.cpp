@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "backends/sdl/PictureScaler.h"
-#include "screen/Palette.h"
 
 namespace {
 
@@ -22,15 +21,15 @@ using Texture = std::unique_ptr<SDL_Texture, Destroy>;
 
 constexpr ScreenArea kWholeScreen{0, 0, Screen::kWidth, Screen::kHeight};
 
-PixelPalette PaletteArgb() {
+PixelPalette Argb(const DisplayPalette& palette) {
     PixelPalette argb{};
-    std::transform(kPalette.begin(), kPalette.end(), argb.begin(), [](Rgb c) {
+    std::transform(palette.colours.begin(), palette.colours.end(), argb.begin(), [](Rgb c) {
         return 0xff000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | std::uint32_t{c.b};
     });
     return argb;
 }
 
-const PixelPalette kArgb = PaletteArgb();
+const PixelPalette kGameArgb = Argb(GamePalette());
 
 SDL_Rect ToSdl(const PictureRect& r) { return {r.x, r.y, r.w, r.h}; }
 
@@ -54,8 +53,8 @@ public:
         texture_.reset();
     }
 
-    void Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed,
-              const OverlayImage* overlay) override;
+    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
+              std::optional<ScreenArea> changed, const OverlayImage* overlay) override;
     void Blank() override {
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_.get());
@@ -77,19 +76,23 @@ private:
     // Sharp scaling's crisp whole multiple of the screen, and that multiple.
     Texture sharp_;
     int sharpFactor_ = 0;
-    std::optional<PictureLayout> layout_;  // as last shown
+    std::optional<PictureLayout> layout_;      // as last shown
+    const DisplayPalette* palette_ = nullptr;  // as last shown
+    PixelPalette paletteArgb_{};
     std::array<std::uint32_t, std::size_t{Screen::kWidth} * Screen::kHeight> argb_{};
 };
 
 // Drawn into what the window really measures, which is not always what was
 // asked: a window manager may have resized it, or there is none to do so.
-void RendererPicture::Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed,
-                           const OverlayImage* overlay) {
+void RendererPicture::Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
+                           std::optional<ScreenArea> changed, const OverlayImage* overlay) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
     const PictureLayout layout = FitPicture(scaling, std::max(1, width), std::max(1, height));
-    if (layout != layout_) changed.reset();
+    if (layout != layout_ || &palette != palette_) changed.reset();
     layout_ = layout;
+    if (&palette != palette_) paletteArgb_ = Argb(palette);
+    palette_ = &palette;
     const ScreenArea part = changed.value_or(kWholeScreen);
 
     if (!part.Empty()) {
@@ -97,7 +100,8 @@ void RendererPicture::Show(const Screen& screen, Scaling scaling, std::optional<
         for (int y = part.top; y < part.bottom; ++y) {
             const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * Screen::kWidth;
             std::transform(pixels.begin() + row + part.left, pixels.begin() + row + part.right,
-                           argb_.begin() + row + part.left, [](std::uint8_t index) { return kArgb[index & 15]; });
+                           argb_.begin() + row + part.left,
+                           [this](std::uint8_t index) { return paletteArgb_[index & 15]; });
         }
         const SDL_Rect rect{part.left, part.top, part.right - part.left, part.bottom - part.top};
         SDL_UpdateTexture(texture_.get(), &rect,
@@ -178,8 +182,8 @@ public:
         return std::unique_ptr<SdlPicture>(new SurfacePicture(window));
     }
 
-    void Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed,
-              const OverlayImage* overlay) override;
+    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
+              std::optional<ScreenArea> changed, const OverlayImage* overlay) override;
     void Blank() override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
@@ -203,7 +207,8 @@ private:
     const SDL_Surface* surface_ = nullptr;
     std::optional<PictureScaler> scaler_;
     std::optional<Scaling> scaling_;
-    PixelPalette palette_{};
+    const DisplayPalette* palette_ = nullptr;
+    PixelPalette pixels_{};  // the palette's colours in the surface's format
     // The overlay as last drawn: where it lay, and its version; none for none.
     PictureRect overlayArea_;
     std::optional<std::uint64_t> overlayVersion_;
@@ -249,16 +254,17 @@ void Blend(const OverlayImage& overlay, const PictureRect& part, SDL_Surface* su
     }
 }
 
-void SurfacePicture::Show(const Screen& screen, Scaling scaling, std::optional<ScreenArea> changed,
-                          const OverlayImage* overlay) {
+void SurfacePicture::Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
+                          std::optional<ScreenArea> changed, const OverlayImage* overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || !Fits(*surface->format)) return;
     if (surface != surface_ || !scaler_ || scaler_->Width() != surface->w || scaler_->Height() != surface->h ||
-        scaling != scaling_) {
+        scaling != scaling_ || &palette != palette_) {
         scaler_.emplace(scaling, std::max(1, surface->w), std::max(1, surface->h));
         surface_ = surface;
         scaling_ = scaling;
-        std::transform(kPalette.begin(), kPalette.end(), palette_.begin(),
+        palette_ = &palette;
+        std::transform(palette.colours.begin(), palette.colours.end(), pixels_.begin(),
                        [&](Rgb c) { return SDL_MapRGB(surface->format, c.r, c.g, c.b); });
         changed.reset();
     }
@@ -295,7 +301,7 @@ void SurfacePicture::Show(const Screen& screen, Scaling scaling, std::optional<S
 void SurfacePicture::Draw(const Screen& screen, const PictureRect& part, const OverlayImage* overlay,
                           SDL_Surface* surface) const {
     if (part.w <= 0 || part.h <= 0) return;
-    scaler_->Draw(screen, palette_, part, static_cast<std::uint32_t*>(surface->pixels),
+    scaler_->Draw(screen, pixels_, part, static_cast<std::uint32_t*>(surface->pixels),
                   surface->pitch / static_cast<int>(sizeof(std::uint32_t)));
     if (overlay) Blend(*overlay, part, surface);
 }
@@ -322,7 +328,7 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
-const PixelPalette& ArgbPalette() { return kArgb; }
+const PixelPalette& GameArgb() { return kGameArgb; }
 
 // A renderer the player chose (SDL_RENDER_DRIVER) is used as it is; "software"
 // is the surface.

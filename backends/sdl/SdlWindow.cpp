@@ -155,7 +155,7 @@ void SdlWindow::Watch(WatchedRun* run) {
     watchVersion_.reset();
     display_->WantPointer(run != nullptr);
     if (run) {
-        timeline_.emplace(*run, ArgbPalette(), Now());
+        timeline_.emplace(*run, GameArgb(), Now());
         FollowWatch();
     } else {
         timeline_.reset();

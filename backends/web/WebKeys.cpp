@@ -53,6 +53,7 @@ constexpr CodeKey kCodeKeys[] = {
     {"Pause", WindowKey::Pause},
     {"NumpadSubtract", WindowKey::Minus},
     {"NumpadAdd", WindowKey::Equals},
+    {"Digit0", WindowKey::Zero},
 };
 
 // The runner's characters by what the layout puts on the key, as for letters.

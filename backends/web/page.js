@@ -14,7 +14,7 @@ var ZokladPage = (() => {
   // Keys the browser keeps for itself even while the game runs.
   const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
   // Where the page keeps its own settings in the browser's local storage.
-  const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys'};
+  const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys', palette: 'zoklad.palette'};
 
   const canvas = document.getElementById('screen');
   // Desynchronized, a picture put into the canvas goes to the screen by itself
@@ -24,6 +24,8 @@ var ZokladPage = (() => {
   const image = context.createImageData(kWidth, kHeight);
   // One word per pixel, its bytes red, green, blue, alpha on a little-endian machine.
   const imageWords = new Uint32Array(image.data.buffer);
+  // The display's colours for the screen's 16, as the game sets them from the
+  // palette the player chose; the game's screen keeps its own.
   const paletteWords = new Uint32Array(16);
   const message = document.getElementById('message');
   const again = document.getElementById('again');
@@ -31,6 +33,8 @@ var ZokladPage = (() => {
   const state = document.getElementById('state');
   const scaling = document.getElementById('scaling');
   const moves = [...document.querySelectorAll('#moves button')];
+  const padKeys = [...document.querySelectorAll('#pad button')];
+  const palette = document.getElementById('palette');
   const pause = document.getElementById('pause');
   const speed = document.getElementById('speed');
   const verdictLine = document.getElementById('verdict');
@@ -41,6 +45,9 @@ var ZokladPage = (() => {
   let ready = false;  // the game's functions may be called
   let choosing = null;  // the key map's button waiting for the key to give its game key
   let padsPolled = false;
+  let screenAddress = 0;  // the game's screen in its memory, once it has drawn it
+  // What each game key does, by its key's name, as the game names them.
+  let actions = new Map();
   const padButtonsDown = new Map();  // each gamepad's buttons held at the last poll, by its index
 
   // The runner's messages start in lower case and end bare, as a command line's
@@ -259,11 +266,33 @@ var ZokladPage = (() => {
     }
   }
 
+  // A game key as the page names it: by what it does, or by its key where it
+  // does nothing of its own (Enter, Esc), and until the game has told.
+  function label(game) {
+    return actions.get(game) || game;
+  }
+
+  // The game's names for what its keys do, on the key map's buttons and the
+  // on-screen keys: those with a picture of their own (the arrows) are named for
+  // the screen reader only.
+  function nameKeys() {
+    _WebGameKeyActions();
+    actions = new Map(handedLines());
+    for (const button of padKeys) {
+      if ('picture' in button.dataset) {
+        button.setAttribute('aria-label', label(button.dataset.game));
+      } else {
+        button.textContent = label(button.dataset.game);
+      }
+    }
+    showKeyMap();
+  }
+
   function showKeyMap() {
     const map = keyMap();
     for (const button of moves) {
       const place = map[button.dataset.game];
-      button.textContent = `${button.dataset.label}: ${place ? `also ${place}` : 'usual keys'}`;
+      button.textContent = `${label(button.dataset.game)}: ${place ? `also ${place}` : 'usual keys'}`;
     }
   }
 
@@ -282,7 +311,7 @@ var ZokladPage = (() => {
   function startChoosing(button) {
     stopChoosing();
     choosing = button;
-    button.textContent = `${button.dataset.label}: press a key`;
+    button.textContent = `${label(button.dataset.game)}: press a key`;
   }
 
   function stopChoosing() {
@@ -354,6 +383,30 @@ var ZokladPage = (() => {
     speed.addEventListener('change', () => store('speed', speed.value));
   }
 
+  // The page's palette list: the game's palettes, the one kept chosen; the
+  // canvas shows the screen in it, and a saved picture keeps the game's colours.
+  function offerPalettes() {
+    _WebPalettes();
+    handedLines().forEach(([name, description]) => {
+      const option = new Option(name, name);
+      option.title = description;
+      palette.add(option);
+    });
+    const kept = stored('palette');
+    if (kept !== null) palette.value = kept;
+    usePalette();
+    palette.addEventListener('change', () => {
+      store('palette', palette.value);
+      usePalette();
+      canvas.focus();
+    });
+  }
+
+  // A palette kept from a build that had another name for it is the game's own.
+  function usePalette() {
+    if (!withStrings([palette.value], (name) => _WebSetPalette(name))) palette.selectedIndex = 0;
+  }
+
   // Kept for use offline, and told when a new build has taken over.
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
@@ -385,6 +438,11 @@ var ZokladPage = (() => {
     } finally {
       addresses.forEach((address) => _free(address));
     }
+  }
+
+  // Lines of fields between tabs, as the game hands back its tables.
+  function handedLines() {
+    return new TextDecoder().decode(handedBack()).split('\n').filter(Boolean).map((line) => line.split('\t'));
   }
 
   // What the game handed back from the last call, copied out of its memory.
@@ -473,13 +531,16 @@ var ZokladPage = (() => {
         `${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}`;
   }
 
-  // The canvas as a picture, with the run so far inside.
+  // The game's screen as a picture, in the game's colours whatever the canvas
+  // shows, with the run so far inside: both taken at once, so the picture is of
+  // where the run leads.
   async function savePicture() {
     const run = new TextEncoder().encode(UTF8ToString(_WebRunSoFar()));
-    const canvasPicture = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-    const picture = new Uint8Array(await canvasPicture.arrayBuffer());
-    const packed = await piped(run, new CompressionStream('deflate'));
-    const made = withBytes([picture, packed], (...arrays) => _WebPictureWithRun(...arrays));
+    _WebScreenRows();
+    const rows = handedBack();
+    const [packedRows, packedRun] = await Promise.all(
+        [rows, run].map((bytes) => piped(bytes, new CompressionStream('deflate'))));
+    const made = withBytes([packedRows, packedRun], (...arrays) => _WebPictureWithRun(...arrays));
     if (!made) {
       say(new TextDecoder().decode(handedBack()));
       return;
@@ -556,6 +617,8 @@ var ZokladPage = (() => {
   const parameters = linkParameters();
   Module.onRuntimeInitialized = () => {
     ready = true;
+    nameKeys();
+    offerPalettes();
     useKeyMap(keyMap());
     keepSpeed();
     running = true;
@@ -563,12 +626,16 @@ var ZokladPage = (() => {
   Module.onAbort = (what) => say(`The game could not run: ${what}`);
 
   return {
+    // The screen shown so far is shown again in the new colours: the game is
+    // where it last drew it, as it draws before every wait.
     setPalette(rgb) {
       for (let i = 0; i < paletteWords.length; ++i) {
         paletteWords[i] = (0xff << 24 | rgb[3 * i + 2] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i]) >>> 0;
       }
+      if (screenAddress) this.draw(screenAddress, 0, 0, kWidth, kHeight);
     },
     draw(address, left, top, right, bottom) {
+      screenAddress = address;
       const pixels = HEAPU8.subarray(address, address + kWidth * kHeight);
       for (let y = top; y < bottom; ++y) {
         const end = y * kWidth + right;

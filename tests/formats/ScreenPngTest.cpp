@@ -1,5 +1,6 @@
 // The screen as a PNG, read back with libpng: every pixel in its palette colour.
 #include "formats/ScreenPng.h"
+#include "formats/ZlibStreams.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
 
@@ -21,7 +22,7 @@ TEST_F(ScreenPngTest, TheScreenshotDecodesToThePaletteColoursOfEveryPixel) {
         for (int x = 0; x < Screen::kWidth; ++x)
             screen.SetPixel(static_cast<float>(x), static_cast<float>(y), PatternColour(x, y));
     const std::string path = Path("screen.png");
-    const Result<std::string> encoded = ScreenPng(screen);
+    const Result<std::string> encoded = ScreenPng(screen, ZlibDeflate);
     ASSERT_TRUE(encoded.ok()) << encoded.error();
     WriteFile(path, *encoded);
 

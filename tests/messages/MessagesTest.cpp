@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "messages/Messages.h"
 
@@ -85,3 +87,11 @@ TEST(Escaped, IsTheOneEscapingOfMessagesAndPathsAlike) {
 }
 
 }  // namespace
+
+TEST(Listed, CommasAndTheLastWordBeforeTheLast) {
+    using Names = std::vector<std::string_view>;
+    EXPECT_EQ(Listed(Names{}, "or"), "");
+    EXPECT_EQ(Listed(Names{"game"}, "or"), "game");
+    EXPECT_EQ(Listed(Names{"sharp", "integer"}, "or"), "sharp or integer");
+    EXPECT_EQ(Listed(Names{"Jump", "Stance", "Blast"}, "and"), "Jump, Stance and Blast");
+}

@@ -93,6 +93,10 @@ TEST(Manual, ShowsEveryOptionAndEveryKeyAsDescribed) {
         }
     }
     EXPECT_NE(page.find(OneLine(std::string(kWindowKeysIntro))), std::string::npos);
+    // The [keys] lines' names for what the game keys do, and the help's.
+    const std::string actions = OneLine(GameKeyActionNames() + ".");
+    EXPECT_NE(page.find(actions), std::string::npos) << actions;
+    EXPECT_NE(OneLine(UsageText()).find(actions), std::string::npos) << actions;
 }
 
 // The manual's paragraph for --keys-file gives the bound in figures.

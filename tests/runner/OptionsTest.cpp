@@ -38,7 +38,8 @@ std::string Describe(const Options& o) {
     }
     std::ostringstream out;
     out << "windowed=" << o.windowed << " fullscreen=" << o.fullScreen
-        << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none") << " scale=" << o.scale << " speed=" << o.speed
+        << " scaling=" << (o.scaling ? ScalingName(*o.scaling) : "none")
+        << " palette=" << (o.palette ? o.palette->name : "none") << " scale=" << o.scale << " speed=" << o.speed
         << " headless=" << o.headless << " help=" << o.help << " version=" << o.version << " record=\"" << o.recordPath
         << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" gif=\"" << o.gifPath
         << "\" noKeep=" << o.noKeep << " splits=" << o.splits << " verify=[";
@@ -94,6 +95,8 @@ TEST(ParseOptions, GoodCommandLines) {
              o.windowed = true;
          })},
         {{"--scaling", "sharp"}, With([](Options& o) { o.scaling = Scaling::Sharp; })},
+        {{"--palette", "red-green"}, With([](Options& o) { o.palette = PaletteNamed("red-green"); })},
+        {{"--palette=game"}, With([](Options& o) { o.palette = &GamePalette(); })},
         {{"--version"}, With([](Options& o) { o.version = true; })},
         {{"--help", "--version"}, With([](Options& o) {
              o.help = true;
@@ -168,6 +171,12 @@ TEST(ParseOptions, BadCommandLines) {
         {{"--scaling=Sharp"}, "--scaling needs sharp, integer or nearest, not \"Sharp\""},
         {{"--scaling"}, "--scaling needs a value: --scaling MODE"},
         {{"--scaling=sharp", "--scaling=sharp"}, "--scaling is given more than once"},
+        {{"--palette", "Red-Green"},
+         "--palette needs game, red-green, blue-yellow or high-contrast, not \"Red-Green\""},
+        {{"--palette"}, "--palette needs a value: --palette NAME"},
+        {{"--palette=game", "--palette=game"}, "--palette is given more than once"},
+        {{"--verify", "a", "--palette", "game"},
+         "--verify replays its files as they are: it takes no other options but --headless and --splits"},
         {{"--"}, "unknown option \"--\""},
         {{"play"}, "unexpected argument \"play\""},
         // Several keys must be one argument.
@@ -219,8 +228,9 @@ TEST(ParseOptions, BadCommandLines) {
 
 TEST(UsageText, ListsOptionsThatWork) {
     const std::string usage = UsageText();
-    for (const char* option : {"--windowed", "--fullscreen", "--scale", "--scaling", "--speed", "--keys", "--keys-file",
-                               "--headless", "--record", "--screenshot", "--state", "--help", "--version"}) {
+    for (const char* option :
+         {"--windowed", "--fullscreen", "--scale", "--scaling", "--palette", "--speed", "--keys", "--keys-file",
+          "--headless", "--record", "--screenshot", "--state", "--help", "--version"}) {
         EXPECT_NE(usage.find("\n  " + std::string(option) + " "), std::string::npos) << option;
     }
     // And nothing it offers is refused as unknown.

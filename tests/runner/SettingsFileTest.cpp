@@ -79,13 +79,15 @@ TEST_F(SettingsFile, SavedThenLoadedInFoldersMadeOnTheWay) {
 // game ran, its lines are kept as they are by then; gone, it is made again
 // with the game's own lines only.
 TEST_F(SettingsFile, LinesThatDoNotReadWarnOnceAndTheSaveKeepsTheFileAsItIsThen) {
-    Write("[window]\nwidth = 1\nscaling = nearest\n[runs]\nkeep = no\n[keys]\nRight = D\nJump = W\n");
+    Write("[window]\nwidth = 1\nscaling = nearest\n[runs]\nkeep = no\n[keys]\nRight = D\nFly = W\n");
     LoadedSettings loaded;
     EXPECT_EQ(Stderr([&] { loaded = Load(); }),
               "zoklad: " + path_ +
                   ": line 2, \"width = 1\": width must be a whole number from 120 to 16384; the line is left out\n"
                   "zoklad: " +
-                  path_ + ": line 8, \"Jump = W\": unknown key \"Jump\"; the line is left out\n");
+                  path_ +
+                  ": line 8, \"Fly = W\": unknown key \"Fly\" (a game key is named as in key scripts, or by what "
+                  "it does: Walk left, Walk right, Jump, Stance or Blast); the line is left out\n");
     EXPECT_EQ(loaded.settings,
               (Settings{{std::nullopt, std::nullopt, Scaling::Nearest}, false, {{PlaceNamed("D"), kRight}}}));
     const std::string edited = "# mine\n[keys]\nSpace = A\n[window]\nfullscreen = yes\n";

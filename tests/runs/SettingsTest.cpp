@@ -28,6 +28,8 @@ TEST(ParseSettings, ReadsWhatTheGameWrites) {
         kEverything,
         {true, std::nullopt, Scaling::Nearest},
         {std::nullopt, WindowSize{120, 16384}, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt, PaletteNamed("blue-yellow")},
+        {false, WindowSize{640, 480}, Scaling::Sharp, &GamePalette()},
         {},
     };
     for (const StoredSettings& window : cases) {
@@ -76,6 +78,13 @@ const CauseCase kCauses[] = {
      {{std::nullopt, std::nullopt, Scaling::Nearest}, std::nullopt, {}},
      {"line 2, \"fullscreen = maybe\": fullscreen must be yes or no; the line is left out"},
      "[window]\nfullscreen = no\nscaling = integer\nwidth = 1000\nheight = 750\n"},
+    // Names are matched exactly, as on the command line.
+    {"a_palette_misspelt",
+     "[window]\npalette = Red-Green\n",
+     {},
+     {"line 2, \"palette = Red-Green\": palette must be game, red-green, blue-yellow or high-contrast; the line "
+      "is left out"},
+     "[window]\npalette = Red-Green\nfullscreen = no\nwidth = 1000\nheight = 750\nscaling = integer\n"},
     {"bad_values_of_the_player's",
      "[runs]\nkeep = sometimes\n[window]\nwidth = 1e3\nheight = -750\n",
      {},
@@ -95,10 +104,11 @@ const CauseCase kCauses[] = {
      "# mine\n\n; also mine\n[window]\n# too big here\nfullscreen = no\nwidth = 1000\nheight = 750\n"
      "scaling = integer\n  # and after\n\n[keys]\n"},
     {"a_key_line_that_does_not_read",
-     "[keys]\nJump = W\nRight = D",
+     "[keys]\nFly = W\nRight = D",
      {{}, std::nullopt, {{PlaceNamed("D"), kRight}}},
-     {"line 2, \"Jump = W\": unknown key \"Jump\"; the line is left out"},
-     "[keys]\nJump = W\nRight = D\n\n" + kWritten},
+     {"line 2, \"Fly = W\": unknown key \"Fly\" (a game key is named as in key scripts, or by what it does: "
+      "Walk left, Walk right, Jump, Stance or Blast); the line is left out"},
+     "[keys]\nFly = W\nRight = D\n\n" + kWritten},
     {"crlf_line_ends",
      "[window]\r\nfullscreen = yes\r\n# mine\r\n[keys]\r\nRight = D\r\n",
      {{true, std::nullopt, std::nullopt}, std::nullopt, {{PlaceNamed("D"), kRight}}},

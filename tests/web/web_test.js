@@ -1063,6 +1063,110 @@ test('a picture dropped on the canvas plays its run, and Save picture saves the 
   await page.close();
 });
 
+// The picture the page saves once #picture is clicked: its name and its bytes.
+async function savedPicture(page) {
+  await page.evaluate(() => {
+    window.saved = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function() {
+        fetch(this.href).then((response) => response.arrayBuffer())
+            .then((bytes) => resolve({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
+      };
+    });
+  });
+  await page.click('#picture');
+  const saved = await page.evaluate(() => window.saved);
+  return {name: saved.name, bytes: Buffer.from(saved.bytes)};
+}
+
+// How many pixels of two pictures differ, as ImageMagick decodes them.
+function pixelsDiffering(one, two) {
+  return inScratchFolder((folder) => {
+    fs.writeFileSync(path.join(folder, 'one.png'), one);
+    fs.writeFileSync(path.join(folder, 'two.png'), two);
+    const run = spawnSync('compare', ['-metric', 'AE', path.join(folder, 'one.png'), path.join(folder, 'two.png'),
+                                      'null:'], {encoding: 'utf8'});
+    return Number(run.stderr.trim().split(/\s/)[0]);
+  });
+}
+
+// The stage in the red-green palette: its hero, ledges and box are in colours of
+// its own, none of them one of the game's. Written without a gamma, which the
+// browser would correct the colours by as it reads the picture.
+function inRedGreen(png) {
+  return inScratchFolder((folder) => {
+    fs.writeFileSync(path.join(folder, 'game.png'), png);
+    execFileSync('convert', [path.join(folder, 'game.png'), '-fill', 'rgb(32,48,232)', '-opaque', 'rgb(0,0,170)',
+                             '-fill', 'rgb(120,120,112)', '-opaque', 'rgb(85,85,85)', '-fill', 'rgb(180,255,255)',
+                             '-opaque', 'rgb(85,255,85)', '-define', 'png:exclude-chunks=gAMA,cHRM,sRGB',
+                             path.join(folder, 'red-green.png')]);
+    return fs.readFileSync(path.join(folder, 'red-green.png'));
+  });
+}
+
+test('a palette colours the canvas, kept over a reload, while Save picture keeps the game\'s colours', async () => {
+  const script = 'Space Enter PgDn';
+  const {png} = headlessRecording(script, {screenshot: true});
+  const recoloured = inRedGreen(png);
+  if (pixelsDiffering(png, recoloured) === 0) throw new Error('the recoloured stage is the game\'s own');
+  const page = await openPage(linkTo(script, kTestSpeed));
+  await pageState(page);
+  expectEqual(await page.$$eval('#palette option', (options) => options.map((option) => option.value)),
+              ['game', 'red-green', 'blue-yellow', 'high-contrast'], 'the palettes offered');
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'game', 'the palette at first');
+  await page.select('#palette', 'red-green');
+  expectEqual((await focused(page)).id, 'screen', 'the focus once the palette is chosen');
+  let differing = await pixelsDifferingFrom(page, recoloured);
+  if (differing !== 0) throw new Error(`${differing} pixels of the canvas are not in the palette's colours`);
+  const saved = await savedPicture(page);
+  expectEqual(pixelsDiffering(saved.bytes, png), 0, 'the pixels of the saved picture unlike the game\'s own');
+  const said = verified(saved.bytes);
+  if (!said.includes(': verified: 3 keys, ')) throw new Error(`--verify of the saved picture: ${said}`);
+
+  await page.reload();
+  await pageState(page);
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'red-green', 'the palette after a reload');
+  differing = await pixelsDifferingFrom(page, recoloured);
+  if (differing !== 0) throw new Error(`after the reload, ${differing} pixels of the canvas are not the palette's`);
+  // A name this build does not know, kept by another, is the game's own colours.
+  await page.evaluate(() => localStorage.setItem('zoklad.palette', 'sepia'));
+  await page.reload();
+  await pageState(page);
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'game', 'the palette kept as "sepia"');
+  differing = await pixelsDifferingFrom(page, png);
+  if (differing !== 0) throw new Error(`${differing} pixels of the canvas are not the game's own colours`);
+  await page.close();
+});
+
+test('Ctrl+0 brings the speed back to 1, the browser\'s zoom untouched', async () => {
+  const page = await openPage(linkTo(undefined, 0.25));
+  await countWaits(page);
+  const ctrlKey = (code, key) => page.evaluate((c, k) => document.dispatchEvent(new KeyboardEvent(
+      'keydown', {code: c, key: k, ctrlKey: true, bubbles: true, cancelable: true})), code, key);
+  expectEqual(await ctrlKey('Digit0', '0'), false, 'Ctrl+0 left to the browser');
+  await awaitTitle(page, 'Zok Lad - speed 1x');
+  expectEqual(await page.$eval('#speed', (select) => select.value), '1', 'the control after Ctrl+0');
+  await ctrlKey('Equal', '=');
+  await awaitTitle(page, 'Zok Lad - speed 2x');
+  // On a French layout the 0 key types à unshifted: it is Ctrl+0 by its place.
+  await ctrlKey('Digit0', 'à');
+  await awaitTitle(page, 'Zok Lad - speed 1x');
+  await page.close();
+});
+
+test('the key map\'s buttons and the on-screen keys name the game keys by what they do, as the game does', async () => {
+  const page = await openPage(kBase, {touch: true});
+  await countWaits(page);
+  expectEqual(await page.$$eval('#moves button', (buttons) => buttons.map((button) => button.textContent)),
+              ['Walk left: usual keys', 'Walk right: usual keys', 'Jump: usual keys', 'Stance: usual keys',
+               'Blast: usual keys', 'Enter: usual keys', 'Esc: usual keys'], 'the key map\'s buttons');
+  expectEqual(await page.$$eval('#pad button', (buttons) => buttons.map(
+                  (button) => button.getAttribute('aria-label') || button.textContent)),
+              ['Walk left', 'Walk right', 'Jump', 'Stance', 'Blast', 'Enter', 'Esc'], 'the on-screen keys');
+  expectEqual(await page.$$eval('#pad button[data-picture]', (buttons) => buttons.map((button) => button.textContent)),
+              ['\u2190', '\u2192'], 'the arrows\' pictures');
+  await page.close();
+});
+
 test('a hostile picture dropped on the page is refused in the line the native game says, and nothing plays', async () => {
   // The same bytes in node and in the page, which is handed this function whole:
   // `base` is a screenshot the native game wrote, with its run.

@@ -141,6 +141,28 @@ TEST(PlanWindow, TheCommandLineWinsThenWhatWasRememberedThenTheDefaults) {
     }
 }
 
+// The palette as the scaling: the command line's, else the one remembered, else the game's.
+TEST(PlanWindow, ThePaletteAskedThenRememberedThenTheGames) {
+    const DisplayPalette* redGreen = PaletteNamed("red-green");
+    const DisplayPalette* highContrast = PaletteNamed("high-contrast");
+    const struct {
+        const DisplayPalette* asked;
+        const DisplayPalette* remembered;
+        const DisplayPalette* planned;
+    } cases[] = {
+        {nullptr, nullptr, &GamePalette()},
+        {nullptr, redGreen, redGreen},
+        {highContrast, redGreen, highContrast},
+        {&GamePalette(), redGreen, &GamePalette()},
+    };
+    for (const auto& c : cases) {
+        WindowSettings asked;
+        asked.palette = c.asked;
+        asked.remembered.palette = c.remembered;
+        EXPECT_EQ(PlanWindow(asked, WindowSize{1920, 1040}, {}).palette, c.planned) << c.planned->name;
+    }
+}
+
 TEST(PlaceWindow, CentredWithItsFrameInsideTheDesktop) {
     struct Case {
         const char* name;

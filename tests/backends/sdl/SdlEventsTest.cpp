@@ -216,6 +216,12 @@ TEST(SdlKeysToGameKeys, TheRunnersKeysByTheLayoutsCharacters) {
          {KeyDown(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_LCTRL), KeyDown(SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, KMOD_LCTRL),
           KeyDown(SDL_SCANCODE_RIGHTBRACKET, SDLK_PLUS, KMOD_LCTRL), Typed("+")},
          {}, false, 0, {Slower, Faster, Faster}},
+        // On a French layout the number row's 0 types à unshifted, SDL's key code
+        // 0xE0: Ctrl+0 is by its place.
+        {"Ctrl+0 by its place, and the keypad's",
+         {KeyDown(SDL_SCANCODE_0, SDLK_0, KMOD_LCTRL), KeyDown(SDL_SCANCODE_0, 0xE0, KMOD_RCTRL),
+          KeyDown(SDL_SCANCODE_KP_0, SDLK_KP_0, KMOD_LCTRL)},
+         {}, false, 0, {NormalSpeed, NormalSpeed, NormalSpeed}},
         {"without Ctrl, the game's characters",
          {KeyDown(SDL_SCANCODE_PERIOD, SDLK_PERIOD), Typed("."), KeyDown(SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS),
           Typed("-")},
