@@ -108,10 +108,12 @@ private:
                (timeline_ ? timeline_->Stale(display_->PictureArea(), Now()) : shownOverlay_);
     }
     void Show();
-    // Whether the game under way goes on, as HandleEvents.
+    // Whether the game under way goes on, as HandleEvents. A game that leaves
+    // is not shown: its screen starts again with its versions from naught, and
+    // what was shown of the old one would pass for the new one's.
     bool Tick() {
         const bool goesOn = HandleEvents(nullptr);
-        ShowIfDue();
+        if (goesOn) ShowIfDue();
         ShowTitle();
         return goesOn;
     }
