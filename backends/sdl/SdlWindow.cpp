@@ -19,6 +19,8 @@
 #include "backends/sdl/XlibWatch.h"
 #include "screen/KeyCodes.h"
 #include "screen/Screen.h"
+#include "window/Notices.h"
+#include "window/OverlayStack.h"
 #include "window/Pacer.h"
 #include "window/PlayControls.h"
 #include "window/TimelineOverlay.h"
@@ -46,7 +48,8 @@ public:
           keys_(settings.keys),
           frameTime_(display_->FrameTime()),
           pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed),
-          controls_(pacer_, callbacks_, title_) {
+          notices_(GameArgb()),
+          controls_(pacer_, callbacks_, title_, &notices_) {
         screen_.TrackChanges();  // only what changed since the last showing is drawn again
     }
     // Closing what is gone would only make requests of a window or a connection
@@ -98,6 +101,7 @@ public:
 
     void ShowNote(const std::string& note) override {
         title_.SetRunNote(note);
+        if (!note.empty()) notices_.WentApart(note, Now());
         ShowTitle();
     }
 
@@ -105,7 +109,8 @@ private:
     // The screen changed since it was shown, or what lies over it.
     bool Stale() const {
         return !shownVersion_ || *shownVersion_ != screen_.Version() ||
-               (timeline_ ? timeline_->Stale(display_->PictureArea(), Now()) : shownOverlay_);
+               (timeline_ && timeline_->Stale(display_->PictureArea(), Now())) ||
+               notices_.Stale(display_->PictureArea(), Now());
     }
     void Show();
     // Whether the game under way goes on, as HandleEvents. A game that leaves
@@ -143,13 +148,14 @@ private:
     Clock::time_point nextFrame_{};
     Pacer pacer_;
     WindowTitle title_;
+    Notices notices_;
     PlayControls controls_;
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
     WatchedRun* watched_ = nullptr;
     std::optional<TimelineOverlay> timeline_;    // while a run is watched
     std::optional<std::uint64_t> watchVersion_;  // as the pacer and the title follow it
-    bool shownOverlay_ = false;                  // the picture was last shown with an overlay
+    OverlayStack overlays_;                      // the timeline, and a notice above it
 };
 
 void SdlWindow::Watch(WatchedRun* run) {
@@ -161,6 +167,7 @@ void SdlWindow::Watch(WatchedRun* run) {
         FollowWatch();
     } else {
         timeline_.reset();
+        shownVersion_.reset();  // drawn again without it
         pacer_.SetPaused(false);
         title_.SetProgress({});
         title_.SetState({});
@@ -176,9 +183,9 @@ void SdlWindow::FollowWatch() {
     title_.SetState(watched_->Note());
 }
 
-// A fading overlay is drawn at every frame.
+// A fading overlay is drawn at every frame, and nothing once it has faded.
 int SdlWindow::WaitSliceMs() const {
-    if (!timeline_ || !Stale()) return kKeyWaitSliceMs;
+    if (!Stale()) return kKeyWaitSliceMs;
     const auto frame = std::chrono::duration_cast<std::chrono::milliseconds>(frameTime_).count();
     return std::clamp(static_cast<int>(frame), 1, kKeyWaitSliceMs);
 }
@@ -208,6 +215,7 @@ bool SdlWindow::AwaitNewGame(std::string_view offer) {
     const KeyText enter = OrdinaryKey(keycode::kEnter);
     const KeyText esc = OrdinaryKey(keycode::kEsc);
     SetHint(offer);
+    notices_.GameEnded(offer, Now());
     try {
         // Whatever was pressed while the game ended was meant for the game.
         HandleEvents(nullptr);
@@ -230,9 +238,11 @@ bool SdlWindow::AwaitNewGame(std::string_view offer) {
 }
 
 void SdlWindow::Show() {
-    const OverlayImage* overlay = timeline_ ? timeline_->Image(display_->PictureArea(), Now()) : nullptr;
-    display_->Show(screen_, shownVersion_, overlay);
-    shownOverlay_ = overlay != nullptr;
+    const PictureRect picture = display_->PictureArea();
+    const Pacer::Time now = Now();
+    display_->Show(
+        screen_, shownVersion_,
+        overlays_.Over({timeline_ ? timeline_->Image(picture, now) : nullptr, notices_.Image(picture, now)}));
     shownVersion_ = screen_.Version();
     nextFrame_ = Clock::now() + frameTime_;
 }
@@ -283,7 +293,11 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     }
     // The screen as the game has drawn it so far, whether or not it is shown yet.
     if (callbacks_.screenshot) {
-        for (int i = 0; i < input.screenshots; ++i) title_.SetNotice(callbacks_.screenshot(screen_), Now());
+        for (int i = 0; i < input.screenshots; ++i) {
+            const std::string saved = callbacks_.screenshot(screen_);
+            title_.SetNotice(saved, Now());
+            notices_.Saved(saved, Now());
+        }
     }
     // A take back or a seek that starts the game again drops the rest of the
     // batch with the keys waiting: they came before the game was back.
