@@ -53,8 +53,8 @@ public:
         texture_.reset();
     }
 
-    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-              std::optional<ScreenArea> changed, const OverlayImage* overlay) override;
+    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette, std::optional<ScreenArea> changed,
+              const OverlayImage* overlay) override;
     void Blank() override {
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_.get());
@@ -182,8 +182,8 @@ public:
         return std::unique_ptr<SdlPicture>(new SurfacePicture(window));
     }
 
-    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-              std::optional<ScreenArea> changed, const OverlayImage* overlay) override;
+    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette, std::optional<ScreenArea> changed,
+              const OverlayImage* overlay) override;
     void Blank() override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
