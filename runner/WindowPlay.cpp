@@ -78,7 +78,7 @@ RunOutcome PlayInWindow(Window& window, RunSession& session, bool again, TypedAh
 RunOutcome WatchInWindow(Window& window, RunSession& session, const TypedAhead& run, Watching& watching,
                          const std::function<void(const RunOutcome& outcome)>& ended) {
     window.Watch(&watching);
-    const RunOutcome watched = session.Watch(window, run, watching);
+    RunOutcome watched = session.Watch(window, run, watching);
     window.Watch(nullptr);
     if (!watching.TakenOverAt()) return watched;
     LiveTitle live(window);

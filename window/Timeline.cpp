@@ -90,8 +90,9 @@ int TimelineLayout::X(std::size_t moment) const {
 std::size_t TimelineLayout::MomentAt(int x) const {
     if (track.w <= 1) return 0;
     const std::int64_t along = std::clamp(x - track.x, 0, track.w - 1);
+    const std::int64_t span = track.w - 1;
     // Rounded to the nearest moment.
-    return static_cast<std::size_t>((along * static_cast<std::int64_t>(end) * 2 + (track.w - 1)) / (2 * (track.w - 1)));
+    return static_cast<std::size_t>((along * static_cast<std::int64_t>(end) * 2 + span) / (2 * span));
 }
 
 std::optional<std::size_t> TimelineLayout::Pointed(int x, int y) const {
