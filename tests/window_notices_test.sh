@@ -2,7 +2,8 @@
 # Notices in full screen under a window manager: Pause shows one over the top of
 # the picture, the rest of the picture the game's own, and it fades away while
 # the game stays paused; Ctrl+S then saves the game's screen byte for byte as
-# --screenshot does after the same keys, the notice of it left out too.
+# --screenshot does after the same keys, the notice of it left out too; and at
+# the game's end one offers the next game.
 # Usage: window_notices_test.sh path/to/zoklad
 set -u
 
@@ -16,10 +17,8 @@ keys="Space Enter PgDn"
 # keeps to the game's first rows.
 notice_rows=48
 
-"$game" --headless --keys "$keys" --screenshot "$work/expected.png" || fail "the headless run failed"
-convert "$work/expected.png" -crop "640x$((480 - notice_rows))+0+$notice_rows" +repage "$work/expected-below.png" &&
-    convert "$work/expected.png" -crop "640x$notice_rows+0+0" +repage "$work/expected-top.png" ||
-    fail "cannot cut the expected picture"
+"$game" --headless --keys "$keys" --screenshot "$work/expected.png" &&
+    "$game" --headless --keys "$keys Esc" --screenshot "$work/ended.png" || fail "the headless runs failed"
 
 # The picture in the full screen $work/shown.png, back at the game's size.
 grab_picture() {
@@ -31,11 +30,15 @@ grab_picture() {
 differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 # The picture is the game's own all over.
 plain() { grab_picture && [ "$(differing "$work/picture.png" "$work/expected.png")" = 0 ]; }
-# A notice lies over the top of the picture, and the rest of it is the game's own.
+# The top rows of picture $1, and the rest of it.
+top() { convert "$1" -crop "640x$notice_rows+0+0" +repage "$2"; }
+below() { convert "$1" -crop "640x$((480 - notice_rows))+0+$notice_rows" +repage "$2"; }
+# A notice lies over the top of the picture, and the rest of it is the game's
+# own, as in $1 (the expected picture unless given).
 noticed() {
-    grab_picture &&
-        convert "$work/picture.png" -crop "640x$((480 - notice_rows))+0+$notice_rows" +repage "$work/below.png" &&
-        convert "$work/picture.png" -crop "640x$notice_rows+0+0" +repage "$work/top.png" &&
+    local reference=${1:-$work/expected.png}
+    grab_picture && top "$work/picture.png" "$work/top.png" && below "$work/picture.png" "$work/below.png" &&
+        top "$reference" "$work/expected-top.png" && below "$reference" "$work/expected-below.png" &&
         [ "$(differing "$work/below.png" "$work/expected-below.png")" = 0 ] &&
         [ "$(differing "$work/top.png" "$work/expected-top.png")" != 0 ]
 }
@@ -58,6 +61,11 @@ saved=$(press_screenshot_key ctrl+s "Ctrl+S") || exit 1
 cmp -s "$saved" "$work/expected.png" || fail "Ctrl+S saved $saved, which is not what --screenshot saves"
 eventually noticed || fail "Ctrl+S showed no notice (kept as $(keep_picture "$work/shown.png" "notices-saved.png"))"
 xdotool key Pause
-quit_game
-echo "$who: Pause and Ctrl+S showed notices over the top of the full screen, which faded; the picture saved is" \
-    "the game's own"
+xdotool key Escape
+expect_name "Enter plays again, Esc quits" "Esc did not end the game"
+eventually noticed "$work/ended.png" || fail "the game's end showed no notice (kept as" \
+    "$(keep_picture "$work/shown.png" "notices-ended.png"))"
+xdotool key Escape
+await_game_end "Esc at the game's end"
+echo "$who: Pause, Ctrl+S and the game's end showed notices over the top of the full screen, which faded;" \
+    "the picture saved is the game's own"
