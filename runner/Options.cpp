@@ -397,6 +397,8 @@ std::string UsageText() {
     for (const KeyHelp& key : GameKeys()) text += KeysHelp(key);
     (text += kWindowKeysIntro) += '\n';
     for (const KeyHelp& key : WindowKeys()) text += KeysHelp(key);
+    (text += PlainText(kWatchKeysIntro)) += '\n';
+    for (const KeyHelp& key : WatchKeys()) text += KeysHelp(key);
     return text;
 }
 

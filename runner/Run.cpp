@@ -25,6 +25,7 @@
 #include "runner/WindowPlay.h"
 #include "runs/CheckWatch.h"
 #include "runs/GifRecorder.h"
+#include "runs/RunFilm.h"
 #include "runs/RunSession.h"
 #include "runs/Speed.h"
 #include "runs/StateJson.h"
@@ -201,12 +202,20 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         window = std::move(*opened);
     }
     TypedAhead typedAhead{std::move(files->keys), std::move(files->checks), files->checkedKeys};
-    // Each game in a window is kept as it ends.
+    // Each game played in a window is kept as it ends; a run only watched is
+    // the run it came from, and is not.
     const auto keep = [&](const RunOutcome& ended) {
         if (ended.fault.empty()) KeepIfWanted(options, settings, session.Run());
     };
     RunOutcome outcome;
-    if (window) {
+    if (window && !typedAhead.keys.empty()) {
+        if (Result<RunFilm> film = RunFilm::Make(game, typedAhead.keys); film) {
+            Watching watching(std::move(*film));
+            outcome = WatchInWindow(*window, session, typedAhead, watching, keep);
+        } else {
+            outcome.fault = film.error();
+        }
+    } else if (window) {
         outcome = PlayInWindow(*window, session, PlaysAgain(options), std::move(typedAhead), keep);
     } else {
         outcome = session.Play(gif ? static_cast<Backend&>(*gif) : headless, std::move(typedAhead));

@@ -2,7 +2,8 @@
 # Runs kept from real windows: a game played by keys is in the runs folder
 # afterwards and verifies; --no-keep, and keep = no in the settings' [runs],
 # keep none; a replay that goes apart from its run says so at once, in the
-# window's title too, and plays on to the same end as headless.
+# window's title too, and plays on to the same end as headless; a run only
+# watched is not kept again.
 # Usage: window_runs_test.sh path/to/zoklad
 set -u
 
@@ -59,13 +60,17 @@ gone_apart() {
     case $title in *"no longer as recorded"*) ;; *) return 1 ;; esac
 }
 eventually gone_apart
-await_game_end "the end of the edited run"
 case $title in
-"Zok Lad - no longer as recorded after key 1 (line 3)") ;;
+*" - no longer as recorded after key 1 (line 3)"*) ;;
 *) fail "the window's title was \"$title\"" ;;
 esac
+await_watch_end
+xdotool key Escape
+await_game_end "Esc at the end of the edited run"
 grep -q 'after key 1 (line 3): the screen differs (check 0000000000000000 .*; it plays on$' "$work/game.err" ||
     fail "the replay said: $(cat "$work/game.err")"
 cmp -s "$work/window.json" "$work/headless.json" ||
     fail "the window's end differs from headless: $(diff "$work/window.json" "$work/headless.json")"
-echo "runs test: the replay that went apart said so in the title ($title) and played on to the end"
+[ "$(kept)" -eq 1 ] || fail "the run watched was kept: $(kept) runs"
+echo "runs test: the replay that went apart said so in the title ($title) and played on to the end;" \
+    "it was not kept"

@@ -18,6 +18,7 @@
 #include "window/KeyPlaces.h"
 #include "window/Palettes.h"
 #include "window/Scaling.h"
+#include "window/Watch.h"
 #include "window/WindowKeys.h"
 
 struct WindowSize {
@@ -79,6 +80,14 @@ public:
     // Shown in the window's title after the game's name until set again, such
     // as the keys that matter now; empty for none.
     virtual void SetHint(std::string_view hint) = 0;
+    // Where the game is, such as its time: right after the game's name in the
+    // title, which follows it as often as is worth it; empty for none.
+    virtual void SetProgress(std::string_view progress) = 0;
+    // A run watched (null: none, the keys are the game's): the window's keys
+    // and pointer are the watch's from now on, handed to `run` as its asks
+    // (MapWatchEvents), and the window shows it: paused or playing, its title,
+    // and its timeline over the picture. `run` must outlive the watch.
+    virtual void Watch(WatchedRun* run) = 0;
     // The game has ended. The window stays on its last screen, with `offer` as
     // its hint, until the player presses Enter (true: a new game is to start,
     // and the window shows it from its first picture on) or Esc, or closes the

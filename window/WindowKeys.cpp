@@ -161,3 +161,61 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
     }
     return input;
 }
+
+namespace {
+
+struct WatchKey {
+    WindowKey key;
+    WatchAsk::Kind ask;
+};
+
+// clang-format off
+constexpr WatchKey kWatchKeys[] = {
+    {WindowKey::Left, WatchAsk::Kind::Back},     {WindowKey::Right, WatchAsk::Kind::Forward},
+    {WindowKey::Home, WatchAsk::Kind::ToStart},  {WindowKey::End, WatchAsk::Kind::ToEnd},
+    {WindowKey::Enter, WatchAsk::Kind::TakeOver}, {WindowKey::Escape, WatchAsk::Kind::Close},
+};
+// clang-format on
+
+constexpr char kPlayText = ' ';
+
+// Held, the arrows go on stepping; the others would flicker or repeat what
+// is done once.
+bool Repeats(WatchAsk::Kind ask) { return ask == WatchAsk::Kind::Back || ask == WatchAsk::Kind::Forward; }
+
+void AddWatchKeyDown(const WindowEvent& event, WindowInput& input) {
+    if ((event.key == WindowKey::Enter && event.alt) || IsScreenshotKey(event)) {
+        AddKeyDown(event, input);
+        return;
+    }
+    if (event.ctrl || event.alt) return;
+    for (const WatchKey& entry : kWatchKeys) {
+        if (entry.key == event.key && (!event.repeat || Repeats(entry.ask))) input.watchAsks.push_back({entry.ask});
+    }
+}
+
+}  // namespace
+
+WindowInput MapWatchEvents(const std::vector<WindowEvent>& batch) {
+    WindowInput input;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const WindowEvent& event = batch[i];
+        if (auto key = RunnerKeyOf(event)) {
+            if (*key == RunnerKey::Pause) {
+                if (!event.repeat) input.watchAsks.push_back({WatchAsk::Kind::PlayOrPause});
+            } else if (*key != RunnerKey::TakeBack && *key != RunnerKey::Redo) {
+                input.runnerKeys.push_back(*key);
+            }
+            if (IsText(batch, i + 1)) ++i;
+        } else if (event.kind == WindowEvent::Kind::Text) {
+            // The text of a held Space comes after its repeated key-down.
+            const bool held = i > 0 && batch[i - 1].kind == WindowEvent::Kind::KeyDown && batch[i - 1].repeat;
+            if (event.text == std::string(1, kPlayText) && !held) {
+                input.watchAsks.push_back({WatchAsk::Kind::PlayOrPause});
+            }
+        } else {
+            AddWatchKeyDown(event, input);
+        }
+    }
+    return input;
+}

@@ -19,9 +19,13 @@
 #include "backends/sdl/XlibWatch.h"
 #include "screen/KeyCodes.h"
 #include "screen/Screen.h"
+#include "window/Notices.h"
+#include "window/OverlayStack.h"
 #include "window/Pacer.h"
 #include "window/PlayControls.h"
+#include "window/TimelineOverlay.h"
 #include "window/WindowKeys.h"
+#include "window/WindowPointer.h"
 #include "window/WindowTitle.h"
 
 namespace {
@@ -44,7 +48,8 @@ public:
           keys_(settings.keys),
           frameTime_(display_->FrameTime()),
           pacer_(Now, std::bind_front(&SdlWindow::Sleep, this), settings.speed),
-          controls_(pacer_, callbacks_, title_) {
+          notices_(GameArgb()),
+          controls_(pacer_, callbacks_, title_, &notices_) {
         screen_.TrackChanges();  // only what changed since the last showing is drawn again
     }
     // Closing what is gone would only make requests of a window or a connection
@@ -60,8 +65,9 @@ public:
         return display_->Remembered();
     }
 
+    // A run watched, paused, stands here exactly, about to read a key.
     void PumpEvents(KeyBuffer& keys) override {
-        Tick();
+        if (Tick() && watched_) pacer_.AwaitKeyRead();
         MoveKeys(keys);
     }
 
@@ -79,6 +85,13 @@ public:
 
     bool AwaitNewGame(std::string_view offer) override;
 
+    void SetProgress(std::string_view progress) override {
+        title_.SetProgress(std::string(progress));
+        ShowTitle();
+    }
+
+    void Watch(WatchedRun* run) override;
+
     // Live keys are never held back: this is only asked for when the next key the
     // game reads is a typed-ahead one, and a key from the keyboard ends it.
     void LingerOnTextScreen() override {
@@ -88,20 +101,33 @@ public:
 
     void ShowNote(const std::string& note) override {
         title_.SetRunNote(note);
+        if (!note.empty()) notices_.WentApart(note, Now());
         ShowTitle();
     }
 
 private:
-    bool Stale() const { return !shownVersion_ || *shownVersion_ != screen_.Version(); }
+    // The screen changed since it was shown, or what lies over it.
+    bool Stale() const {
+        return !shownVersion_ || *shownVersion_ != screen_.Version() ||
+               (timeline_ && timeline_->Stale(display_->PictureArea(), Now())) ||
+               notices_.Stale(display_->PictureArea(), Now());
+    }
     void Show();
-    // Whether the game under way goes on, as HandleEvents.
+    // Whether the game under way goes on, as HandleEvents. A game that leaves
+    // is not shown: its screen starts again with its versions from naught, and
+    // what was shown of the old one would pass for the new one's.
     bool Tick() {
         const bool goesOn = HandleEvents(nullptr);
-        ShowIfDue();
+        if (goesOn) ShowIfDue();
         ShowTitle();
         return goesOn;
     }
+    // The pacer and the title as the run watched has them now.
+    void FollowWatch();
+    // How long a wait for the player may sleep before it looks again.
+    int WaitSliceMs() const;
     void ShowTitle() {
+        FollowWatch();
         if (auto text = title_.Changed(Now())) display_->SetTitle(*text);
     }
     void WaitForInput();
@@ -109,7 +135,7 @@ private:
     void Sleep(Pacer::Time wake);
     // False once a take back or redo has taken the game elsewhere.
     bool HandleEvents(const SDL_Event* first);
-    void Take(const SDL_Event& event, std::vector<WindowEvent>& batch);
+    void Take(const SDL_Event& event, std::vector<WindowEvent>& batch, std::vector<PointerEvent>& pointer);
     void MoveKeys(KeyBuffer& keys);
 
     std::unique_ptr<SdlDisplay> display_;
@@ -122,10 +148,47 @@ private:
     Clock::time_point nextFrame_{};
     Pacer pacer_;
     WindowTitle title_;
+    Notices notices_;
     PlayControls controls_;
     std::vector<KeyText> arrived_;
     bool watchingConnection_ = false;
+    WatchedRun* watched_ = nullptr;
+    std::optional<TimelineOverlay> timeline_;    // while a run is watched
+    std::optional<std::uint64_t> watchVersion_;  // as the pacer and the title follow it
+    OverlayStack overlays_;                      // the timeline, and a notice above it
 };
+
+void SdlWindow::Watch(WatchedRun* run) {
+    watched_ = run;
+    watchVersion_.reset();
+    display_->WantPointer(run != nullptr);
+    if (run) {
+        timeline_.emplace(*run, GameArgb(), Now());
+        FollowWatch();
+    } else {
+        timeline_.reset();
+        shownVersion_.reset();  // drawn again without it
+        pacer_.SetPaused(false);
+        title_.SetProgress({});
+        title_.SetState({});
+    }
+    ShowTitle();
+}
+
+void SdlWindow::FollowWatch() {
+    if (!watched_ || watchVersion_ == watched_->Version()) return;
+    watchVersion_ = watched_->Version();
+    pacer_.SetPaused(!watched_->Playing());
+    title_.SetProgress(watched_->Title());
+    title_.SetState(watched_->Note());
+}
+
+// A fading overlay is drawn at every frame, and nothing once it has faded.
+int SdlWindow::WaitSliceMs() const {
+    if (!Stale()) return kKeyWaitSliceMs;
+    const auto frame = std::chrono::duration_cast<std::chrono::milliseconds>(frameTime_).count();
+    return std::clamp(static_cast<int>(frame), 1, kKeyWaitSliceMs);
+}
 
 void SdlWindow::AwaitInput(KeyBuffer& keys) {
     WaitForInput();
@@ -139,8 +202,9 @@ void SdlWindow::WaitForInput() {
     pacer_.Restart();
     if (arrived_.empty()) {
         SDL_Event event;
-        while (!SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) {
+        while (!SDL_WaitEventTimeout(&event, WaitSliceMs())) {
             if (WindowLost()) break;
+            ShowIfDue();
             ShowTitle();
         }
         HandleEvents(WindowLost() ? nullptr : &event);
@@ -151,6 +215,7 @@ bool SdlWindow::AwaitNewGame(std::string_view offer) {
     const KeyText enter = OrdinaryKey(keycode::kEnter);
     const KeyText esc = OrdinaryKey(keycode::kEsc);
     SetHint(offer);
+    notices_.GameEnded(offer, Now());
     try {
         // Whatever was pressed while the game ended was meant for the game.
         HandleEvents(nullptr);
@@ -173,7 +238,11 @@ bool SdlWindow::AwaitNewGame(std::string_view offer) {
 }
 
 void SdlWindow::Show() {
-    display_->Show(screen_, shownVersion_);
+    const PictureRect picture = display_->PictureArea();
+    const Pacer::Time now = Now();
+    display_->Show(
+        screen_, shownVersion_,
+        overlays_.Over({timeline_ ? timeline_->Image(picture, now) : nullptr, notices_.Image(picture, now)}));
     shownVersion_ = screen_.Version();
     nextFrame_ = Clock::now() + frameTime_;
 }
@@ -201,32 +270,47 @@ void SdlWindow::Sleep(Pacer::Time wake) {
 // event right behind its key press, and only together do they tell what it was.
 bool SdlWindow::HandleEvents(const SDL_Event* first) {
     std::vector<WindowEvent> batch;
-    if (first) Take(*first, batch);
+    std::vector<PointerEvent> pointer;
+    if (first) Take(*first, batch, pointer);
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Take(event, batch);
+    while (SDL_PollEvent(&event)) Take(event, batch, pointer);
     if (WindowLost()) {
         if (callbacks_.say) {
             callbacks_.say("the window is gone (destroyed from outside, or its display lost); the game ends here");
         }
         throw RunStop{false};
     }
-    const WindowInput input = MapWindowEvents(batch, keys_);
+    WindowInput input = watched_ ? MapWatchEvents(batch) : MapWindowEvents(batch, keys_);
+    if (timeline_) {
+        for (const PointerEvent& moved : pointer) {
+            const std::vector<WatchAsk> asks = timeline_->Pointer(moved, display_->PictureArea(), Now());
+            input.watchAsks.insert(input.watchAsks.end(), asks.begin(), asks.end());
+        }
+    }
     if (input.toggleFullScreen) {
         display_->ToggleFullScreen();
         shownVersion_.reset();
     }
     // The screen as the game has drawn it so far, whether or not it is shown yet.
     if (callbacks_.screenshot) {
-        for (int i = 0; i < input.screenshots; ++i) title_.SetNotice(callbacks_.screenshot(screen_), Now());
+        for (int i = 0; i < input.screenshots; ++i) {
+            const std::string saved = callbacks_.screenshot(screen_);
+            title_.SetNotice(saved, Now());
+            notices_.Saved(saved, Now());
+        }
     }
-    // A take back that starts the game again drops the rest of the batch with
-    // the keys waiting: they came before the game was back.
-    if (controls_.Take(input.runnerKeys, Now(), [this] {
-            arrived_.clear();
-            shownVersion_.reset();
-        })) {
+    // A take back or a seek that starts the game again drops the rest of the
+    // batch with the keys waiting: they came before the game was back.
+    const auto leaving = [this] {
+        arrived_.clear();
+        shownVersion_.reset();
+    };
+    if (watched_ && !input.watchAsks.empty() && watched_->Ask(input.watchAsks)) {
+        leaving();
+        pacer_.Restart();
         return false;
     }
+    if (controls_.Take(input.runnerKeys, Now(), leaving)) return false;
     // The buffer cannot take more than this before the game reads from it again,
     // so a key held through a long pause queues no more than the buffer would.
     for (const KeyText& key : input.keys) {
@@ -235,7 +319,7 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     return true;
 }
 
-void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
+void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch, std::vector<PointerEvent>& pointer) {
     // SDL turns Ctrl+C and SIGTERM into a quit as well as the close button.
     if (event.type == SDL_QUIT) throw RunStop{false};
     if (event.type == SDL_WINDOWEVENT && !watchingConnection_) {
@@ -243,6 +327,7 @@ void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch) {
         watchingConnection_ = true;
     }
     if (event.type == SDL_WINDOWEVENT) display_->FitFrame(callbacks_.say);
+    if (auto moved = ToPointerEvent(event)) pointer.push_back(display_->InPixels(*moved));
     if (event.type == SDL_RENDER_DEVICE_RESET) {
         display_->DeviceReset();
         shownVersion_.reset();
