@@ -44,8 +44,7 @@ void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, doub
     WebBackend backend(
         ActiveScreen(), speed,
         [&game, &runs](bool waiting) { PageShowState(waiting ? State(game, runs.Session(), false) : std::string()); },
-        {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return Moved(runs, moves); },
-         ClampedSpeed});
+        {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return Moved(runs, moves); }, ClampedSpeed});
     const RunOutcome outcome = runs.Play(backend, link);
     backend.ShowScreen();
     if (outcome.fault.empty()) {

@@ -77,10 +77,14 @@
     stopChoosing();
   }
 
-  // The gamepads' new presses while the menu is open: only a game key's
-  // button waiting takes one.
+  // The gamepads' new presses while the menu is open: a game key's button
+  // waiting takes one; else Back, which stands for Esc, closes the menu.
   function takePads(pressed) {
-    if (!choosing || !pressed.length) return;
+    if (!choosing) {
+      if (pressed.includes(kPadButtons.indexOf('Back'))) menu.close();
+      return;
+    }
+    if (!pressed.length) return;
     ZokladPage.usePadMap(given(ZokladPage.padMap(), pressed[0]));
     stopChoosing();
   }

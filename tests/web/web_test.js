@@ -1405,8 +1405,14 @@ test('a key and a gamepad button given in the menu press their game keys after a
     window.fakePad.buttons[5].pressed = false;
   });
   await padSeen(page);
-  await page.keyboard.press('Escape');
-  expectEqual(await menuOpen(page), false, 'the menu open after Esc');
+  // Back closes the menu, as Esc does.
+  await page.evaluate(() => {
+    window.fakePad.buttons[8].pressed = true;
+  });
+  await page.waitForFunction(() => !document.getElementById('menu').open, {timeout: kTimeoutMs});
+  await page.evaluate(() => {
+    window.fakePad.buttons[8].pressed = false;
+  });
 
   await page.reload();
   await countWaits(page);
