@@ -1301,6 +1301,11 @@ test('F1 holds the game under the menu, and Esc or F1 lets it go on as if it nev
   expectEqual(await menuOpen(page), true, 'the menu open after F1');
   expectEqual(await page.evaluate(() => document.activeElement.closest('dialog') !== null), true,
               'the focus in the menu');
+  // The keys as the game describes them: some of the game's, some of the window's.
+  const listed = await page.$$eval('#menu tr', (rows) => rows.map((row) => row.cells[0].textContent));
+  for (const keys of ['Left, Right', 'Space', 'Ctrl+Z', 'Ctrl+0']) {
+    if (!listed.includes(keys)) throw new Error(`the menu lists ${JSON.stringify(listed)}, not ${keys}`);
+  }
   const held = await canvasNow(page);
   if (!held.red) throw new Error('the canvas shows no red ring: the menu came outside the blast');
   // Keys pressed under the menu are the menu's: an arrow, a letter, Space on its first button.
