@@ -38,7 +38,7 @@ WebBackend* receiver = nullptr;
 // The page's own keys, for every run.
 KeyMap pageKeys;
 
-bool pageHeld = false;
+bool pageHeld = false;  // the page's menu is open, for every run
 
 // Each gamepad's stick, across and down, by the browser's number for the pad.
 std::map<int, std::pair<int, int>> stickLeans;
