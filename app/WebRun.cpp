@@ -24,6 +24,19 @@ std::string State(const SessionGame& game, const RunSession& session, bool ended
     return StateJson({game.state(), ended, DelayTotal(), session.Splits()}, ActiveScreen());
 }
 
+// A take back or a redo, told over the canvas whether or not there was a move
+// for it.
+bool Moved(PageRuns& runs, const std::vector<RunnerKey>& moves) {
+    const bool moved = runs.Session().Move(moves);
+    const bool back = moves.back() == RunnerKey::TakeBack;
+    if (moved) {
+        PageNotice(back ? "move taken back" : "move played again");
+    } else {
+        PageNotice(back ? "no move to take back" : "no move to play again");
+    }
+    return moved;
+}
+
 // One game from the title page to its end, however often it starts again from
 // the keys that stand.
 void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, double speed) {
@@ -32,8 +45,7 @@ void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, doub
     WebBackend backend(
         ActiveScreen(), speed,
         [&game, &runs](bool waiting) { PageShowState(waiting ? State(game, runs.Session(), false) : std::string()); },
-        {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return runs.Session().Move(moves); },
-         ClampedSpeed});
+        {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return Moved(runs, moves); }, ClampedSpeed});
     const RunOutcome outcome = runs.Play(backend, link);
     backend.ShowScreen();
     if (outcome.fault.empty()) {

@@ -1144,6 +1144,7 @@ test('Ctrl+0 brings the speed back to 1, the browser\'s zoom untouched', async (
       'keydown', {code: c, key: k, ctrlKey: true, bubbles: true, cancelable: true})), code, key);
   expectEqual(await ctrlKey('Digit0', '0'), false, 'Ctrl+0 left to the browser');
   await awaitTitle(page, 'Zok Lad - speed 1x');
+  await awaitNotice(page, /^Speed 1x$/);
   expectEqual(await page.$eval('#speed', (select) => select.value), '1', 'the control after Ctrl+0');
   await ctrlKey('Equal', '=');
   await awaitTitle(page, 'Zok Lad - speed 2x');
@@ -1274,6 +1275,195 @@ test('a hostile picture dropped on the page is refused in the line the native ga
 
 // Every test fails on the errors its own pages log; this one plays a whole game
 // through a link to its end, and a few keys from the keyboard on a page of its own.
+// The notice over the canvas once it says `want` (a pattern), and the game's
+// state band's line.
+async function awaitNotice(page, want) {
+  await page.waitForFunction((source) => {
+    const notice = document.getElementById('notice');
+    return !notice.hidden && new RegExp(source).test(notice.textContent);
+  }, {timeout: kTimeoutMs}, want.source).catch(async () => {
+    throw new Error(`the notice is "${await page.$eval('#notice', (line) => line.textContent)}", not ${want}`);
+  });
+}
+
+async function menuOpen(page) {
+  return page.$eval('#menu', (menu) => menu.open);
+}
+
+test('F1 holds the game under the menu, and Esc or F1 lets it go on as if it never opened', async () => {
+  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
+  const page = await openPage(linkTo(undefined, 0.1));
+  await countWaits(page);
+  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+  await page.keyboard.press('Space');
+  await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+  await page.keyboard.press('F1');
+  expectEqual(await menuOpen(page), true, 'the menu open after F1');
+  expectEqual(await page.evaluate(() => document.activeElement.closest('dialog') !== null), true,
+              'the focus in the menu');
+  // The keys as the game describes them: some of the game's, some of the window's.
+  const listed = await page.$$eval('#menu tr', (rows) => rows.map((row) => row.cells[0].textContent));
+  for (const keys of ['Left, Right', 'Space', 'Ctrl+Z', 'Ctrl+0']) {
+    if (!listed.includes(keys)) throw new Error(`the menu lists ${JSON.stringify(listed)}, not ${keys}`);
+  }
+  const held = await canvasNow(page);
+  if (!held.red) throw new Error('the canvas shows no red ring: the menu came outside the blast');
+  // Keys pressed under the menu are the menu's: an arrow, a letter, Space on its first button.
+  for (const key of ['ArrowRight', 'KeyP']) await page.keyboard.press(key);
+  await sleep(kIdleMs);
+  expectEqual(await canvasNow(page), held, 'the canvas a second under the menu');
+  expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'false',
+              'the pause button under the menu');
+  expectEqual(await page.title(), 'Zok Lad', 'the title under the menu');
+  await page.keyboard.press('Escape');
+  expectEqual(await menuOpen(page), false, 'the menu open after Esc');
+  expectEqual((await focused(page)).id, 'screen', 'the focus after Esc');
+  await untilCanvas(page, (now) => now.digest !== held.digest, 'the blast stood still after the menu');
+  // Opened and closed by F1 while the game waits for a key.
+  await typeOne(page, 'Right', () => page.keyboard.press('ArrowRight'));
+  await page.keyboard.press('F1');
+  expectEqual(await menuOpen(page), true, 'the menu open after the second F1');
+  await page.keyboard.press('F1');
+  expectEqual(await menuOpen(page), false, 'the menu open after the third F1');
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const script = 'Space Enter PgDn Space Right Esc';
+  expectSameState(await gameOver(page), headlessState(script), 'the final state');
+  const run = keysOfLink(await shareLink(page));
+  expectEqual(tokens(run), tokens(script), 'the keys of the run');
+  const said = verified(Buffer.from(run));
+  if (!said.includes(': verified: 6 keys')) throw new Error(`--verify of the run: ${said}`);
+  await page.close();
+});
+
+test('the notices over the canvas say the pause, a step, the speed, a move taken back, a picture saved and the end', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  const ctrl = (code) => () => press(page, code, ['Control']);
+  for (const key of ['Space', 'Enter', 'PageDown', 'ArrowRight']) {
+    await typeOne(page, key, () => page.keyboard.press(key));
+  }
+  const steps = [
+    [ctrl('Equal'), /^Speed 16x$/],
+    [ctrl('Digit0'), /^Speed 1x$/],
+    [ctrl('KeyZ'), /^Move taken back$/],
+    [ctrl('KeyY'), /^Move played again$/],
+    [ctrl('KeyY'), /^No move to play again$/],
+    [() => page.keyboard.press('Pause'), /^Speed 1x$/],  // the notice before stays; the state says paused
+    [ctrl('Period'), /^Stepped to the next pause$/],
+    [() => page.click('#picture'), /^Picture saved$/],
+  ];
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = () => {};
+  });
+  for (const [action, want] of steps) {
+    await action();
+    await awaitNotice(page, want);
+  }
+  expectEqual(await page.$eval('#notice-state', (line) => line.textContent),
+              'Paused (Pause goes on, Ctrl+. steps)', 'the state over the canvas');
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => document.getElementById('notice-state').hidden, {timeout: kTimeoutMs});
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  await gameOver(page);
+  expectEqual(await page.$eval('#notice-state', (line) => line.textContent),
+              'The game is over: Enter plays again', 'the state at the end');
+  // The notice fades and leaves.
+  await page.waitForFunction(() => document.getElementById('notice').hidden, {timeout: kTimeoutMs});
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('notice-state').hidden, {timeout: kTimeoutMs});
+  await page.close();
+});
+
+test('a link whose run goes apart says so over the canvas', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const {run} = headlessRecording(script);
+  const [, hash] = /^# check ([0-9a-f]{16})/m.exec(run);
+  const page = await openPage(linkTo(run.replace(hash, `${hash.slice(0, 15)}${hash[15] === '0' ? '1' : '0'}`),
+                                     kTestSpeed));
+  await awaitNotice(page, /^\u2717 The run went apart from its recording/);
+  await page.close();
+});
+
+test('a key and a gamepad button given in the menu press their game keys after a reload', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(fakeGamepad);
+  await page.goto(linkTo(undefined, kTestSpeed));
+  await pageState(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  await page.keyboard.press('F1');
+  // By the keyboard: Tab to Walk right's button, Enter, then D.
+  await page.focus('#menu-moves button[data-game="Left"]');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('KeyD');
+  expectEqual(await page.$eval('#menu-moves button[data-game="Right"]', (button) => button.textContent),
+              'Walk right: also D', 'Walk right\'s button');
+  expectEqual(await page.evaluate(() => document.activeElement.dataset.game), 'Right', 'the focus once D is chosen');
+  // RB for Blast.
+  await page.click('#menu-moves button[data-game="Space"]');
+  await page.evaluate(() => {
+    window.fakePad.buttons[5].pressed = true;
+  });
+  await page.waitForFunction(() => /pad RB/.test(document.querySelector('#menu-moves [data-game="Space"]').textContent),
+                             {timeout: kTimeoutMs});
+  await page.evaluate(() => {
+    window.fakePad.buttons[5].pressed = false;
+  });
+  await padSeen(page);
+  // Back closes the menu, as Esc does.
+  await page.evaluate(() => {
+    window.fakePad.buttons[8].pressed = true;
+  });
+  await page.waitForFunction(() => !document.getElementById('menu').open, {timeout: kTimeoutMs});
+  await page.evaluate(() => {
+    window.fakePad.buttons[8].pressed = false;
+  });
+
+  await page.reload();
+  await countWaits(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const rb = async () => {
+    await page.evaluate(() => {
+      window.fakePad.buttons[5].pressed = true;
+    });
+    await padSeen(page);
+    await page.evaluate(() => {
+      window.fakePad.buttons[5].pressed = false;
+    });
+  };
+  const moves = [['Space', () => page.keyboard.press('Space'), 'Space'],
+                 ['Enter', () => page.keyboard.press('Enter'), 'Enter'],
+                 ['D', () => page.keyboard.press('KeyD'), 'Right'], ['RB', rb, 'Space'],
+                 ['Escape', () => page.keyboard.press('Escape'), 'Esc']];
+  for (const [what, action] of moves) await typeOne(page, what, action);
+  const script = moves.map(([, , token]) => token).join(' ');
+  expectSameState(await gameOver(page), headlessState(script), 'the final state');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  await page.close();
+});
+
+test('a palette chosen in the menu colours the canvas at once, and Save picture keeps the game\'s colours', async () => {
+  const script = 'Space Enter PgDn';
+  const {png} = headlessRecording(script, {screenshot: true});
+  const page = await openPage(linkTo(script, kTestSpeed));
+  await pageState(page);
+  await page.keyboard.press('F1');
+  expectEqual(await page.$$eval('#menu-palette option', (options) => options.map((option) => option.value)),
+              ['game', 'red-green', 'blue-yellow', 'high-contrast'], 'the menu\'s palettes');
+  await page.select('#menu-palette', 'red-green');
+  expectEqual(await menuOpen(page), true, 'the menu open once the palette is chosen');
+  const differing = await pixelsDifferingFrom(page, inRedGreen(png));
+  if (differing !== 0) throw new Error(`${differing} pixels of the canvas are not in the palette's colours`);
+  await page.keyboard.press('Escape');
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'red-green', 'the page\'s own list');
+  const saved = await savedPicture(page);
+  expectEqual(pixelsDiffering(saved.bytes, png), 0, 'the pixels of the saved picture unlike the game\'s own');
+  await page.reload();
+  await pageState(page);
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'red-green', 'the palette after a reload');
+  await page.close();
+});
+
 test('the page logs no errors', async () => {
   const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
   const linked = await openPage(linkTo(script, kTestSpeed));
