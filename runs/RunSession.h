@@ -110,6 +110,8 @@ public:
     const std::optional<RunDifference>& Difference() const { return watch_.Difference(); }
     // The game's splits so far; once it has stopped, as it stopped.
     const std::vector<Split>& Splits() const { return splits_.Splits(); }
+    // How the game went, as SplitWatch::Outcome tells it.
+    std::string Outcome() const { return splits_.Outcome(); }
 
 private:
     RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen, const StartsOwed& owed);
