@@ -36,6 +36,9 @@ using Clock = std::chrono::steady_clock;
 // that slipped past the wait is still seen in time.
 constexpr int kKeyWaitSliceMs = 100;
 
+// In the title while the menu is open, for as long as it is.
+constexpr const char* kMenuNotice = "menu (Esc goes back to the game)";
+
 Pacer::Time Now() { return std::chrono::duration_cast<Pacer::Time>(Clock::now().time_since_epoch()); }
 
 class SdlWindow final : public Window {
@@ -333,7 +336,10 @@ void SdlWindow::RunMenu(std::vector<WindowEvent> batch) {
                                now.palette ? now.palette : &GamePalette(), keys_},
                   callbacks_.keptRuns ? callbacks_.keptRuns() : std::vector<KeptRunItem>{});
     menuOverlay_.emplace(*menu_, GameArgb());
+    title_.SetNotice(kMenuNotice, Now(), std::chrono::hours(1));
     const auto close = [this] {
+        title_.SetNotice({}, Now());
+        ShowTitle();
         menuOverlay_.reset();
         menu_.reset();
         shownVersion_.reset();
