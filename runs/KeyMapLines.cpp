@@ -73,7 +73,9 @@ Status AddKeyMapLine(std::string_view line, KeyMap& map) {
     return Ok();
 }
 
-std::string KeyMapLine(const MovedKey& moved) { return TokenOf(moved.key) + " = " + std::string(PlaceName(moved.place)); }
+std::string KeyMapLine(const MovedKey& moved) {
+    return TokenOf(moved.key) + " = " + std::string(PlaceName(moved.place));
+}
 
 ParsedKeyMap ParseKeyMapLines(std::string_view text) {
     ParsedKeyMap parsed;

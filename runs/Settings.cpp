@@ -190,7 +190,8 @@ std::string WithAssignedKeys(std::string_view text, const KeyMap& assigned) {
             for (std::size_t i = 0; i < assigned.size(); ++i) {
                 if (written[i] || assigned[i].place != one.front().place) continue;
                 written[i] = true;
-                kept = KeyMapLine(assigned[i]) + std::string(whole.substr(line.raw.size() - (line.raw.ends_with('\r'))));
+                kept =
+                    KeyMapLine(assigned[i]) + std::string(whole.substr(line.raw.size() - (line.raw.ends_with('\r'))));
                 break;
             }
         }

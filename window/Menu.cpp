@@ -185,7 +185,7 @@ std::string Menu::Text(const Place& place) const {
         case Row::GameKey: {
             const GameKeyAction& action = GameKeyActions()[place.index];
             std::string text = Padded(action.action);
-            if (assigning_ && &place == &places_[chosen_]) return text + "press a key or a button (Esc: none)";
+            if (assigning_ && &place == &places_[chosen_]) return text + "press a key or a button (Esc: as it was)";
             text += action.key;
             const KeyText typed = GameKeyText(action);
             for (const MovedKey& moved : settings_.keys) {

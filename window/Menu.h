@@ -19,8 +19,8 @@
 
 // A run kept from an earlier game, as the menu lists it.
 struct KeptRunItem {
-    std::string path;     // what the runner is handed back when it is to be watched
-    std::string date;     // "2027-01-02 17:45:52"
+    std::string path;  // what the runner is handed back when it is to be watched
+    std::string date;  // "2027-01-02 17:45:52"
     // How the game went and its time, "won in 0:41.37", and its keys; none
     // where the run does not say, as runs kept before they did.
     std::optional<std::string> outcome;

@@ -112,9 +112,9 @@ private:
     // The screen changed since it was shown, or what lies over it.
     bool Stale() const {
         return !shownVersion_ || *shownVersion_ != screen_.Version() ||
-               (menuOverlay_  ? menuOverlay_->Stale(display_->PictureArea())
-                : timeline_ ? timeline_->Stale(display_->PictureArea(), Now())
-                            : shownOverlay_);
+               (menuOverlay_ ? menuOverlay_->Stale(display_->PictureArea())
+                : timeline_  ? timeline_->Stale(display_->PictureArea(), Now())
+                             : shownOverlay_);
     }
     void Show();
     // Whether the game under way goes on, as HandleEvents.
