@@ -3,7 +3,7 @@
 # the same keys without them would (its state at the end compared), and the run
 # kept holds neither; a key given to a game key in the menu plays it at once,
 # and is in the settings file after the game closes, every other line of which
-# stays as it stood, byte for byte.
+# stays as it stood, byte for byte; Enter on the run kept watches it.
 # Usage: window_menu_test.sh path/to/zoklad
 set -u
 
@@ -68,5 +68,21 @@ kept=("$XDG_STATE_HOME"/zoklad/runs/*.keys)
 expected=${standing/$'Right = D\n'/$'Right = D\nUp = W\n'}
 [ "$(cat "$settings"; echo .)" = "$expected." ] ||
     fail "the settings file is not as it stood with Up = W added: $(diff <(printf '%s' "$expected") "$settings")"
+
+# The run kept is listed past the game keys' last, Blast, and its heading;
+# chosen, the game under way stops and the window watches it to its end.
+start_game --windowed --scale 1
+xdotool key F1
+eventually menu_open || fail "F1 on the title page opened no menu"
+for _ in $(seq 9); do
+    xdotool key Down
+    sleep 0.1
+done
+xdotool key Return
+expect_name " - watching - " "Enter on the run kept did not watch it"
+await_watch_end
+expect_name " of 6 " "the run watched is not the run kept, of 6 keys"
+xdotool key Escape
+await_game_end "Esc at the end of the run kept"
 echo "menu test: F1 and Esc left the game and its run as the keys alone; W given to Jump played Up at once" \
-    "and was written among the keys, the rest of the file as it stood"
+    "and was written among the keys, the rest of the file as it stood; the run kept was watched"

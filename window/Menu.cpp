@@ -56,8 +56,9 @@ bool IsMenuKey(const WindowEvent& event) {
 }
 
 Menu::Menu(MenuSettings settings, std::vector<KeptRunItem> runs)
-    : settings_(std::move(settings)), runs_(std::move(runs)) {
-    places_ = {{Row::FullScreen}, {Row::Scaling}, {Row::Speed}, {Row::Palette}};
+    : settings_(std::move(settings)),
+      runs_(std::move(runs)),
+      places_{{Row::FullScreen}, {Row::Scaling}, {Row::Speed}, {Row::Palette}} {
     const auto heading = [this](std::string text) {
         places_.push_back({Row::Heading, help_.size()});
         help_.push_back(std::move(text));
@@ -105,7 +106,7 @@ void Menu::Change(int by) {
     switch (places_[chosen_].row) {
         case Row::FullScreen: settings_.fullScreen = !settings_.fullScreen; break;
         case Row::Scaling: {
-            const std::size_t at = static_cast<std::size_t>(
+            const auto at = static_cast<std::size_t>(
                 std::find(std::begin(kScalings), std::end(kScalings), settings_.scaling) - std::begin(kScalings));
             settings_.scaling = kScalings[Cycled(at, by, std::size(kScalings))];
             break;

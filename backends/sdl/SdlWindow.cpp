@@ -38,6 +38,7 @@ constexpr int kKeyWaitSliceMs = 100;
 
 // In the title while the menu is open, for as long as it is.
 constexpr const char* kMenuNotice = "menu (Esc goes back to the game)";
+constexpr std::chrono::hours kMenuNoticeFor(24);
 
 Pacer::Time Now() { return std::chrono::duration_cast<Pacer::Time>(Clock::now().time_since_epoch()); }
 
@@ -336,7 +337,7 @@ void SdlWindow::RunMenu(std::vector<WindowEvent> batch) {
                                now.palette ? now.palette : &GamePalette(), keys_},
                   callbacks_.keptRuns ? callbacks_.keptRuns() : std::vector<KeptRunItem>{});
     menuOverlay_.emplace(*menu_, GameArgb());
-    title_.SetNotice(kMenuNotice, Now(), std::chrono::hours(1));
+    title_.SetNotice(kMenuNotice, Now(), kMenuNoticeFor);
     const auto close = [this] {
         title_.SetNotice({}, Now());
         ShowTitle();
@@ -389,6 +390,8 @@ void SdlWindow::ApplyMenu(const MenuSettings& before, const Menu::Effect& effect
     if (asked.speed != before.speed) {
         controls_.AskSpeed(asked.speed, Now());
         menu_->SetSpeed(pacer_.Speed());
+        // The menu shows the speed itself; the title goes on saying the menu is open.
+        title_.SetNotice(kMenuNotice, Now(), kMenuNoticeFor);
     }
     if (effect.assigned) {
         keys_ = asked.keys;
