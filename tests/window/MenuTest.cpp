@@ -2,12 +2,14 @@
 // gamepad's button given to a game key, a run kept chosen, and Esc.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "screen/KeyCodes.h"
 #include "window/GamepadKeys.h"
 #include "window/Menu.h"
+#include "window/MenuOverlay.h"
 
 namespace {
 
@@ -153,6 +155,45 @@ TEST(MapWindowEvents, MovesGamepadButtonsAndKeepsF1ForTheMenu) {
                                     ExtendedKey(keycode::kDown)}));
     EXPECT_TRUE(IsMenuKey(batch.back()));
     EXPECT_EQ(MapWindowEvents(batch).keys.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of an overlay whose first pixel is `argb`, in the picture's own rows.
+std::vector<int> RowsStartingWith(const OverlayImage& image, std::uint32_t argb) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.area.h; ++y) {
+        if (image.pixels[static_cast<std::size_t>(y * image.area.w)] == argb) rows.push_back(y);
+    }
+    return rows;
+}
+
+// Laid over the whole picture, the chosen line's bar is kept in view as the
+// menu moves past the picture's foot, and drawn again only when it changed.
+TEST(MenuOverlay, KeepsTheChosenLineInViewAndDrawsOnlyWhatChanged) {
+    OverlayColours colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = 0xff000000u | static_cast<std::uint32_t>(i + 1);
+    Menu menu({}, kRuns);
+    MenuOverlay overlay(menu, colours);
+    const PictureRect picture{10, 20, 640, 480};
+    const std::uint32_t bar = colours[1];
+    const OverlayImage& first = overlay.Image(picture);
+    EXPECT_EQ(first.area, picture);
+    // The title's line, then the first line chosen.
+    EXPECT_EQ(RowsStartingWith(first, bar).front(), 16);
+    EXPECT_FALSE(overlay.Stale(picture));
+    const std::uint64_t version = first.version;
+    menu.Take(Press(WindowKey::End));
+    EXPECT_TRUE(overlay.Stale(picture));
+    const std::vector<int> last = RowsStartingWith(overlay.Image(picture), bar);
+    // The last line, right above the hint's.
+    EXPECT_EQ(last.front(), 480 - 2 * 16);
+    EXPECT_EQ(last.size(), 16u);
+    EXPECT_GT(overlay.Image(picture).version, version);
+    EXPECT_TRUE(overlay.Stale({0, 0, 1280, 960}));
+    EXPECT_EQ(RowsStartingWith(overlay.Image({0, 0, 1280, 960}), bar).size(), 32u);  // twice as large
 }
 
 }  // namespace
