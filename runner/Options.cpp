@@ -391,8 +391,10 @@ std::string UsageText() {
         "  A-Z 0-9 Space Enter Esc Tab Backspace Minus Equals LeftBracket RightBracket\n"
         "  Backslash Semicolon Apostrophe Grave Comma Period Slash NonUSBackslash F1-F12\n"
         "  Ins Del Home End PgUp PgDn Up Down Left Right Keypad0-Keypad9 KeypadPeriod\n"
-        "  KeypadEnter KeypadPlus KeypadMinus KeypadMultiply KeypadDivide. A line that\n"
-        "  does not read is one warning, and left out.\n\n"
+        "  KeypadEnter KeypadPlus KeypadMinus KeypadMultiply KeypadDivide; a gamepad's\n"
+        "  buttons are PadA PadB PadX PadY PadBack PadStart PadUp PadDown PadLeft\n"
+        "  PadRight. A line that does not read is one warning, and left out. Keys given\n"
+        "  in the menu (F1) are written there as the game closes.\n\n"
         "Controls:\n";
     for (const KeyHelp& key : GameKeys()) text += KeysHelp(key);
     (text += kWindowKeysIntro) += '\n';

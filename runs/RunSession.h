@@ -112,6 +112,8 @@ public:
     const std::vector<Split>& Splits() const { return splits_.Splits(); }
     // The text screen the game waits on at its last key read; none in play.
     std::optional<TextScreen> WaitsOn() const { return splits_.WaitsOn(); }
+    // How the game went, as SplitWatch::Outcome tells it.
+    std::string Outcome() const { return splits_.Outcome(); }
 
 private:
     RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen, const StartsOwed& owed);

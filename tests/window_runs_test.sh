@@ -49,7 +49,9 @@ play_game
 grep -qx 'keep = no' "$settings" || fail "the window's settings lost the [runs] section: $(cat "$settings")"
 echo "runs test: --no-keep and keep = no keep nothing, and the window keeps the [runs] section"
 
-# The briefing's check changed: the replay says so there, while the briefing is held.
+# The briefing's check changed: the replay says so there, while the briefing is
+# held; its key is on the run's fourth line, after its first, its kept line and
+# its first check.
 awk '/^# check/ && ++n == 2 { $3 = "0000000000000000" } { print }' "$run" >"$work/edited.keys"
 "$game" --headless --keys-file "$work/edited.keys" --state "$work/headless.json" 2>/dev/null ||
     fail "the headless replay failed"
@@ -61,13 +63,13 @@ gone_apart() {
 }
 eventually gone_apart
 case $title in
-*" - no longer as recorded after key 1 (line 3)"*) ;;
+*" - no longer as recorded after key 1 (line 4)"*) ;;
 *) fail "the window's title was \"$title\"" ;;
 esac
 await_watch_end
 xdotool key Escape
 await_game_end "Esc at the end of the edited run"
-grep -q 'after key 1 (line 3): the screen differs (check 0000000000000000 .*; it plays on$' "$work/game.err" ||
+grep -q 'after key 1 (line 4): the screen differs (check 0000000000000000 .*; it plays on$' "$work/game.err" ||
     fail "the replay said: $(cat "$work/game.err")"
 cmp -s "$work/window.json" "$work/headless.json" ||
     fail "the window's end differs from headless: $(diff "$work/window.json" "$work/headless.json")"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "messages/Messages.h"
+#include "screen/KeyCodes.h"
 
 namespace {
 
@@ -32,6 +33,16 @@ constexpr KeyHelp kGameKeys[] = {
 };
 
 constexpr KeyHelp kWindowKeys[] = {
+    {.keys = "F1", .help = "the menu, over the game frozen where it is; Esc goes back to it",
+     .manual = "Open the menu over the game, frozen where it stands: full screen, scaling, speed and palette,\n"
+               "which change at once; your keys, each given the key or the gamepad's button pressed next;\n"
+               "the runs kept, newest first, with their dates, outcomes, keys and times, Enter watching one;\n"
+               "and the keys of the game and of the window.\n"
+               "Up and Down choose, Left, Right and Enter change; Esc closes it and the game goes on as if\n"
+               "nothing had happened.\n"
+               "The settings are written to the settings file as the game closes, the keys given among its\n"
+               "`[keys]`.",
+     .hint = "F1 menu"},
     {.keys = "Alt+Enter", .help = "full screen or window", .manual = "Toggle full screen."},
     {.keys = "Print Screen, Ctrl+S",
      .help = "save the screen as a PNG (with its run inside) to `~/.local/share/zoklad/screenshots/`",
@@ -59,7 +70,8 @@ constexpr KeyHelp kWindowKeys[] = {
      .manual = "Run at speed 1 again, whatever the speed was; the title and a notice show it a moment."},
 };
 constexpr GameKeyAction kGameKeyActions[] = {
-    {"Left", "Walk left"}, {"Right", "Walk right"}, {"Up", "Jump"}, {"Down", "Stance"}, {"Space", "Blast"},
+    {"Left", "Walk left", keycode::kLeft},  {"Right", "Walk right", keycode::kRight}, {"Up", "Jump", keycode::kUp},
+    {"Down", "Stance", keycode::kDown},     {"Space", "Blast", 0, ' '},
 };
 
 constexpr KeyHelp kWatchKeys[] = {
@@ -98,6 +110,10 @@ std::span<const KeyHelp> GameKeys() { return kGameKeys; }
 
 std::span<const GameKeyAction> GameKeyActions() { return kGameKeyActions; }
 
+KeyText GameKeyText(const GameKeyAction& key) {
+    return key.scanCode != 0 ? ExtendedKey(key.scanCode) : OrdinaryKey(key.character);
+}
+
 std::string GameKeyActionNames() {
     std::vector<std::string_view> names;
     for (const GameKeyAction& key : kGameKeyActions) names.push_back(key.action);
@@ -108,6 +124,6 @@ std::span<const KeyHelp> WindowKeys() { return kWindowKeys; }
 
 std::span<const KeyHelp> WatchKeys() { return kWatchKeys; }
 
-std::string TitlePageHint() { return Hint(kGameKeys); }
+std::string TitlePageHint() { return Hint(kGameKeys) + ", " + Hint(kWindowKeys); }
 
 std::string WatchHint() { return Hint(kWatchKeys); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "screen/Keyboard.h"
+
 // Keys that do one thing.
 struct KeyHelp {
     std::string_view keys{};        // "Left, Right": each named as the player sees it
@@ -27,7 +29,11 @@ std::span<const KeyHelp> GameKeys();
 struct GameKeyAction {
     std::string_view key;     // as key scripts name it: "Left"
     std::string_view action;  // "Walk left"
+    // What it types: an extended key's scan code, or 0 for the ordinary `character`.
+    int scanCode = 0;
+    char character = 0;
 };
+KeyText GameKeyText(const GameKeyAction& key);
 std::span<const GameKeyAction> GameKeyActions();
 // "Walk left, Walk right, Jump, Stance or Blast".
 std::string GameKeyActionNames();

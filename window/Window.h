@@ -16,6 +16,7 @@
 #include "screen/Backend.h"
 #include "screen/Screen.h"
 #include "window/KeyPlaces.h"
+#include "window/Menu.h"
 #include "window/Palettes.h"
 #include "window/Scaling.h"
 #include "window/Watch.h"
@@ -32,6 +33,8 @@ struct StoredSettings {
     std::optional<WindowSize> windowSize;  // the window's size when not full screen
     std::optional<Scaling> scaling;
     const DisplayPalette* palette = nullptr;  // one of DisplayPalettes(); none: not remembered
+    // The keys given in the menu, for the settings file's [keys], in the order given.
+    KeyMap assignedKeys{};
     bool operator==(const StoredSettings&) const = default;
 };
 
@@ -70,6 +73,11 @@ struct WindowCallbacks {
     std::function<bool(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
     // Ctrl+-, Ctrl+= or Ctrl+0: the speed asked for, and the speed to run at.
     std::function<double(double asked)> speed;
+    // The runs kept, newest first, as the menu opens.
+    std::function<std::vector<KeptRunItem>()> keptRuns{};
+    // Enter on one of them in the menu: the window then ends the game under way
+    // as if it were closed, and the runner watches the run in it.
+    std::function<void(const std::string& path)> watchKept{};
 };
 
 class Window : public Backend {

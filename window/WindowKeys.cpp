@@ -124,10 +124,9 @@ void AddKeyDown(const WindowEvent& event, WindowInput& input) {
     }
 }
 
+// A key at a place, or a gamepad's button: the button A comes as its text.
 const KeyText* Moved(const WindowEvent& event, const KeyMap& keyMap) {
-    if (event.kind != WindowEvent::Kind::KeyDown || event.place == kNoPlace || event.ctrl || event.alt) {
-        return nullptr;
-    }
+    if (event.place == kNoPlace || event.ctrl || event.alt) return nullptr;
     for (const MovedKey& moved : keyMap) {
         if (moved.place == event.place) return &moved.key;
     }
@@ -140,6 +139,8 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
     WindowInput input;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const WindowEvent& event = batch[i];
+        // The menu's, whichever key the map would make it.
+        if (event.kind == WindowEvent::Kind::KeyDown && event.key == WindowKey::F1) continue;
         if (auto key = RunnerKeyOf(event)) {
             // Holding the pause must not flicker between paused and not.
             if (!event.repeat || *key != RunnerKey::Pause) input.runnerKeys.push_back(*key);
@@ -147,7 +148,7 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
             if (IsText(batch, i + 1)) ++i;
         } else if (const KeyText* moved = Moved(event, keyMap)) {
             input.keys.push_back(*moved);
-            if (IsText(batch, i + 1)) ++i;
+            if (event.kind == WindowEvent::Kind::KeyDown && IsText(batch, i + 1)) ++i;
         } else if (event.kind == WindowEvent::Kind::Text) {
             AddText(event.text, input.keys);
         } else if (auto code = Find(kKeypadKeys, event.key)) {

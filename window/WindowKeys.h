@@ -58,7 +58,7 @@ struct WindowInput {
 // text, if any, right after its key-down, within the same batch. A press without
 // Ctrl or Alt at a place the map names types the map's key, and its text is
 // dropped; with them, the key keeps what it does, so shortcuts stay where the
-// layout puts them.
+// layout puts them. F1 is the menu's (window/Menu.h): the game never sees it.
 WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap& keyMap = {});
 
 // The same batch while a run is watched: no key is the game's. Space (as its

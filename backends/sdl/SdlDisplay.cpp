@@ -243,7 +243,7 @@ void SdlDisplay::LeaveFullScreen() {
 StoredSettings SdlDisplay::Remembered() const {
     WindowSize size = windowed_;
     if (!FullScreen()) SDL_GetWindowSize(window_.get(), &size.width, &size.height);
-    return {FullScreen(), size, scaling_, palette_};
+    return {FullScreen(), size, scaling_, palette_, {}};
 }
 
 std::chrono::nanoseconds SdlDisplay::FrameTime() const {

@@ -45,6 +45,10 @@ public:
     // size; `say` takes the line for the player when it had to shrink.
     void FitFrame(const std::function<void(std::string_view)>& say);
     void ToggleFullScreen();
+    bool FullScreen() const;
+    // As the menu changes them, from the next Show on.
+    void SetScaling(Scaling scaling) { scaling_ = scaling; }
+    void SetPalette(const DisplayPalette& palette) { palette_ = &palette; }
     // The render device was reset, and every texture on it lost.
     void DeviceReset();
     // One refresh of the display the window is on.
@@ -58,7 +62,6 @@ private:
     bool CreateWindowAndRenderer();
     void SetIcon(const WindowIcon& icon);
     void DrawFirstPicture();
-    bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();
 

@@ -19,6 +19,8 @@
 #include "backends/sdl/XlibWatch.h"
 #include "screen/KeyCodes.h"
 #include "screen/Screen.h"
+#include "window/Menu.h"
+#include "window/MenuOverlay.h"
 #include "window/Notices.h"
 #include "window/OverlayStack.h"
 #include "window/Pacer.h"
@@ -35,6 +37,10 @@ using Clock = std::chrono::steady_clock;
 // Waiting for a key wakes this often even with nothing happening, so a signal
 // that slipped past the wait is still seen in time.
 constexpr int kKeyWaitSliceMs = 100;
+
+// In the title while the menu is open, for as long as it is.
+constexpr const char* kMenuNotice = "menu (Esc goes back to the game)";
+constexpr std::chrono::hours kMenuNoticeFor(24);
 
 Pacer::Time Now() { return std::chrono::duration_cast<Pacer::Time>(Clock::now().time_since_epoch()); }
 
@@ -62,7 +68,9 @@ public:
 
     std::optional<StoredSettings> Remembered() const override {
         if (WindowLost()) return std::nullopt;
-        return display_->Remembered();
+        StoredSettings remembered = display_->Remembered();
+        remembered.assignedKeys = assigned_;
+        return remembered;
     }
 
     // A run watched, paused, stands here exactly, about to read a key.
@@ -109,6 +117,7 @@ private:
     // The screen changed since it was shown, or what lies over it.
     bool Stale() const {
         return !shownVersion_ || *shownVersion_ != screen_.Version() ||
+               (menuOverlay_ && menuOverlay_->Stale(display_->PictureArea())) ||
                (timeline_ && timeline_->Stale(display_->PictureArea(), Now())) ||
                notices_.Stale(display_->PictureArea(), Now());
     }
@@ -137,12 +146,18 @@ private:
     bool HandleEvents(const SDL_Event* first);
     void Take(const SDL_Event& event, std::vector<WindowEvent>& batch, std::vector<PointerEvent>& pointer);
     void MoveKeys(KeyBuffer& keys);
+    // The menu over the game until it closes, `batch` the first events it takes;
+    // the game's keys that came after it closed, in the same batch, are the game's.
+    void RunMenu(std::vector<WindowEvent> batch);
+    // What the menu changed, from `before`.
+    void ApplyMenu(const MenuSettings& before, const Menu::Effect& effect);
 
     std::unique_ptr<SdlDisplay> display_;
     SdlGamepads gamepads_;
     const Screen& screen_;
     const WindowCallbacks callbacks_;
-    const KeyMap keys_;
+    KeyMap keys_;
+    KeyMap assigned_;  // given in the menu
     const Clock::duration frameTime_;
     std::optional<std::uint64_t> shownVersion_;  // none: the window needs drawing whatever changed
     Clock::time_point nextFrame_{};
@@ -155,7 +170,9 @@ private:
     WatchedRun* watched_ = nullptr;
     std::optional<TimelineOverlay> timeline_;    // while a run is watched
     std::optional<std::uint64_t> watchVersion_;  // as the pacer and the title follow it
-    OverlayStack overlays_;                      // the timeline, and a notice above it
+    OverlayStack overlays_;                      // the timeline, a notice above it, the menu above all
+    std::optional<Menu> menu_;                   // while the menu is open
+    std::optional<MenuOverlay> menuOverlay_;
 };
 
 void SdlWindow::Watch(WatchedRun* run) {
@@ -240,9 +257,9 @@ bool SdlWindow::AwaitNewGame(std::string_view offer) {
 void SdlWindow::Show() {
     const PictureRect picture = display_->PictureArea();
     const Pacer::Time now = Now();
-    display_->Show(
-        screen_, shownVersion_,
-        overlays_.Over({timeline_ ? timeline_->Image(picture, now) : nullptr, notices_.Image(picture, now)}));
+    display_->Show(screen_, shownVersion_,
+                   overlays_.Over({timeline_ ? timeline_->Image(picture, now) : nullptr, notices_.Image(picture, now),
+                                   menuOverlay_ ? &menuOverlay_->Image(picture) : nullptr}));
     shownVersion_ = screen_.Version();
     nextFrame_ = Clock::now() + frameTime_;
 }
@@ -274,6 +291,12 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     if (first) Take(*first, batch, pointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) Take(event, batch, pointer);
+    // What came before F1 is the game's, what came after it the menu's.
+    std::optional<std::vector<WindowEvent>> menu;
+    if (const auto at = std::find_if(batch.begin(), batch.end(), IsMenuKey); at != batch.end() && !watched_) {
+        menu.emplace(at + 1, batch.end());
+        batch.erase(at, batch.end());
+    }
     if (WindowLost()) {
         if (callbacks_.say) {
             callbacks_.say("the window is gone (destroyed from outside, or its display lost); the game ends here");
@@ -316,7 +339,78 @@ bool SdlWindow::HandleEvents(const SDL_Event* first) {
     for (const KeyText& key : input.keys) {
         if (arrived_.size() < KeyBuffer::kCapacity) arrived_.push_back(key);
     }
+    if (menu) RunMenu(std::move(*menu));
     return true;
+}
+
+// The game waits under the menu: no key reaches it, and its clock stands still.
+void SdlWindow::RunMenu(std::vector<WindowEvent> batch) {
+    const StoredSettings now = display_->Remembered();
+    menu_.emplace(MenuSettings{display_->FullScreen(), now.scaling.value_or(kDefaultScaling), pacer_.Speed(),
+                               now.palette ? now.palette : &GamePalette(), keys_},
+                  callbacks_.keptRuns ? callbacks_.keptRuns() : std::vector<KeptRunItem>{});
+    menuOverlay_.emplace(*menu_, GameArgb());
+    title_.SetNotice(kMenuNotice, Now(), kMenuNoticeFor);
+    const auto close = [this] {
+        title_.SetNotice({}, Now());
+        ShowTitle();
+        menuOverlay_.reset();
+        menu_.reset();
+        shownVersion_.reset();
+        pacer_.Restart();
+    };
+    try {
+        for (;;) {
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                const MenuSettings before = menu_->Settings();
+                const Menu::Effect effect = menu_->Take(batch[i]);
+                ApplyMenu(before, effect);
+                if (effect.watch && callbacks_.watchKept) {
+                    callbacks_.watchKept(*effect.watch);
+                    throw RunStop{false};
+                }
+                if (!effect.closed) continue;
+                close();
+                const std::vector<WindowEvent> after(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1, batch.end());
+                for (const KeyText& key : MapWindowEvents(after, keys_).keys) {
+                    if (arrived_.size() < KeyBuffer::kCapacity) arrived_.push_back(key);
+                }
+                return;
+            }
+            batch.clear();
+            if (Stale()) Show();
+            ShowTitle();
+            SDL_Event event;
+            std::vector<PointerEvent> pointer;
+            if (SDL_WaitEventTimeout(&event, kKeyWaitSliceMs)) Take(event, batch, pointer);
+            while (SDL_PollEvent(&event)) Take(event, batch, pointer);
+            if (WindowLost()) throw RunStop{false};
+        }
+    } catch (const RunStop&) {
+        close();
+        throw;
+    }
+}
+
+void SdlWindow::ApplyMenu(const MenuSettings& before, const Menu::Effect& effect) {
+    const MenuSettings& asked = menu_->Settings();
+    if (asked.fullScreen != before.fullScreen) display_->ToggleFullScreen();
+    if (asked.scaling != before.scaling || asked.palette != before.palette || asked.fullScreen != before.fullScreen) {
+        display_->SetScaling(asked.scaling);
+        display_->SetPalette(*asked.palette);
+        shownVersion_.reset();
+    }
+    if (asked.speed != before.speed) {
+        controls_.AskSpeed(asked.speed, Now());
+        menu_->SetSpeed(pacer_.Speed());
+        // The menu shows the speed itself; the title goes on saying the menu is open.
+        title_.SetNotice(kMenuNotice, Now(), kMenuNoticeFor);
+    }
+    if (effect.assigned) {
+        keys_ = asked.keys;
+        std::erase_if(assigned_, [&](const MovedKey& key) { return key.place == effect.assigned->place; });
+        assigned_.push_back(*effect.assigned);
+    }
 }
 
 void SdlWindow::Take(const SDL_Event& event, std::vector<WindowEvent>& batch, std::vector<PointerEvent>& pointer) {
