@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/WebHandBack.h"
+#include "app/WebTimeline.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
 #include "runs/PageRuns.h"
@@ -33,7 +34,7 @@ void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, doub
         [&game, &runs](bool waiting) { PageShowState(waiting ? State(game, runs.Session(), false) : std::string()); },
         {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return runs.Session().Move(moves); },
          ClampedSpeed});
-    const RunOutcome outcome = runs.Play(backend, link);
+    const RunOutcome outcome = PlayOnPage(runs, backend, link);
     backend.ShowScreen();
     if (outcome.fault.empty()) {
         PageRunEnded(State(game, runs.Session(), outcome.ended));
@@ -58,6 +59,8 @@ void RunInPage(const SessionGame& game) {
     PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady});
     const std::optional<double> linkSpeed = ReadLinkSpeed(PageLinkParameter("speed"), PageSay);
     const LinkRun link = ReadLinkRun(PageLinkParameter("keys"), PageLinkParameter("check"), PageSay);
+    runs.Verify(link);
+    OpenWatch(game, link, PageLinkParameter("at"));
     // Only the first game replays the link; a new game is the player's own, at
     // the speed the control shows.
     PlayOnce(runs, game, link, linkSpeed.value_or(ReadControlSpeed(PageSpeedControl())));

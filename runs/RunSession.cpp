@@ -32,9 +32,10 @@ RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hoo
       watch_({}, 0, game.state, {}),
       splits_(game.state) {}
 
-RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
+RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead, std::size_t unseen) {
     takenOver_.reset();
-    return Start(live, std::move(typedAhead), 0);
+    const std::size_t kept = std::min(unseen, typedAhead.keys.size());
+    return Start(live, std::move(typedAhead), kept);
 }
 
 RunOutcome RunSession::TakeOver(Backend& live, TypedAhead run, TakenOver from) {
