@@ -101,7 +101,8 @@ void OpenWatch(const SessionGame& game, const LinkRun& link, const std::optional
     if (!film) return;
     const std::size_t last = film->Moments() - 1;
     const std::optional<std::size_t> from = ReadLinkAt(at, link.run.keys.size(), PageSay);
-    watched.emplace(Watched{std::move(*film), PageWatch(last, from ? std::optional(std::min(*from, last)) : std::nullopt)});
+    watched.emplace(
+        Watched{std::move(*film), PageWatch(last, from ? std::optional(std::min(*from, last)) : std::nullopt)});
     std::string marks;
     for (const FilmMark& mark : watched->film.Marks()) {
         marks += std::to_string(mark.moment) + '\t' + kMarkNames[static_cast<int>(mark.screen)] + '\n';

@@ -24,7 +24,8 @@ std::optional<std::size_t> ReadLinkAt(const std::optional<std::string>& at, std:
         return std::nullopt;
     }
     if (*read > keys) {
-        say("The link's at " + std::to_string(*read) + " is more than the run's " + Counted(keys) + " keys" + kFromStart);
+        say("The link's at " + std::to_string(*read) + " is more than the run's " + Counted(keys) + " keys" +
+            kFromStart);
         return std::nullopt;
     }
     return *read;

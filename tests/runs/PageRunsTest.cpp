@@ -80,7 +80,10 @@ TEST(PageRuns, ALinkedRunIsToldAtOnceWhetherItHolds) {
          {"\u2717 The run went apart from its recording after key 9 (line 5)."},
          "\u2717 The run no longer matches its recording after key 9 (line 5): the screen differs (check " +
              edited.substr(lastCheck, 16) + " \u2260 " + end + "); it plays on."},
-        {"no keys, and the title page's check", "", Recorded("").second, {"\u2713 The run ended as recorded."},
+        {"no keys, and the title page's check",
+         "",
+         Recorded("").second,
+         {"\u2713 The run ended as recorded."},
          std::nullopt},
     };
     for (const Case& c : cases) {
