@@ -83,7 +83,7 @@ RunOutcome Watch(PageRuns& runs, WebBackend& backend, const LinkRun& link, Watch
             return runs.TakeOver(own, link, {run.film.EndCheck(), run.watch.Moment()});
         }
         WatchedBackend played(backend, &run.watch, Lines());
-        const RunOutcome outcome = runs.Play(played, link, run.watch.Moment());
+        RunOutcome outcome = runs.Play(played, link, run.watch.Moment());
         const WatchStep step = run.watch.Step();
         if (step == WatchStep::Play || step == WatchStep::Over || outcome.ended || !outcome.fault.empty()) {
             return outcome;
@@ -117,7 +117,7 @@ RunOutcome PlayOnPage(PageRuns& runs, WebBackend& backend, const LinkRun& link) 
         WatchedBackend own(backend, nullptr, Lines());
         return runs.Play(own, link);
     }
-    const RunOutcome outcome = Watch(runs, backend, link, *watched);
+    RunOutcome outcome = Watch(runs, backend, link, *watched);
     watched.reset();
     timeline_close();
     return outcome;

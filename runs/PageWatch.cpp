@@ -1,11 +1,13 @@
 #include "runs/PageWatch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "messages/Messages.h"
 #include "runs/KeyScript.h"
 #include "screen/Platform.h"
+#include "window/Pacer.h"
 
 namespace {
 
@@ -13,6 +15,14 @@ constexpr const char* kFromStart = "; the run is watched from its start.";
 
 // The game's time in the hundredths the page shows of it.
 constexpr std::uint64_t kHundredth = 10000;
+
+// While a run is watched the page may ask for another moment at any time, so
+// the game's pauses are waited out a hundredth at a time: a long one (at a slow
+// speed, or a text screen held) never keeps the page waiting. The pacer keeps
+// the time across them, so that the pieces last as long as the whole.
+constexpr double kWatchedPiece = kHundredth;
+// A text screen held up, as a window holds it, in the game's iterations.
+const double kHoldIterations = std::chrono::duration<double, std::micro>(Pacer::kTextScreenHold).count();
 
 }  // namespace
 
@@ -68,8 +78,17 @@ void WatchedBackend::PumpEvents(KeyBuffer& keys) {
 }
 
 void WatchedBackend::Pause(double iterations) {
-    live_.Pause(iterations);
-    Follow();
+    if (!Watching()) {
+        live_.Pause(iterations);
+        return Follow();
+    }
+    double left = iterations;
+    do {
+        const double piece = std::min(left, kWatchedPiece);
+        live_.Pause(piece);
+        left -= piece;
+        Follow();
+    } while (left > 0);
 }
 
 void WatchedBackend::AwaitInput(KeyBuffer& keys) {
@@ -80,9 +99,12 @@ void WatchedBackend::AwaitInput(KeyBuffer& keys) {
 
 void WatchedBackend::LingerOnTextScreen() {
     Follow();
+    if (Watching()) return Pause(kHoldIterations);
     live_.LingerOnTextScreen();
     Follow();
 }
+
+bool WatchedBackend::Watching() const { return watch_ && watch_->Step() == WatchStep::Play; }
 
 // A game stopped for the watch stops between two of its steps, as a window
 // closed stops it.

@@ -64,7 +64,9 @@ struct WatchLines {
 
 // The page's backend as each game on it sees it: its time told as it changes,
 // and while a run is watched the moments its game reaches, and the game
-// stopped as soon as the watch asks for anything but playing on.
+// stopped as soon as the watch asks for anything but playing on. While it is
+// watched its text screens are held as the live backend holds them, but for
+// a key from the keyboard, which is the watch's.
 class WatchedBackend final : public Backend {
 public:
     // `watch`: the watch of the game played, none for a game of the player's own.
@@ -77,6 +79,7 @@ public:
     void ShowNote(const std::string& note) override { live_.ShowNote(note); }
 
 private:
+    bool Watching() const;
     void Follow();
 
     Backend& live_;
