@@ -1071,6 +1071,10 @@ test('#at= opens a run paused at that moment as --at shows it, and the timeline 
   await page.waitForFunction(() => !document.getElementById('tip').hidden, {timeout: kTimeoutMs});
   const tipText = await page.$eval('#tip-text', (text) => text.textContent);
   if (!/^key 0 \u00b7 \d+:\d\d\.\d\d$/.test(tipText)) throw new Error(`the tip at the start says "${tipText}"`);
+  // Space plays on from there to the run's end, as the link plays it from the start.
+  await page.keyboard.press('Space');
+  expectSameState(await pageState(page), headlessState(script), 'the run played on from key 1');
+  expectEqual(await page.$eval('#timeline', (timeline) => timeline.hidden), true, 'the timeline once all is read');
   await page.close();
 });
 
