@@ -50,39 +50,51 @@ var ZokladTimeline = (() => {
   const playOrPause = () => ask(() => _WebWatchPlayOrPause());
   const takeOver = () => ask(() => _WebWatchTakeOver());
 
-  // The watch's keys, by the browser's name for them.
+  const back = () => seek(Number(range.value) - 1);
+  const on = () => seek(Number(range.value) + 1);
+  // The watch's keys, by the browser's name for them; the runner's Ctrl+Z,
+  // Ctrl+Y and Ctrl+P go back, on, and pause as they do in a game.
   const kKeys = {
     ' ': playOrPause,
     Pause: playOrPause,
-    ArrowLeft: () => seek(Number(range.value) - 1),
-    ArrowRight: () => seek(Number(range.value) + 1),
+    ArrowLeft: back,
+    ArrowRight: on,
     Home: () => seek(0),
     End: () => seek(last()),
     Enter: takeOver,
   };
+  const kCtrlKeys = {KeyZ: back, KeyY: on, KeyP: playOrPause};
 
   // While a run is watched the keyboard is the watch's, ahead of the game's,
-  // but in the page's controls; Ctrl+P pauses as Pause does.
+  // but in the page's controls and its own keys' map. While it is paused no
+  // other key reaches the game either: what is shown is not the game.
   document.addEventListener('keydown', (event) => {
-    if (step === null || event.altKey || event.metaKey || event.isComposing) return;
-    const control = event.target.closest && event.target.closest('button, input, select, summary');
+    if (step === null || event.altKey || event.metaKey || event.isComposing || event.key === 'Tab') return;
+    if (!event.target.closest || event.target.closest('#own-keys')) return;
+    const control = event.target.closest('button, input, select, summary');
     if (control && (control.tagName === 'INPUT' || control.tagName === 'SELECT' || event.key === 'Enter' ||
                     event.key === ' ')) {
       return;
     }
-    const act = event.ctrlKey ? (event.code === 'KeyP' ? playOrPause : null) : kKeys[event.key];
+    const act = event.ctrlKey ? kCtrlKeys[event.code] : kKeys[event.key];
+    if (act || step === kStep.shown) event.stopPropagation();
     if (!act) return;
     event.preventDefault();
-    event.stopPropagation();
     act();
   }, true);
 
-  // The page's Pause button, too, pauses the watch rather than the game in it.
+  // The page's Pause and Take back buttons, too, pause the watch and go a key
+  // back in it, rather than in the game.
   document.addEventListener('click', (event) => {
-    if (step === null || !event.target.closest('#pause')) return;
+    const button = step === null ? null : event.target.closest('#pause, #takeback');
+    if (!button) return;
     event.stopPropagation();
     canvas.focus();
-    playOrPause();
+    if (button.id === 'pause') {
+      playOrPause();
+    } else {
+      back();
+    }
   }, true);
 
   range.addEventListener('input', () => seek(Number(range.value)));
