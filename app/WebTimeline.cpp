@@ -36,6 +36,7 @@ std::vector<std::uint8_t> thumbnail(RunFilm::kThumbnailPixels);
 constexpr const char* kMarkNames[] = {"title page", "briefing", "win screen", "death scene"};
 
 // ZokladTimeline is defined in timeline.js, which runs before the game starts.
+// The keys as a key script spells them.
 EM_JS(void, timeline_open, (int last, const char* marks, const char* keys),
       { ZokladTimeline.open(last, UTF8ToString(marks), UTF8ToString(keys)); });
 EM_JS(void, timeline_at, (int moment, const char* time, int step),
@@ -52,12 +53,10 @@ int StepNumber(WatchStep step) {
 
 void ShowTime(std::uint64_t delayTotal) { timeline_time(GameTimeText(delayTotal).c_str()); }
 
-WatchLines Lines() {
-    return {ShowTime, [](std::size_t moment, std::uint64_t delayTotal) {
-                timeline_at(static_cast<int>(moment), GameTimeText(delayTotal).c_str(),
-                            StepNumber(watched->watch.Step()));
-            }};
-}
+const WatchLines timelineLines{ShowTime, [](std::size_t moment, std::uint64_t delayTotal) {
+                                   timeline_at(static_cast<int>(moment), GameTimeText(delayTotal).c_str(),
+                                               StepNumber(watched->watch.Step()));
+                               }};
 
 // The moment's picture in the canvas until the page asks for another, or to play.
 void Show(const Watched& run) {
@@ -79,10 +78,10 @@ RunOutcome Watch(PageRuns& runs, WebBackend& backend, const LinkRun& link, Watch
         backend.Redraw();
         if (run.watch.Step() == WatchStep::TakeOver) {
             timeline_close();
-            WatchedBackend own(backend, nullptr, Lines());
+            WatchedBackend own(backend, nullptr, timelineLines);
             return runs.TakeOver(own, link, {run.film.EndCheck(), run.watch.Moment()});
         }
-        WatchedBackend played(backend, &run.watch, Lines());
+        WatchedBackend played(backend, &run.watch, timelineLines);
         RunOutcome outcome = runs.Play(played, link, run.watch.Moment());
         const WatchStep step = run.watch.Step();
         if (step == WatchStep::Play || step == WatchStep::Over || outcome.ended || !outcome.fault.empty()) {
@@ -107,14 +106,13 @@ void OpenWatch(const SessionGame& game, const LinkRun& link, const std::optional
     for (const FilmMark& mark : watched->film.Marks()) {
         marks += std::to_string(mark.moment) + '\t' + kMarkNames[static_cast<int>(mark.screen)] + '\n';
     }
-    std::string keys;
-    for (const Key& key : watched->film.Keys()) keys += TokenFor(key) + '\n';
-    timeline_open(static_cast<int>(last), marks.c_str(), keys.c_str());
+    const std::span<const Key> keys = watched->film.Keys();
+    timeline_open(static_cast<int>(last), marks.c_str(), FormatKeyScript({keys.begin(), keys.end()}).c_str());
 }
 
 RunOutcome PlayOnPage(PageRuns& runs, WebBackend& backend, const LinkRun& link) {
     if (!watched) {
-        WatchedBackend own(backend, nullptr, Lines());
+        WatchedBackend own(backend, nullptr, timelineLines);
         return runs.Play(own, link);
     }
     RunOutcome outcome = Watch(runs, backend, link, *watched);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr double kUsualSpeed = 1;
 
+// A link's run typed ahead, held to its checks all the way.
+TypedAhead TypedAheadBy(const LinkRun& link) { return {link.run.keys, link.run.checks, link.run.keys.size()}; }
+
 }  // namespace
 
 LinkRun ReadLinkRun(const std::optional<std::string>& keys, const std::optional<std::string>& check,
@@ -56,7 +59,7 @@ void PageRuns::Verify(const LinkRun& link) {
     if (link.run.keys.empty() && !link.end) return;
     RunSession replay(game_, true, {});
     HeadlessBackend headless;
-    replay.Play(headless, {link.run.keys, link.run.checks, link.run.keys.size()});
+    replay.Play(headless, TypedAheadBy(link));
     if (const auto& difference = replay.Difference()) {
         return lines_.verdict("\u2717 The run went apart from its recording " + WhereText(*difference) + ".");
     }
@@ -74,13 +77,13 @@ void PageRuns::Verify(const LinkRun& link) {
 }
 
 RunOutcome PageRuns::Play(Backend& live, const LinkRun& link, std::size_t unseen) {
-    RunOutcome outcome = session_.Play(live, {link.run.keys, link.run.checks, link.run.keys.size()}, unseen);
+    RunOutcome outcome = session_.Play(live, TypedAheadBy(link), unseen);
     ShareIfAtRest();
     return outcome;
 }
 
 RunOutcome PageRuns::TakeOver(Backend& live, const LinkRun& link, TakenOver from) {
-    RunOutcome outcome = session_.TakeOver(live, {link.run.keys, link.run.checks, link.run.keys.size()}, from);
+    RunOutcome outcome = session_.TakeOver(live, TypedAheadBy(link), from);
     ShareIfAtRest();
     return outcome;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr const char* kFromStart = "; the run is watched from its start.";
-
 // The game's time in the hundredths the page shows of it.
 constexpr std::uint64_t kHundredth = 10000;
 
@@ -29,16 +27,10 @@ const double kHoldIterations = std::chrono::duration<double, std::micro>(Pacer::
 std::optional<std::size_t> ReadLinkAt(const std::optional<std::string>& at, std::size_t keys, const PageLine& say) {
     if (!at) return std::nullopt;
     const Result<std::size_t> read = ParseKeyCount("The link's at", *at);
-    if (!read) {
-        say(read.error() + kFromStart);
-        return std::nullopt;
-    }
-    if (*read > keys) {
-        say("The link's at " + std::to_string(*read) + " is more than the run's " + Counted(keys) + " keys" +
-            kFromStart);
-        return std::nullopt;
-    }
-    return *read;
+    if (read && *read <= keys) return *read;
+    say("The link's at needs a number of keys from 0 to " + std::to_string(keys) + ", not " + Quoted(*at) +
+        "; the run is watched from its start.");
+    return std::nullopt;
 }
 
 PageWatch::PageWatch(std::size_t last, std::optional<std::size_t> at)
@@ -68,8 +60,8 @@ void PageWatch::Reached(std::size_t moment) {
     if (moment >= last_) step_ = WatchStep::Over;
 }
 
-WatchedBackend::WatchedBackend(Backend& live, PageWatch* watch, WatchLines lines)
-    : live_(live), watch_(watch), lines_(std::move(lines)) {}
+WatchedBackend::WatchedBackend(Backend& live, PageWatch* watch, const WatchLines& lines)
+    : live_(live), watch_(watch), lines_(lines) {}
 
 void WatchedBackend::PumpEvents(KeyBuffer& keys) {
     Follow();

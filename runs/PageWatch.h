@@ -15,9 +15,9 @@
 #include "runs/PageRuns.h"
 #include "screen/Backend.h"
 
-// A link's #at=, read as --at reads its value, for a run of `keys` keys: none
-// when it names none. One that is not a number of keys up to `keys` is said
-// through `say`, and the run is watched from its start.
+// A link's #at=, a number of keys as --at reads its value, for a run of `keys`
+// keys: none when it names none. One that is not a number from 0 to `keys` is
+// said through `say`, and the run is watched from its start.
 std::optional<std::size_t> ReadLinkAt(const std::optional<std::string>& at, std::size_t keys, const PageLine& say);
 
 // What the watch does next.
@@ -70,7 +70,7 @@ struct WatchLines {
 class WatchedBackend final : public Backend {
 public:
     // `watch`: the watch of the game played, none for a game of the player's own.
-    WatchedBackend(Backend& live, PageWatch* watch, WatchLines lines);
+    WatchedBackend(Backend& live, PageWatch* watch, const WatchLines& lines);
 
     void PumpEvents(KeyBuffer& keys) override;
     void Pause(double iterations) override;
@@ -84,7 +84,7 @@ private:
 
     Backend& live_;
     PageWatch* const watch_;
-    const WatchLines lines_;
+    const WatchLines& lines_;
     std::optional<std::uint64_t> shownTime_;  // in the hundredths the page shows
     std::optional<std::size_t> reached_;
 };

@@ -151,14 +151,14 @@ var ZokladTimeline = (() => {
 
   return {
     // The run watched: moments 0 to `lastMoment`, its text screens as lines of
-    // "moment<tab>name", its keys one a line.
-    open(lastMoment, markLines, keyLines) {
+    // "moment<tab>name", its keys as a key script of them, whose names have no spaces.
+    open(lastMoment, markLines, keyScript) {
       range.max = String(lastMoment);
       marks.replaceChildren(...markLines.split('\n').filter(Boolean).map((line) => {
         const [moment, name] = line.split('\t');
         return new Option(name, moment);
       }));
-      keys = keyLines.split('\n').filter(Boolean);
+      keys = keyScript.split(/\s+/).filter(Boolean);
       step = kStep.played;
       timeline.hidden = false;
     },

@@ -27,15 +27,18 @@ TEST(PageWatch, ALinksAtIsAMomentOfItsRunOrSaidAndLeftOut) {
         std::optional<std::size_t> read;
         std::string said;
     };
-    const std::string fromStart = "; the run is watched from its start.";
+    const auto refused = [](const std::string& at) {
+        return "The link's at needs a number of keys from 0 to 9, not \"" + at +
+               "\"; the run is watched from its start.";
+    };
     const Case cases[] = {
         {std::nullopt, std::nullopt, ""},
         {"0", 0, ""},
         {"9", 9, ""},
-        {"10", std::nullopt, "The link's at 10 is more than the run's 9 keys" + fromStart},
-        {"", std::nullopt, "The link's at needs a number of keys, 0 or more, not \"\"" + fromStart},
-        {"-1", std::nullopt, "The link's at needs a number of keys, 0 or more, not \"-1\"" + fromStart},
-        {"2x", std::nullopt, "The link's at needs a number of keys, 0 or more, not \"2x\"" + fromStart},
+        {"10", std::nullopt, refused("10")},
+        {"", std::nullopt, refused("")},
+        {"-1", std::nullopt, refused("-1")},
+        {"2x", std::nullopt, refused("2x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.at.value_or("none"));
@@ -89,9 +92,9 @@ Watched PlayWatched(PageWatch& watch, ObservingBackend& live, std::size_t from) 
     EXPECT_TRUE(run.ok()) << run.error();
     PageRuns runs(kGame, {[](const std::string&) {}, [](const std::string&, const std::string&) {}});
     Watched seen;
-    WatchedBackend backend(live, &watch,
-                           {[&seen](std::uint64_t time) { seen.times.push_back(time); },
-                            [&seen](std::size_t moment, std::uint64_t) { seen.moments.push_back(moment); }});
+    const WatchLines lines{[&seen](std::uint64_t time) { seen.times.push_back(time); },
+                           [&seen](std::size_t moment, std::uint64_t) { seen.moments.push_back(moment); }};
+    WatchedBackend backend(live, &watch, lines);
     seen.outcome = runs.Play(backend, {*run, {}}, from);
     return seen;
 }
