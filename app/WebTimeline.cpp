@@ -36,7 +36,7 @@ std::vector<std::uint8_t> thumbnail(RunFilm::kThumbnailPixels);
 constexpr const char* kMarkNames[] = {"title page", "briefing", "win screen", "death scene"};
 
 // ZokladTimeline is defined in timeline.js, which runs before the game starts.
-// The keys as a key script spells them.
+// A run's keys go to it as a key script spells them.
 EM_JS(void, timeline_open, (int last, const char* marks, const char* keys),
       { ZokladTimeline.open(last, UTF8ToString(marks), UTF8ToString(keys)); });
 EM_JS(void, timeline_at, (int moment, const char* time, int step),
