@@ -8,6 +8,7 @@
 
 #include "app/WebHandBack.h"
 #include "app/WebScreenText.h"
+#include "app/WebTimeline.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
 #include "runs/PageRuns.h"
@@ -46,7 +47,7 @@ void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, doub
         ActiveScreen(), speed,
         [&game, &runs](bool waiting) { PageShowState(waiting ? State(game, runs.Session(), false) : std::string()); },
         {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return Moved(runs, moves); }, ClampedSpeed});
-    const RunOutcome outcome = runs.Play(backend, link);
+    const RunOutcome outcome = PlayOnPage(runs, backend, link);
     backend.ShowScreen();
     if (outcome.fault.empty()) {
         PageRunEnded(State(game, runs.Session(), outcome.ended));
@@ -71,6 +72,8 @@ void RunInPage(const SessionGame& game) {
     PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady, PageShowScreenText});
     const std::optional<double> linkSpeed = ReadLinkSpeed(PageLinkParameter("speed"), PageSay);
     const LinkRun link = ReadLinkRun(PageLinkParameter("keys"), PageLinkParameter("check"), PageSay);
+    runs.Verify(link);
+    OpenWatch(game, link, PageLinkParameter("at"));
     // Only the first game replays the link; a new game is the player's own, at
     // the speed the control shows.
     PlayOnce(runs, game, link, linkSpeed.value_or(ReadControlSpeed(PageSpeedControl())));

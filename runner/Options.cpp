@@ -34,16 +34,6 @@ Result<double> SpeedOption(std::string_view option, const std::string& value) {
     return speed;
 }
 
-Result<std::size_t> ParseKeyCount(std::string_view option, const std::string& value) {
-    std::size_t count = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, count);
-    if (value.empty() || error != std::errc() || stop != end) {
-        return Failure{std::string(option) + " needs a number of keys, 0 or more, not " + Quoted(value)};
-    }
-    return count;
-}
-
 Result<Scaling> ParseScaling(std::string_view option, const std::string& value) {
     if (auto scaling = ScalingNamed(value)) return *scaling;
     return Failure{std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value)};

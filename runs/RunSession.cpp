@@ -71,9 +71,10 @@ RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hoo
       watch_({}, 0, game.state, {}),
       splits_(game.state) {}
 
-RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
+RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead, std::size_t unseen) {
     takenOver_.reset();
-    return Start(live, std::move(typedAhead), 0, [this] { return line_.TakeStartOwed(); });
+    const std::size_t kept = std::min(unseen, typedAhead.keys.size());
+    return Start(live, std::move(typedAhead), kept, [this] { return line_.TakeStartOwed(); });
 }
 
 RunOutcome RunSession::TakeOver(Backend& live, TypedAhead run, TakenOver from) {

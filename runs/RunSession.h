@@ -72,8 +72,9 @@ public:
 
     // A game from the title page on `live` until it stops, with a line of moves
     // of its own. A difference from its checks is also noted on `live` while the
-    // game plays on.
-    RunOutcome Play(Backend& live, TypedAhead typedAhead);
+    // game plays on. The first `unseen` keys typed ahead (at most all of them)
+    // replay unseen, as after a take back, and `live` sees the game from there.
+    RunOutcome Play(Backend& live, TypedAhead typedAhead, std::size_t unseen = 0);
     // A game that takes over `run` at key `from.atKey` (at most its keys): the
     // run's keys up to there replay unseen, held to its checks on the way, as
     // the keys that stand do after a take back, and the game goes on on `live`

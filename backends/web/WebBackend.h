@@ -33,6 +33,8 @@ public:
 
     // Has the screen drawn as it is now, as at the end of a run.
     void ShowScreen();
+    // The canvas shows something else: the screen is drawn whole at its next showing.
+    void Redraw() { requestedVersion_.reset(); }
 
     // What one event on the page gave, as the window would have it. The runner's
     // keys wait until the game runs again, which may start it anew from there.

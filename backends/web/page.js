@@ -660,6 +660,9 @@ var ZokladPage = (() => {
   Module.onAbort = (what) => say(`The game could not run: ${what}`);
 
   return {
+    // For timeline.js: the game woken with what it is handed, and the colours.
+    deliver,
+    paletteWords,
     // The screen shown so far is shown again in the new colours: the game is
     // where it last drew it, as it draws before every wait.
     setPalette(rgb) {

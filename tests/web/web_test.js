@@ -1021,6 +1021,110 @@ test('a link whose check holds shows ✓, one whose check or run was changed sho
   }
 });
 
+// Where the headless game leaves the screen after the first `at` keys of a run,
+// as `--at` writes it.
+function headlessScreenshotAt(script, at) {
+  return inScratchFolder((folder) => {
+    fs.writeFileSync(path.join(folder, 'keys'), script);
+    execFileSync(kGame, ['--headless', '--keys-file', path.join(folder, 'keys'), '--at', String(at),
+                         '--screenshot', path.join(folder, 'shot.png')]);
+    return fs.readFileSync(path.join(folder, 'shot.png'));
+  });
+}
+
+async function expectShownAt(page, script, at, what) {
+  const differing = await pixelsDifferingFrom(page, headlessScreenshotAt(script, at));
+  if (differing !== 0) throw new Error(`${what}: ${differing} pixels of the canvas differ from --at ${at}`);
+  expectEqual(await page.$eval('#moment', (range) => range.value), String(at), `${what}: the timeline`);
+}
+
+test('#at= opens a run paused at that moment as --at shows it, and the timeline and its keys seek', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const keys = tokens(script).length;
+  const page = await openPage(`${linkTo(script, kTestSpeed)}&at=7`);
+  await expectShownAt(page, script, 7, '#at=7');
+  expectEqual(await page.$eval('#watch-play', (button) => button.getAttribute('aria-pressed')), 'false',
+              'the timeline\'s play button at #at=');
+  expectEqual(await page.$eval('#moment', (range) => range.max), String(keys), 'the timeline\'s last moment');
+  expectEqual(await page.$eval('#picture', (button) => button.disabled), true, 'Save picture while paused');
+  // Marks at the text screens: the title page at moment 0 among them.
+  const marks = await page.$$eval('#marks option', (options) => options.map((option) => [option.value, option.label]));
+  if (!marks.length || marks[0][0] !== '0' || marks[0][1] !== 'title page') {
+    throw new Error(`the timeline's marks are ${JSON.stringify(marks)}`);
+  }
+  const setRange = (at) => page.$eval('#moment', (range, value) => {
+    range.value = value;
+    range.dispatchEvent(new Event('input', {bubbles: true}));
+  }, String(at));
+  await setRange(12);
+  await expectShownAt(page, script, 12, 'the timeline set to 12');
+  for (const [key, at] of [['End', keys], ['Home', 0], ['ArrowRight', 1], ['ArrowRight', 2], ['ArrowLeft', 1]]) {
+    await page.keyboard.press(key);
+    await expectShownAt(page, script, at, key);
+  }
+  // The keys around the moment, the next to be read marked, each with its number.
+  expectEqual(await page.$eval('#keys-around .next', (key) => [key.dataset.key, key.textContent]),
+              ['2', tokens(script)[1]], 'the next key shown');
+  // Hovering the range shows the moment's small picture and its time.
+  const box = await (await page.$('#moment')).boundingBox();
+  await page.mouse.move(box.x + box.height / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => !document.getElementById('tip').hidden, {timeout: kTimeoutMs});
+  const tipText = await page.$eval('#tip-text', (text) => text.textContent);
+  if (!/^key 0 \u00b7 \d+:\d\d\.\d\d$/.test(tipText)) throw new Error(`the tip at the start says "${tipText}"`);
+  // Space plays on from there to the run's end, as the link plays it from the start.
+  await page.keyboard.press('Space');
+  expectSameState(await pageState(page), headlessState(script), 'the run played on from key 1');
+  expectEqual(await page.$eval('#timeline', (timeline) => timeline.hidden), true, 'the timeline once all is read');
+  await page.close();
+});
+
+test('a share link\'s verdict is in view at 1280 × 800 without scrolling, beside the timeline', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const {run, state} = headlessRecording(script);
+  for (const at of ['', '&at=3']) {
+    const page = await newPage();
+    await page.setViewport({width: 1280, height: 800});
+    await page.goto(`${linkTo(run, kTestSpeed, state.check)}${at}`);
+    expectVerdict(await verdict(page), '✓', `the share link${at}`);
+    const seen = await page.$eval('#verdict', (line) => {
+      const box = line.getBoundingClientRect();
+      return {box: [box.left, box.top, box.right, box.bottom], timeline: !document.getElementById('timeline').hidden,
+              scrolled: [window.scrollX, window.scrollY]};
+    });
+    const [left, top, right, bottom] = seen.box;
+    if (!seen.timeline) throw new Error(`the share link${at}: no timeline`);
+    if (left < 0 || top < 0 || right > 1280 || bottom > 800 || seen.scrolled.some(Boolean)) {
+      throw new Error(`the share link${at}: the verdict lies at ${JSON.stringify(seen)}, outside 1280 × 800`);
+    }
+    await page.close();
+  }
+});
+
+test('Take over plays on from the moment as the player, with the game\'s time, and the run verifies', async () => {
+  const script = 'Space Enter PgDn Right Right Right Space Down Up';
+  const {run, state: whole} = headlessRecording(script);
+  const page = await openPage(`${linkTo(run, kTestSpeed)}&at=5`);
+  await expectShownAt(page, run, 5, '#at=5');
+  await page.click('#takeover');
+  // The game's first wait for a key is the taken-over game's.
+  await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
+  await countWaits(page);
+  expectEqual(await page.$eval('#timeline', (timeline) => timeline.hidden), true, 'the timeline once taken over');
+  const standing = await pageState(page);
+  expectEqual(await page.$eval('#time', (time) => time.textContent), standing.time, 'the game\'s time shown');
+  await typeOne(page, 'Left', () => page.keyboard.press('ArrowLeft'));
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const played = 'Space Enter PgDn Right Right Left Esc';
+  expectSameState(await gameOver(page), headlessState(played), 'the taken-over game\'s end');
+  const said = verified((await savedPicture(page)).bytes);
+  if (!said.includes(': verified: 7 keys, ')) throw new Error(`--verify of the taken-over run: ${said}`);
+  const shared = keysOfLink(await shareLink(page));
+  expectEqual(shared.split('\n')[1], `# taken over: at key 5 of the run that ends with check ${whole.check}`,
+              'the share link\'s line after the run\'s header');
+  expectEqual(tokens(shared), tokens(played), 'the taken-over run\'s keys');
+  await page.close();
+});
+
 test('a picture dropped on the canvas plays its run, and Save picture saves the run with the screen', async () => {
   const script = 'Space Enter PgDn Right Right Right Space Down Up';
   const {state, png} = headlessRecording(script, {screenshot: true});
