@@ -90,7 +90,7 @@ struct Watched {
 Watched PlayWatched(PageWatch& watch, ObservingBackend& live, std::size_t from) {
     const Result<RunScript> run = ParseRun("Space Enter PgDn Right Right Right Space Down Up", "test");
     EXPECT_TRUE(run.ok()) << run.error();
-    PageRuns runs(kGame, {[](const std::string&) {}, [](const std::string&, const std::string&) {}});
+    PageRuns runs(kGame, {[](const std::string&) {}, [](const std::string&, const std::string&) {}, nullptr});
     Watched seen;
     const WatchLines lines{[&seen](std::uint64_t time) { seen.times.push_back(time); },
                            [&seen](std::size_t moment, std::uint64_t) { seen.moments.push_back(moment); }};
