@@ -1484,7 +1484,8 @@ test('a link whose run goes apart says so over the canvas', async () => {
   const [, hash] = /^# check ([0-9a-f]{16})/m.exec(run);
   const page = await openPage(linkTo(run.replace(hash, `${hash.slice(0, 15)}${hash[15] === '0' ? '1' : '0'}`),
                                      kTestSpeed));
-  await awaitNotice(page, /^\u2717 The run went apart from its recording/);
+  // Said as the link opens, and again as the game meets the check that does not hold.
+  await awaitNotice(page, /^\u2717 The run (went apart from|no longer matches) its recording/);
   await page.close();
 });
 
