@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,8 @@
 #include <utility>
 
 #include "files/UniqueFd.h"
+#include "messages/Result.h"
+#include "runner/Screenshots.h"
 
 extern char** environ;
 
@@ -195,6 +198,29 @@ DecodedPng DecodePng(const std::string& path) {
         return {};
     }
     return decoded;
+}
+
+std::string ScreenshotCarrying(std::string_view run) {
+    const Result<std::string> png = ScreenshotPng(Screen(), run);
+    EXPECT_TRUE(png.ok()) << png.error();
+    return png ? *png : std::string();
+}
+
+std::uint32_t ZlibCrc(std::string_view bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string KeyBytes(const std::vector<Key>& keys) {
+    std::ostringstream out;
+    out << "[";
+    for (const Key& packed : keys) {
+        const KeyText key = packed.Text();
+        out << " ";
+        for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
+    }
+    out << " ]";
+    return out.str();
 }
 
 void ScratchFolder::HandOver(const User& user) const {

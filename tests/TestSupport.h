@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "game/GameState.h"
 #include "pictures/HeroImages.h"
+#include "screen/Keyboard.h"
 #include "screen/Platform.h"
 #include "screen/Services.h"
 
@@ -179,6 +181,16 @@ struct DecodedPng {
 // A PNG file read with libpng, as any viewer would read it; a file it refuses
 // fails the test and gives an empty picture.
 DecodedPng DecodePng(const std::string& path);
+
+// An empty screen as --screenshot saves it, carrying `run`; a picture it cannot
+// make fails the test and is empty.
+std::string ScreenshotCarrying(std::string_view run);
+
+// The CRC-32 of PNG chunks, as zlib computes it.
+std::uint32_t ZlibCrc(std::string_view bytes);
+
+// Keys byte by byte, the bytes of each key joined by dots: "[ 97 0.72 ]".
+std::string KeyBytes(const std::vector<Key>& keys);
 
 // A piece of work done in a child of the tests' process, as `user` (with no
 // other groups) where one is given: only root may give another. The child ends

@@ -9,17 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/GameState.h"
 #include "runs/KeyScript.h"
 #include "runs/RunFile.h"
 #include "runs/RunFilm.h"
 #include "screen/Palette.h"
 #include "tests/TestSupport.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
 
 const std::string kSource = ZOKLAD_SOURCE_DIR;
 

@@ -16,18 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-std::string Describe(const std::vector<Key>& keys) {
-    std::ostringstream out;
-    out << "[";
-    for (const Key& packed : keys) {
-        const KeyText key = packed.Text();
-        out << " ";
-        for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
-    }
-    out << " ]";
-    return out.str();
-}
-
 // The keys of the --keys scripts in order, and the key files in theirs.
 std::string Describe(const Options& o) {
     std::vector<Key> keys;
@@ -44,7 +32,7 @@ std::string Describe(const Options& o) {
         << "\" screenshot=\"" << o.screenshotPath << "\" state=\"" << o.statePath << "\" gif=\"" << o.gifPath
         << "\" noKeep=" << o.noKeep << " splits=" << o.splits << " verify=[";
     for (const std::string& file : o.verifyFiles) out << " " << file;
-    out << " ] keys=" << Describe(keys) << " files=[" << files << " ]";
+    out << " ] keys=" << KeyBytes(keys) << " files=[" << files << " ]";
     return out.str();
 }
 

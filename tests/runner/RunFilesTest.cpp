@@ -4,13 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/UniqueFd.h"
@@ -26,26 +25,13 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-// The keys, byte by byte.
-std::string Describe(const std::vector<Key>& keys) {
-    std::ostringstream out;
-    out << "[";
-    for (const Key& packed : keys) {
-        const KeyText key = packed.Text();
-        out << " ";
-        for (char c : key) out << static_cast<int>(static_cast<unsigned char>(c)) << (&c == &key.back() ? "" : ".");
-    }
-    out << " ]";
-    return out.str();
-}
-
 // The command line read and its files opened: the keys typed ahead, or what was
 // wrong with either.
 std::string Opened(const Args& args, const std::string& settings = "") {
     const Result<Options> options = ParseOptions(args);
     if (!options) return options.error();
     const Result<RunFiles> files = OpenRunFiles(*options, settings);
-    return files ? "keys " + Describe(files->keys) : files.error();
+    return files ? "keys " + KeyBytes(files->keys) : files.error();
 }
 
 class OptionsFiles : public ::testing::Test {
@@ -85,7 +71,7 @@ protected:
 TEST_F(OptionsFiles, KeysAccumulateInCommandLineOrder) {
     const std::string file = Write("moves.keys", "# two moves\nb\r\nc\n");
     EXPECT_EQ(Opened({"--keys", "a", "--keys-file", file, "--keys=d", "--keys-file=" + file}),
-              "keys " + Describe({OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
+              "keys " + KeyBytes({OrdinaryKey('a'), OrdinaryKey('b'), OrdinaryKey('c'), OrdinaryKey('d'),
                                   OrdinaryKey('b'), OrdinaryKey('c')}));
     EXPECT_EQ(Opened({"--keys-file", Write("empty.keys", "")}), "keys [ ]");
 }
@@ -120,7 +106,7 @@ TEST_F(OptionsFiles, KeyScriptsAreBoundedByTheKeysKept) {
               "--keys brings the keys typed ahead to more than " + most + ", the most a run takes");
     // Blanks are not keys, however many.
     const std::string blank = Write("blank.keys", std::string((std::size_t{64} << 20) + 1, ' ') + "Up\n\n");
-    EXPECT_EQ(Opened({"--keys-file", blank}), "keys " + Describe({ExtendedKey(72)}));
+    EXPECT_EQ(Opened({"--keys-file", blank}), "keys " + KeyBytes({ExtendedKey(72)}));
     // A device of one endless token is refused once the token is longer than any key.
     const std::string zeros = Opened({"--keys-file", "/dev/zero"});
     EXPECT_TRUE(zeros.starts_with("/dev/zero: line 1: unknown key \"\\x00\\x00")) << zeros;
@@ -241,8 +227,7 @@ TEST_F(Runs, BadPicturesAndChecksAreOneLineAndNothingWritten) {
         (static_cast<unsigned char>(garbage[zTXt - 2]) << 8) | static_cast<unsigned char>(garbage[zTXt - 1]);
     const std::size_t data = zTXt + 4 + std::string("zoklad-run").size() + 2;
     for (std::size_t i = data; i < zTXt + 4 + length; ++i) garbage[i] = 'x';
-    const std::uint32_t crc = static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(garbage.data() + zTXt), static_cast<uInt>(4 + length)));
+    const std::uint32_t crc = ZlibCrc(std::string_view(garbage).substr(zTXt, 4 + length));
     for (int i = 0; i < 4; ++i) garbage[zTXt + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
 
     // 64 MiB and one byte of run, a few hundred kilobytes packed.

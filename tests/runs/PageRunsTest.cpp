@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/GameState.h"
 #include "runs/GameCheck.h"
 #include "runs/KeyScript.h"
 #include "runs/PageRuns.h"
@@ -20,10 +18,9 @@
 #include "runs/ScreenText.h"
 #include "screen/Platform.h"
 #include "tests/TestSupport.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
 
 struct Shared {
     std::string run;

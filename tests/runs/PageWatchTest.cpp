@@ -10,16 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/GameState.h"
 #include "runs/PageRuns.h"
 #include "runs/PageWatch.h"
 #include "screen/Platform.h"
 #include "tests/TestSupport.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
 
 TEST(PageWatch, ALinksAtIsAMomentOfItsRunOrSaidAndLeftOut) {
     struct Case {

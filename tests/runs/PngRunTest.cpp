@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "formats/ZlibStreams.h"
-#include "runner/Screenshots.h"
 #include "runs/PngRun.h"
 #include "tests/TestSupport.h"
 
@@ -24,18 +23,6 @@ Result<std::string> RunOf(std::string_view png, const Inflate& inflate = ZlibInf
     });
     if (!read) return Failure{read.error()};
     return run;
-}
-
-// The screen as --screenshot saves it, carrying `run`.
-std::string Picture(std::string_view run) {
-    const Result<std::string> png = ScreenshotPng(Screen(), run);
-    EXPECT_TRUE(png.ok()) << png.error();
-    return png ? *png : std::string();
-}
-
-std::uint32_t ZlibCrc(std::string_view bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 // A PNG chunk, its CRC computed.
@@ -63,7 +50,7 @@ std::string Packed(std::string_view text) {
 
 // A screenshot without a run, with `chunk` after its header.
 std::string PictureWith(const std::string& chunk) {
-    const std::string png = Picture("");
+    const std::string png = ScreenshotCarrying("");
     constexpr std::size_t kAfterHeader = 8 + 12 + 13;
     return png.substr(0, kAfterHeader) + chunk + png.substr(kAfterHeader);
 }
@@ -72,7 +59,7 @@ const std::string kRun = "# zoklad run 1, Zok Lad 1.0.0\nSpace Enter\n";
 TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
     const std::string keyword = std::string("zoklad-run") + '\0';
     const std::string cases[] = {
-        Picture(kRun),
+        ScreenshotCarrying(kRun),
         PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun))),
         PictureWith(Chunk("iTXt", keyword + std::string("\1\0", 2) + "en" + '\0' + '\0' + Packed(kRun))),
         PictureWith(Chunk("iTXt", keyword + std::string("\0\0", 2) + '\0' + '\0' + kRun)),
@@ -91,7 +78,7 @@ TEST(PngRun, TheRunComesBackFromEveryKindOfTextChunk) {
 // the most a run may be is refused, however it unpacks; what the run's reader
 // refuses comes back as it is.
 TEST(PngRun, TheUnpackerPassedInIsHeldToTheRunsBounds) {
-    const std::string png = Picture(kRun);
+    const std::string png = ScreenshotCarrying(kRun);
     const Inflate fails = [](std::string_view, const TextPieces&) -> Status {
         return Failure{"cannot be unpacked (no unpacker here)"};
     };
@@ -110,7 +97,7 @@ TEST(PngRun, TheUnpackerPassedInIsHeldToTheRunsBounds) {
 
 TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
     const std::string keyword = std::string("zoklad-run") + '\0';
-    const std::string good = Picture(kRun);
+    const std::string good = ScreenshotCarrying(kRun);
     std::string badCrc = good;
     badCrc[30] = static_cast<char>(badCrc[30] ^ 1);  // inside IHDR
     const std::string tooLong(kMostRunBytes + 1, ' ');
@@ -125,7 +112,7 @@ TEST(PngRun, APictureThatIsNotWholeAndSoundFailsInOneLine) {
         {good.substr(0, good.size() / 2), "shot.png: the picture is cut short"},
         {good.substr(0, good.size() - 12), "shot.png: the picture is cut short"},
         {badCrc, "shot.png: the picture is damaged (a chunk's CRC is wrong)"},
-        {Picture(""), "shot.png: the picture carries no run (it has no zoklad-run chunk)"},
+        {ScreenshotCarrying(""), "shot.png: the picture carries no run (it has no zoklad-run chunk)"},
         {PictureWith(Chunk("zTXt", keyword + '\0' + "garbage, not zlib")),
          "shot.png: its run chunk does not unpack (the data is damaged)"},
         {PictureWith(Chunk("zTXt", keyword + '\0' + Packed(kRun).substr(0, 10))),

@@ -10,21 +10,15 @@
 #include "runs/KeyScript.h"
 #include "runs/RunFile.h"
 #include "screen/KeyCodes.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
 
 const StateFields kFields = {{"stage", 1},     {"briefed", 1}, {"heroX", 315}, {"heroY", 20.5f},
                              {"boxKilled", 0}, {"escaped", 0}, {"stance", 1},  {"facing", 2}};
 
-// The keys of a script that reads; one that does not fails the test.
-std::vector<Key> Keys(std::string_view script) {
-    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
-    EXPECT_TRUE(keys.ok()) << keys.error();
-    return keys ? *keys : std::vector<Key>{};
-}
-
 TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
-    std::vector<Key> keys = Keys("Space Enter");
+    std::vector<Key> keys = ScriptKeys("Space Enter");
     for (int i = 0; i < 20; ++i) keys.push_back(ExtendedKey(keycode::kRight));
     StateFields moved = kFields;
     moved[2].second = -0.5f;
@@ -56,13 +50,13 @@ TEST(RunFile, ReadsBackWhatItWritesAndPlaysAsAPlainScript) {
     EXPECT_EQ(read->checks[1].line, 4);
     EXPECT_EQ(read->checks[1].keyLine, 3);
     EXPECT_EQ(read->checks[2].keyLine, 6);
-    EXPECT_EQ(Keys(text), keys);
+    EXPECT_EQ(ScriptKeys(text), keys);
 }
 
 TEST(RunFile, APlainScriptsCommentsAreOnlyComments) {
     const Result<RunScript> read = ParseRun("# check this out\nSpace\n# check 0123456789abcdef\n", "plain");
     ASSERT_TRUE(read.ok()) << read.error();
-    EXPECT_EQ(read->keys, Keys("Space"));
+    EXPECT_EQ(read->keys, ScriptKeys("Space"));
     EXPECT_TRUE(read->checks.empty());
 }
 

@@ -19,16 +19,9 @@
 #include "runs/RunFilm.h"
 #include "screen/Platform.h"
 #include "tests/TestSupport.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
-
-std::vector<Key> ScriptKeys(const std::string& script) {
-    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
-    EXPECT_TRUE(keys.ok()) << keys.error();
-    return keys ? *keys : std::vector<Key>{};
-}
 
 std::string Fixture(const std::string& path) { return ReadFile(std::string(ZOKLAD_SOURCE_DIR) + "/" + path); }
 

@@ -4,64 +4,16 @@
 // run tells where it went apart, on the backend too while it plays on.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/GameState.h"
-#include "runs/KeyScript.h"
 #include "runs/RunFile.h"
 #include "runs/RunSession.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
-
-std::vector<Key> ScriptKeys(std::string_view script) {
-    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
-    EXPECT_TRUE(keys.ok()) << keys.error();
-    return keys ? *keys : std::vector<Key>{};
-}
-
-// The player at a window, at each wait for a key: the next turn's keys, or its
-// moves reported to the session, which hands back to the game at once when they
-// take it elsewhere. With no turns left the run stops. The notes shown are kept.
-class Player final : public Backend {
-public:
-    struct Turn {
-        std::string keys;
-        std::vector<RunnerKey> moves = {};
-    };
-
-    Player(RunSession& session, std::vector<Turn> turns) : session_(session), turns_(turns.begin(), turns.end()) {}
-
-    void PumpEvents(KeyBuffer& keys) override {
-        for (const KeyText& key : arriving_) keys.Push(key);
-        arriving_.clear();
-    }
-    void Pause(double) override {}
-    void AwaitInput(KeyBuffer& keys) override {
-        while (arriving_.empty()) {
-            if (turns_.empty()) throw RunStop{false};
-            const Turn turn = turns_.front();
-            turns_.pop_front();
-            for (const Key& key : ScriptKeys(turn.keys)) arriving_.push_back(key.Text());
-            if (!turn.moves.empty() && session_.Move(turn.moves)) return;
-        }
-        PumpEvents(keys);
-    }
-    void ShowNote(const std::string& note) override { notes.push_back(note); }
-
-    std::vector<std::string> notes;
-
-private:
-    RunSession& session_;
-    std::deque<Turn> turns_;
-    std::vector<KeyText> arriving_;
-};
 
 // The run of `script` played headless by a session of its own.
 std::string RunOf(std::string_view script) {
@@ -73,8 +25,8 @@ std::string RunOf(std::string_view script) {
 
 TEST(RunSession, AGameTakenBackIsTheRunOfTheKeysThatStandAndTheNextGameARunOfItsOwn) {
     RunSession session(kGame, true, {});
-    Player player(session,
-                  {{"Space"}, {"Enter"}, {"PgDn"}, {"Right"}, {"Right"}, {"", {RunnerKey::TakeBack}}, {"Left"}});
+    SessionPlayer player(session,
+                         {{"Space"}, {"Enter"}, {"PgDn"}, {"Right"}, {"Right"}, {"", {RunnerKey::TakeBack}}, {"Left"}});
     const RunOutcome outcome = session.Play(player, {});
     EXPECT_EQ(outcome.fault, "");
     EXPECT_FALSE(session.Playing());
@@ -85,7 +37,7 @@ TEST(RunSession, AGameTakenBackIsTheRunOfTheKeysThatStandAndTheNextGameARunOfIts
 
     // Between games there is nothing to take back, and a new game is helped by nothing.
     EXPECT_FALSE(session.Move({RunnerKey::TakeBack}));
-    Player next(session, {{"Space"}});
+    SessionPlayer next(session, {{"Space"}});
     EXPECT_EQ(session.Play(next, {}).fault, "");
     EXPECT_EQ(session.Run(), RunOf("Space"));
 }
@@ -130,7 +82,7 @@ TEST(RunSession, AReplayHeldToItsRunTellsWhereItWentApart) {
         RunSession session(
             kGame, false,
             {[&told](const RunDifference& difference, bool playsOn) { told.emplace_back(difference, playsOn); }, {}});
-        Player player(session, {});
+        SessionPlayer player(session, {});
         EXPECT_EQ(session.Play(player, c.typedAhead).fault, "");
         ASSERT_EQ(told.size(), 1U);
         EXPECT_TRUE(told[0].first.what.starts_with(c.what)) << told[0].first.what;

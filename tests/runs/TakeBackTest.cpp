@@ -18,15 +18,9 @@
 #include "runs/TakeBack.h"
 #include "screen/Platform.h"
 #include "screen/Services.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-// The keys of a script that reads; one that does not fails the test.
-std::vector<Key> ScriptKeys(std::string_view script) {
-    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
-    EXPECT_TRUE(keys.ok()) << keys.error();
-    return keys ? *keys : std::vector<Key>{};
-}
 
 // What the player does, in order.
 struct Turn {

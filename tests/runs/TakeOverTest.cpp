@@ -5,72 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/GameState.h"
 #include "runs/KeyScript.h"
 #include "runs/RunFile.h"
 #include "runs/RunFilm.h"
 #include "runs/RunSession.h"
 #include "tests/TestSupport.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
-
-std::vector<Key> ScriptKeys(const std::string& script) {
-    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
-    EXPECT_TRUE(keys.ok()) << keys.error();
-    return keys ? *keys : std::vector<Key>{};
-}
-
-// The player, who at each wait for a key types the next turn's keys, or
-// reports its moves to the session; with no turns left the run stops. The
-// notes shown are kept.
-class Player final : public Backend {
-public:
-    struct Turn {
-        std::string keys;
-        std::vector<RunnerKey> moves = {};
-    };
-
-    Player(RunSession& session, std::vector<Turn> turns) : session_(session), turns_(turns.begin(), turns.end()) {}
-
-    void PumpEvents(KeyBuffer& keys) override {
-        for (const Key& key : arriving_) keys.Push(key.Text());
-        arriving_.clear();
-    }
-    void Pause(double) override {
-        if (!awaited) ++pausesBeforeAwaiting;
-    }
-    void AwaitInput(KeyBuffer& keys) override {
-        awaited = true;
-        while (arriving_.empty()) {
-            if (turns_.empty()) throw RunStop{false};
-            const Turn turn = turns_.front();
-            turns_.pop_front();
-            arriving_ = ScriptKeys(turn.keys);
-            if (!turn.moves.empty() && session_.Move(turn.moves)) return;
-        }
-        PumpEvents(keys);
-    }
-    void ShowNote(const std::string& note) override { notes.push_back(note); }
-
-    std::vector<std::string> notes;
-    // The game's pauses before it first waited for a key here: none of the
-    // keys kept is played on the player's screen.
-    int pausesBeforeAwaiting = 0;
-    bool awaited = false;
-
-private:
-    RunSession& session_;
-    std::deque<Turn> turns_;
-    std::vector<Key> arriving_;
-};
 
 // A run recorded headless, with its checks: 130 keys, so that it has a check
 // after key 100 besides those of its text screens and its end.
@@ -100,13 +46,13 @@ TEST(TakeOver, TheNewRunVerifiesAndEndsAsItsTwoPartsPlayedOneAfterTheOther) {
     // asked of it.
     std::string live = "Left Left Space Down Space";
     for (int i = 0; i < 100; ++i) live += " Left";
-    std::vector<Player::Turn> turns;
+    std::vector<SessionPlayer::Turn> turns;
     for (const Key& key : ScriptKeys(live)) turns.push_back({FormatKeyScript({key})});
 
     for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{60}, original.keys.size()}) {
         SCOPED_TRACE("taken over at key " + std::to_string(at));
         RunSession session(kGame, true, {});
-        Player player(session, turns);
+        SessionPlayer player(session, turns);
         const RunOutcome outcome =
             session.TakeOver(player, {original.keys, original.checks, original.keys.size()}, {film->EndCheck(), at});
         EXPECT_EQ(outcome.fault, "");
@@ -146,8 +92,8 @@ TEST(TakeOver, TheNewRunVerifiesAndEndsAsItsTwoPartsPlayedOneAfterTheOther) {
 TEST(TakeOver, MovesAreTakenBackIntoTheKeysKeptAndTheNextGameIsItsOwn) {
     const RunScript original = Recorded();
     RunSession session(kGame, true, {});
-    Player player(session,
-                  {{"Left"}, {"", {RunnerKey::TakeBack, RunnerKey::TakeBack, RunnerKey::TakeBack}}, {"Space"}});
+    SessionPlayer player(session,
+                         {{"Left"}, {"", {RunnerKey::TakeBack, RunnerKey::TakeBack, RunnerKey::TakeBack}}, {"Space"}});
     const TakenOver from{0x0123456789abcdef, 5};
     EXPECT_EQ(session.TakeOver(player, {original.keys, original.checks, original.keys.size()}, from).fault, "");
 

@@ -13,28 +13,19 @@
 #include <utility>
 #include <vector>
 
-#include "game/Game.h"
-#include "game/GameState.h"
 #include "runs/KeyScript.h"
 #include "runs/RunFile.h"
 #include "runs/RunFilm.h"
 #include "runs/RunSession.h"
 #include "runs/Watching.h"
 #include "screen/Platform.h"
+#include "tests/runs/SessionPlayer.h"
 
 namespace {
-
-constexpr SessionGame kGame{PlayGame, GameVariables, ResetGameState};
 
 // Ten keys past the title page and the briefing, ending on the stage.
 constexpr const char* kRun = "Space Enter PgDn Right Right Space Down Space Left Left";
 constexpr std::size_t kEnd = 10;
-
-std::vector<Key> ScriptKeys(const std::string& script) {
-    const Result<std::vector<Key>> keys = ParseKeyScript(script, "test");
-    EXPECT_TRUE(keys.ok()) << keys.error();
-    return keys ? *keys : std::vector<Key>{};
-}
 
 RunFilm Film(const std::string& script = kRun) {
     Result<RunFilm> film = RunFilm::Make(kGame, ScriptKeys(script));
@@ -235,25 +226,6 @@ TEST(Watching, TheEndStaysUntilAskedAndSpacePlaysItAgain) {
     }
 }
 
-// At the end the session goes on as the player from the moment the watch was
-// taken over.
-class Player final : public Backend {
-public:
-    explicit Player(std::vector<Key> keys) : keys_(std::move(keys)) {}
-    void PumpEvents(KeyBuffer& keys) override {
-        for (const Key& key : keys_) keys.Push(key.Text());
-        keys_.clear();
-    }
-    void Pause(double) override {}
-    void AwaitInput(KeyBuffer& keys) override {
-        if (keys_.empty()) throw RunStop{false};
-        PumpEvents(keys);
-    }
-
-private:
-    std::vector<Key> keys_;
-};
-
 TEST(Watching, ATakeOverKeepsTheKeysUpToWhereTheWatchStood) {
     const RunFilm film = Film();
     Watching watching(film, 0);
@@ -263,7 +235,8 @@ TEST(Watching, ATakeOverKeepsTheKeysUpToWhereTheWatchStood) {
     session.Watch(viewer, run, watching);
     ASSERT_EQ(watching.TakenOverAt(), std::optional<std::size_t>(5));
 
-    Player player(ScriptKeys("Right Right"));
+    // The player goes on from the moment the watch was taken over.
+    SessionPlayer player(session, {{"Right Right"}});
     EXPECT_EQ(session.TakeOver(player, run, {film.EndCheck(), 5}).fault, "");
     const Result<RunScript> taken = ParseRun(session.Run(), "taken over");
     ASSERT_TRUE(taken.ok()) << taken.error();
