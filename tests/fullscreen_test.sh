@@ -24,7 +24,6 @@ windowed() {
 
 for screen in 1920x1080 1024x768; do
     start_xvfb "$screen"
-    read -r width height <<<"${screen/x/ }"
     for mode in integer sharp nearest; do
         rm -rf "$XDG_CONFIG_HOME"
         "$game" --fullscreen --scaling "$mode" >"$work/game.log" 2>&1 &

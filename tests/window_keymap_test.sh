@@ -9,7 +9,6 @@ set -u
 game=$1
 who="key map test"
 . "$(dirname "$0")/xvfb.sh"
-settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 mkdir -p "$(dirname "$settings")"
 keys='[keys]
 # one hand on the letters

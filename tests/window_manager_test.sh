@@ -15,8 +15,6 @@ game=$1
 who="window manager test"
 . "$(dirname "$0")/xvfb.sh"
 screen=1280x1024
-read -r width height <<<"${screen/x/ }"
-settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
 "$game" --headless --screenshot "$work/title.png" || fail "the headless title page failed"
 start_xvfb "$screen"

@@ -10,7 +10,6 @@ set -u
 game=$1
 who="menu test"
 . "$(dirname "$0")/xvfb.sh"
-settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 mkdir -p "$(dirname "$settings")"
 # The window's own settings as the window will write them again, so that only
 # the key given differs.

@@ -11,7 +11,6 @@ game=$1
 who="notices test"
 . "$(dirname "$0")/xvfb.sh"
 screen=1280x1024
-read -r width height <<<"${screen/x/ }"
 keys="Space Enter PgDn"
 # The picture lies at twice the screen's size; a notice over the top of it
 # keeps to the game's first rows.

@@ -35,6 +35,6 @@ eventually shows_above_timeline "$work/red-green.png" ||
 saved=$(press_screenshot_key Print "Print Screen") || exit 1
 cmp -s "$saved" "$work/expected.png" || fail "$saved is not the game's own colours, as --screenshot saves them"
 quit_game
-grep -qx 'palette = red-green' "$XDG_CONFIG_HOME/zoklad/settings.ini" ||
-    fail "the window did not remember its palette: $(cat "$XDG_CONFIG_HOME/zoklad/settings.ini")"
+grep -qx 'palette = red-green' "$settings" ||
+    fail "the window did not remember its palette: $(cat "$settings")"
 echo "$who: the window showed the palette's colours, the screenshot the game's; the palette was remembered"

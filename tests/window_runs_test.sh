@@ -11,7 +11,6 @@ game=$1
 who="runs test"
 . "$(dirname "$0")/xvfb.sh"
 runs="$XDG_STATE_HOME/zoklad/runs"
-settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
 # The title page's key, the briefing's, two steps and Esc, then Esc again to
 # turn down the next game the window offers.

@@ -16,7 +16,6 @@ if ! traced=$(strace -qq -o /dev/null true 2>&1); then
     exit 0
 fi
 . "$(dirname "$0")/xvfb.sh"
-settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 mkdir -p "$(dirname "$settings")"
 printf '# mine\n[window]\nfullscreen = no\nwidht = 800\nwidth = 640\nheight = 480\n\n[runs]\nkeep = no\n\n[keys]\nRight = D\n' \
     >"$settings"

@@ -9,7 +9,6 @@ set -u
 game=$1
 who="settings test"
 . "$(dirname "$0")/xvfb.sh"
-settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 
 window_size() {
     xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'

@@ -3,13 +3,14 @@
 # check of the picture it shows. The caller sets `who` (for messages) and `game`
 # (the program, for start_game) and keeps the game's process id in game_pid;
 # whatever is left running is killed on exit, and the scratch folder $work
-# removed. The game's remembered settings, screenshots and kept runs go into
-# $work too, never into the user's own folders nor another run's. Every wait for
-# the game is for what it shows or does, for up to $patience seconds.
+# removed. The game's remembered settings ($settings), screenshots and kept runs
+# go into $work too, never into the user's own folders nor another run's. Every
+# wait for the game is for what it shows or does, for up to $patience seconds.
 
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
     XDG_CACHE_HOME="$work/cache"
+settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 # Generous, as a loaded machine may take its time.
 patience=30
 xvfb_pid=
@@ -71,8 +72,9 @@ keep_picture() {
     mkdir -p "$(dirname "$kept")" && cp "$1" "$kept" && echo "$kept"
 }
 
-# Starts Xvfb on a free display, $1 pixels (default 1280x1024), and exports
-# DISPLAY. Xvfb writes the display it chose to the descriptor once it is ready.
+# Starts Xvfb on a free display, $1 pixels (default 1280x1024), exports DISPLAY
+# and leaves its size in $width and $height. Xvfb writes the display it chose to
+# the descriptor once it is ready.
 # There is no window manager. The number is only whole once its line has ended.
 xvfb_ready() {
     [ -s "$work/display" ] && [ -z "$(tail -c1 "$work/display")" ] && return
@@ -80,11 +82,13 @@ xvfb_ready() {
     return 1
 }
 start_xvfb() {
+    local screen=${1:-1280x1024}
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     eventually xvfb_ready || fail "Xvfb chose no display"
     export DISPLAY=":$(head -n1 "$work/display")"
+    read -r width height <<<"${screen/x/ }"
 }
 
 # Prints the id of the game's window once it is there, focused to take keys.
