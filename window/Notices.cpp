@@ -103,9 +103,7 @@ const OverlayImage* Notices::Image(PictureRect picture, Time now) {
         canvas.Text(box.x + padX, box.y + padY, s, line, colour_);
         drawnPosted_ = posted_;
         drawnPicture_ = picture;
-    } else if (image_.opacity != opacity) {
-        ++image_.version;
     }
-    image_.opacity = opacity;
+    image_.FadeTo(opacity);
     return &image_;
 }

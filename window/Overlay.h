@@ -23,6 +23,11 @@ struct OverlayImage {
     std::uint64_t version = 0;          // one more with each change to any of the above
 
     static constexpr int kOpaque = 255;
+
+    void FadeTo(int to) {
+        if (to != opacity) ++version;
+        opacity = to;
+    }
 };
 
 // A colour of the palette as an overlay's pixel, its alpha `alpha` (0 to 255).

@@ -64,9 +64,7 @@ const OverlayImage* TimelineOverlay::Image(PictureRect picture, Time now) {
         drawnVersion_ = run_.Version();
         drawnPointed_ = pointed;
         drawnPointerX_ = pointerX;
-    } else if (image_.opacity != opacity) {
-        ++image_.version;
     }
-    image_.opacity = opacity;
+    image_.FadeTo(opacity);
     return &image_;
 }
