@@ -10,6 +10,7 @@
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
     XDG_CACHE_HOME="$work/cache"
+# shellcheck disable=SC2034  # read by the scripts that source this
 settings="$XDG_CONFIG_HOME/zoklad/settings.ini"
 # Generous, as a loaded machine may take its time.
 patience=30
