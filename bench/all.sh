@@ -171,10 +171,11 @@ read -r blank_cpu _ < <(idle "on a blank page")
 row "browser: CPU while waiting at the title page" \
     "$title_cpu % of one core over 5 s, $timers timers and $frames frames asked for (a blank page: $blank_cpu %)" "the same"
 animating() { sed -n "s/^animating: renderer CPU \([0-9.]*\)% .*while $1 blasts, \([0-9.]*\)% for .*ratio \([0-9.]*\)/\1 \2 \3/p" "$out/web"; }
+read -r frames_cpu < <(sed -n 's/^animating: renderer CPU \([0-9.]*\)% .*only for animation frames.*/\1/p' "$out/web")
 read -r game_cpu floor_cpu ratio < <(animating "the game")
 read -r older_cpu _ older_ratio < <(animating "the page of $older")
 row "browser: CPU while animating (blasts; goal: at most 0.5 times the floor at the display's rate)" \
-    "$game_cpu % of one core (a page putting a whole picture into a canvas at every frame: $floor_cpu %; ratio $ratio; main at $older, at its $older_draws frames a second: $older_cpu %, ratio $older_ratio)" \
+    "$game_cpu % of one core (a page putting a whole picture into a canvas at every frame: $floor_cpu %; ratio $ratio; a page only asking for animation frames: $frames_cpu %; main at $older, at its $older_draws frames a second: $older_cpu %, ratio $older_ratio)" \
     "the same"
 ranges=() nominals=()
 for name in walk fall blast; do

@@ -176,6 +176,9 @@ const kBlasts = `#keys=${encodeURIComponent(fs.readFileSync(path.join(__dirname,
 // The renderer's CPU while each page's game blasts, against the canvas floor.
 async function animating(browser) {
   const floor = await animatingCpu(browser, kCanvasFloor);
+  const frames = await animatingCpu(browser, kFramesOnly);
+  console.log(`animating: renderer CPU ${frames.toFixed(2)}% of a core for a page asking only for animation frames, ` +
+              `${floor.toFixed(2)}% for the floor; ratio ${(frames / floor).toFixed(3)}`);
   for (const [what, base] of [['the game blasts', kBase], [`the page of ${kOlder} blasts`, kOlderBase]]) {
     const game = await animatingCpu(browser, base + kBlasts);
     console.log(`animating: renderer CPU ${game.toFixed(2)}% of a core while ${what}, ${floor.toFixed(2)}% for ` +
