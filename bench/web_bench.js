@@ -26,6 +26,8 @@ const kFrameSeconds = 3;
 const kHeldMs = 2 * 1500;
 // Blasts go on for this long once the held screens are gone.
 const kAnimatingSeconds = 5;
+// Rounds of the CPU while animating, whose median is the figure.
+const kCpuRounds = 3;
 
 // The floor for drawing while animating: a page that puts a whole changing
 // 640 x 480 picture into a canvas, shown as the game's is, at every animation frame.
@@ -120,21 +122,35 @@ async function pacing(browser, name) {
               `text screens) over nominal ${figures}`);
 }
 
-// CPU seconds of every renderer process so far, all their threads, to the
-// nanosecond: the scheduler's count, as Chromium's own is in 10 ms steps.
+// CPU seconds of each renderer process so far, by its id, all their threads, to
+// the nanosecond: the scheduler's count, as Chromium's own is in 10 ms steps.
 async function rendererCpu(session) {
   const {processInfo} = await session.send('SystemInfo.getProcessInfo');
-  let seconds = 0;
+  const seconds = new Map();
   for (const {id} of processInfo.filter((p) => p.type === 'renderer')) {
     const tasks = `/proc/${id}/task`;
-    for (const task of fs.readdirSync(tasks)) {
-      try {
-        seconds += Number(fs.readFileSync(`${tasks}/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
-      } catch {
-        // a thread that ended meanwhile
+    let sum = 0;
+    try {
+      for (const task of fs.readdirSync(tasks)) {
+        try {
+          sum += Number(fs.readFileSync(`${tasks}/${task}/schedstat`, 'utf8').split(' ')[0]) / 1e9;
+        } catch {
+          // a thread that ended meanwhile
+        }
       }
+    } catch {
+      continue;  // a process that ended meanwhile
     }
+    seconds.set(id, sum);
   }
+  return seconds;
+}
+
+// The renderers' CPU seconds since `before`. A renderer that has ended since,
+// a closed page's, is left out rather than taken off.
+async function rendererCpuSince(session, before) {
+  let seconds = 0;
+  for (const [id, now] of await rendererCpu(session)) seconds += now - (before.get(id) || 0);
   return seconds;
 }
 
@@ -148,7 +164,7 @@ async function idle(browser, url, what) {
   const before = await page.evaluate(() => ({timers: window.bench.timers, frames: window.bench.frames}));
   const cpuBefore = await rendererCpu(session);
   await sleep(kIdleSeconds * 1000);
-  const cpu = await rendererCpu(session) - cpuBefore;
+  const cpu = await rendererCpuSince(session, cpuBefore);
   const after = await page.evaluate(() => ({timers: window.bench.timers, frames: window.bench.frames}));
   console.log(`idle ${what}: renderer CPU ${(100 * cpu / kIdleSeconds).toFixed(3)}% of a core over ` +
               `${kIdleSeconds} s; ${after.timers - before.timers} timers and ` +
@@ -165,7 +181,7 @@ async function animatingCpu(browser, url) {
   await sleep(kHeldMs + kSettleMs / 2);
   const before = await rendererCpu(session);
   await sleep(kAnimatingSeconds * 1000);
-  const cpu = 100 * (await rendererCpu(session) - before) / kAnimatingSeconds;
+  const cpu = 100 * await rendererCpuSince(session, before) / kAnimatingSeconds;
   await page.close();
   await session.detach();
   return cpu;
@@ -173,17 +189,25 @@ async function animatingCpu(browser, url) {
 
 const kBlasts = `#keys=${encodeURIComponent(fs.readFileSync(path.join(__dirname, 'web', 'blast.keys'), 'utf8'))}`;
 
-// The renderer's CPU while each page's game blasts, against the canvas floor.
+// The renderer's CPU while each page's game blasts, against the canvas floor:
+// the median of kCpuRounds, the pages taken in turn in each.
 async function animating(browser) {
-  const floor = await animatingCpu(browser, kCanvasFloor);
-  const frames = await animatingCpu(browser, kFramesOnly);
-  console.log(`animating: renderer CPU ${frames.toFixed(2)}% of a core for a page asking only for animation frames, ` +
-              `${floor.toFixed(2)}% for the floor; ratio ${(frames / floor).toFixed(3)}`);
-  for (const [what, base] of [['the game blasts', kBase], [`the page of ${kOlder} blasts`, kOlderBase]]) {
-    const game = await animatingCpu(browser, base + kBlasts);
-    console.log(`animating: renderer CPU ${game.toFixed(2)}% of a core while ${what}, ${floor.toFixed(2)}% for ` +
-                `a page putting a whole 640 x 480 picture into a canvas at every frame; ratio ${(game / floor).toFixed(3)}`);
+  const pages = [['floor', kCanvasFloor], ['frames', kFramesOnly], ['game', kBase + kBlasts],
+                 ['older', kOlderBase + kBlasts]];
+  const rounds = new Map(pages.map(([what]) => [what, []]));
+  for (let round = 0; round < kCpuRounds; ++round) {
+    for (const [what, url] of pages) rounds.get(what).push(await animatingCpu(browser, url));
   }
+  const cpu = (what) => median(rounds.get(what));
+  const floor = cpu('floor');
+  const told = (what) => `${cpu(what).toFixed(2)}% of a core (${rounds.get(what).map((c) => c.toFixed(2)).join(' ')})`;
+  const beside = `${floor.toFixed(2)}% for a page putting a whole 640 x 480 picture into a canvas at every frame`;
+  console.log(`animating: renderer CPU ${told('frames')} for a page asking only for animation frames, ` +
+              `${beside}; ratio ${(cpu('frames') / floor).toFixed(3)}`);
+  console.log(`animating: renderer CPU ${told('game')} while the game blasts, ${beside}; ` +
+              `ratio ${(cpu('game') / floor).toFixed(3)}`);
+  console.log(`animating: renderer CPU ${told('older')} while the page of ${kOlder} blasts, ${beside}; ` +
+              `ratio ${(cpu('older') / floor).toFixed(3)}`);
 }
 
 // The display's rate, and the frames each page draws a second while its game
