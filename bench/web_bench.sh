@@ -17,7 +17,7 @@ older=$(git rev-parse --short "${1:-df2469b}^{commit}")
 # What the browser downloads of the page, gzipped: what the server sends packed.
 page_files=(index.html zoklad.js zoklad.wasm sw.js manifest.webmanifest)
 page_size() {
-    local folder=$1 total=0 line= size
+    local folder=$1 total=0 line='' size
     for file in "${page_files[@]}"; do
         size=$(gzip -9c "$folder/$file" | wc -c)
         line+="${line:+ + }$file $size B"
@@ -36,6 +36,7 @@ cp build/web/favicon.png build/web/icon-192.png build/web/icon-512.png "$older_s
 (cd "$older_source" && cmake --preset web >/dev/null &&
     cmake --build --preset web -j "${ZOKLAD_JOBS:-4}" >"$web_work/older-build.log" 2>&1) ||
     fail "the page of $older does not build: $(tail -20 "$web_work/older-build.log")"
+older_url=
 serve "$older_source/build/web" older_url
 
 echo "gzip -9 size, this page: $(page_size build/web)"

@@ -35,7 +35,7 @@ serve() {
     log=$(mktemp "$web_work/server.XXXXXX")
     python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$1" >"$log" 2>&1 &
     server_pids+=($!)
-    local port= give_up=$((SECONDS + 30))
+    local port='' give_up=$((SECONDS + 30))
     while [ -z "$port" ] && ((SECONDS < give_up)); do
         sleep 0.1
         port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$log" | head -1)
