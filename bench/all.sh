@@ -3,8 +3,9 @@
 # its floor in the same run, and prints the table as the README has it, with the
 # date and the machine. Builds the benchmarks into build/bench first. The rows
 # measured against the shared floors (../shared/bench/floors.py) are left out,
-# with a note, where there is no ../shared beside the checkout.
-# Usage: bench/all.sh > table.md
+# with a note, where there is no ../shared beside the checkout. The table and the
+# lines above it take the place of those in bench/README.md.
+# Usage: bench/all.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -62,6 +63,7 @@ row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
 
 cpu_model=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 . /etc/os-release
+{
 echo "Measured by \`bench/all.sh\` on $(date +%Y-%m-%d), $PRETTY_NAME on $cpu_model ($(nproc) cores), in the"
 echo "release build, under Xvfb for the window figures and in headless $(chromium --version 2>/dev/null | awk '{print $1, $2}') for"
 echo "the browser's."
@@ -143,21 +145,37 @@ read -r bomb bound _ < <(bounds "the field bomb, picture, --keys-file")
 row "peak memory reading a 63 MiB run (the field bomb; the densest runs let through)" \
     "$bomb MB; $worst MB at worst (bound, three times the run: $bound MB)" "the same"
 
-read -r wasm js kib < <(sed -n 's/^gzip -9 size: zoklad.wasm \([0-9]*\) B + zoklad.js \([0-9]*\) B = \([0-9]*\) KiB/\1 \2 \3/p' "$out/web")
-row "browser: download, gzipped" "$kib KiB (\`zoklad.wasm\` $wasm B + \`zoklad.js\` $js B)" '`bench/web_bench.sh`'
-# The first load has a cold cache; the range is of the others.
-row "browser: navigation to the title page on the canvas" \
-    "$(sed -n 's/^navigation.*canvas: \([0-9 ]*\) ms.*/\1/p' "$out/web" |
-        awk '{ lo = $2; hi = $2; for (i = 3; i <= NF; ++i) { if ($i < lo) lo = $i; if ($i > hi) hi = $i } print lo "–" hi " ms" }')" \
+web_line() { sed -n "s/^$1//p" "$out/web"; }
+# "NAME ... = T B (K KiB)" gives "T K".
+web_size() { web_line "gzip -9 size, $1: " | sed 's/.* = \([0-9]*\) B (\([0-9]*\) KiB)$/\1 \2/'; }
+older=$(web_line 'navigation to the title page, warm median: .* for the page of ' | sed 's/;.*//')
+read -r bytes kib < <(web_size "this page")
+read -r older_bytes older_kib < <(web_size "the page of $older")
+row "browser: the page's download, gzipped (goal: at most 128 KiB)" \
+    "$kib KiB ($bytes B: \`index.html\`, \`zoklad.js\`, \`zoklad.wasm\`, \`sw.js\`, the manifest; main at $older: $older_kib KiB, $older_bytes B)" \
+    '`bench/web_bench.sh`'
+read -r now_ms older_ms ratio < <(web_line 'navigation to the title page, warm median: ' |
+    sed 's/^\([0-9.]*\) ms beside \([0-9.]*\) ms .*ratio \([0-9.]*\)$/\1 \2 \3/')
+row "browser: navigation to the title page on the canvas, warm (goal: at most 1.1 times main's)" \
+    "median $now_ms ms of the warm loads (main at $older, loaded in turn with it: $older_ms ms; ratio $ratio)" "the same"
+display=$(web_line 'display: ' | awk '{ print $1 }')
+blasting() { web_line "blasting, $1: " | sed 's/^\([0-9.]*\) draws .*; \([0-9]*\) of \([0-9]*\) display .*/\1 \2 \3/'; }
+read -r draws changed frames < <(blasting "this page")
+read -r older_draws older_changed older_frames < <(blasting "the page of $older")
+row "browser: frames drawn while the game blasts (goal: the display's rate)" \
+    "$draws a second, $changed of $frames display frames showing a change (the display: $display frames a second; main at $older: $older_draws a second, $older_changed of $older_frames)" \
     "the same"
 idle() { sed -n "s/^idle $1: renderer CPU \([0-9.]*\)%.*; \([0-9]*\) timers and \([0-9]*\) animation.*/\1 \2 \3/p" "$out/web"; }
 read -r title_cpu timers frames < <(idle "at the title page")
 read -r blank_cpu _ < <(idle "on a blank page")
 row "browser: CPU while waiting at the title page" \
     "$title_cpu % of one core over 5 s, $timers timers and $frames frames asked for (a blank page: $blank_cpu %)" "the same"
-read -r game_cpu floor_cpu ratio < <(sed -n 's/^animating: renderer CPU \([0-9.]*\)% .*blasts, \([0-9.]*\)% for .*ratio \([0-9.]*\)/\1 \2 \3/p' "$out/web")
-row "browser: CPU while animating (blasts)" \
-    "$game_cpu % of one core (a page putting a whole picture into a canvas at every frame: $floor_cpu %; ratio $ratio)" \
+animating() { sed -n "s/^animating: renderer CPU \([0-9.]*\)% .*while $1 blasts, \([0-9.]*\)% for .*ratio \([0-9.]*\)/\1 \2 \3/p" "$out/web"; }
+read -r frames_cpu < <(sed -n 's/^animating: renderer CPU \([0-9.]*\)% .*only for animation frames.*/\1/p' "$out/web")
+read -r game_cpu floor_cpu ratio < <(animating "the game")
+read -r older_cpu _ older_ratio < <(animating "the page of $older")
+row "browser: CPU while animating (blasts; goal: at most 0.5 times the floor at the display's rate)" \
+    "$game_cpu % of one core (a page putting a whole picture into a canvas at every frame: $floor_cpu %; ratio $ratio; a page only asking for animation frames: $frames_cpu %; main at $older, at its $older_draws frames a second: $older_cpu %, ratio $older_ratio)" \
     "the same"
 ranges=() nominals=()
 for name in walk fall blast; do
@@ -170,3 +188,14 @@ done
 row "browser: pacing, walk / fall / blast scripts" \
     "${ranges[0]} / ${ranges[1]} / ${ranges[2]} times their ${nominals[0]} / ${nominals[1]} / ${nominals[2]} s of pauses" \
     "the same"
+} >"$out/table"
+
+# The README's lines from "Measured by" to the end of the table after them.
+awk -v table="$out/table" '
+    !done && /^Measured by `bench\/all.sh`/ { while ((getline line < table) > 0) print line; skipping = 1; next }
+    skipping && /^\|/ { in_table = 1; next }
+    skipping && in_table { skipping = 0; done = 1 }
+    skipping { next }
+    { print }' bench/README.md >"$out/README.md"
+cp "$out/README.md" bench/README.md
+cat "$out/table"

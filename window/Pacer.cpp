@@ -13,8 +13,8 @@ constexpr auto kPausedLook = std::chrono::milliseconds(100);
 
 }  // namespace
 
-Pacer::Pacer(Clock clock, Sleep sleep, double speed, Time shortestSleep)
-    : clock_(std::move(clock)), sleep_(std::move(sleep)), speed_(speed), shortestSleep_(shortestSleep) {}
+Pacer::Pacer(Clock clock, Sleep sleep, double speed)
+    : clock_(std::move(clock)), sleep_(std::move(sleep)), speed_(speed) {}
 
 Pacer::Time Pacer::AtSpeed(std::chrono::duration<double, std::micro> atSpeed1) const {
     return std::chrono::duration_cast<Time>(atSpeed1 / speed_);
@@ -24,17 +24,17 @@ void Pacer::Pause(double iterations) {
     const Time now = GameNow();
     if (!deadline_ || now - *deadline_ > kMostLag) deadline_ = now;
     *deadline_ += AtSpeed(std::chrono::duration<double, std::micro>(iterations));
-    AwaitDeadline(shortestSleep_, [] { return false; });
+    AwaitDeadline([] { return false; });
 }
 
 void Pacer::Hold(const std::function<bool()>& keyCame) {
     deadline_ = GameNow() + AtSpeed(kTextScreenHold);
-    AwaitDeadline(Time::zero(), keyCame);
+    AwaitDeadline(keyCame);
     // Time spent showing the screen is not the game running late.
     Restart();
 }
 
-void Pacer::AwaitDeadline(Time shortest, const std::function<bool()>& keyCame) {
+void Pacer::AwaitDeadline(const std::function<bool()>& keyCame) {
     while (deadline_) {
         if (stepping_) {
             Restart();
@@ -46,7 +46,7 @@ void Pacer::AwaitDeadline(Time shortest, const std::function<bool()>& keyCame) {
             continue;
         }
         const Time owed = *deadline_ - now;
-        if (owed <= Time::zero() || owed < shortest || keyCame()) return;
+        if (owed <= Time::zero() || keyCame()) return;
         sleep_(*deadline_);
     }
 }

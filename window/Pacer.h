@@ -22,9 +22,7 @@ public:
     // it away; a film of a run holds its text screens as long.
     static constexpr std::chrono::duration<double, std::milli> kTextScreenHold{1500};
 
-    // A pause that leaves less than `shortestSleep` owed is not slept: what is
-    // owed is slept with the next pauses.
-    Pacer(Clock clock, Sleep sleep, double speed, Time shortestSleep = Time::zero());
+    Pacer(Clock clock, Sleep sleep, double speed);
 
     // One Delay: `iterations` counted iterations, 1 µs each at speed 1.
     void Pause(double iterations);
@@ -58,9 +56,9 @@ public:
     double Speed() const { return speed_; }
 
 private:
-    // Sleeps until the deadline, the whole of it while paused; earlier when
-    // less than `shortest` is owed, a step ends it, or `keyCame`.
-    void AwaitDeadline(Time shortest, const std::function<bool()>& keyCame);
+    // Sleeps until the deadline, the whole of it while paused; earlier when a
+    // step ends it, or `keyCame`.
+    void AwaitDeadline(const std::function<bool()>& keyCame);
     Time AtSpeed(std::chrono::duration<double, std::micro> atSpeed1) const;
     // The clock as the game sees it: standing still while paused.
     Time GameNow() const { return pausedAt_ ? *pausedAt_ : clock_(); }
@@ -68,7 +66,6 @@ private:
     const Clock clock_;
     const Sleep sleep_;
     double speed_;
-    const Time shortestSleep_;
     // Where the paced game should be in time. A running sum, so the sleeps'
     // granularity never adds up over many short pauses. It is on the game's
     // clock: a pause moves it on by as long as the pause lasted.

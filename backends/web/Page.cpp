@@ -12,6 +12,7 @@ EM_JS(void, page_set_palette, (const std::uint8_t* rgb, int count),
 EM_JS(void, page_draw, (const std::uint8_t* pixels, int left, int top, int right, int bottom),
       { ZokladPage.draw(pixels, left, top, right, bottom); });
 EM_ASYNC_JS(void, page_await_key, (), { await ZokladPage.nextKey(); });
+EM_ASYNC_JS(void, page_await_frame, (int hiddenMs), { await ZokladPage.nextFrame(hiddenMs); });
 EM_JS(void, page_toggle_full_screen, (), { ZokladPage.toggleFullScreen(); });
 EM_JS(void, page_show_controls, (int paused, double speed, const char* title, const char* lastingTitle, int ms),
       { ZokladPage.showControls(paused != 0, speed, UTF8ToString(title), UTF8ToString(lastingTitle), ms); });
@@ -36,6 +37,7 @@ void PageDraw(const std::uint8_t* pixels, const ScreenArea& changed) {
     page_draw(pixels, changed.left, changed.top, changed.right, changed.bottom);
 }
 void PageAwaitKey() { page_await_key(); }
+void PageAwaitFrame(std::chrono::milliseconds hidden) { page_await_frame(static_cast<int>(hidden.count())); }
 void PageToggleFullScreen() { page_toggle_full_screen(); }
 
 void PageShowControls(bool paused, double speed, const std::string& title, const std::string& lastingTitle,

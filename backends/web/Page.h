@@ -17,6 +17,9 @@ void PageDraw(const std::uint8_t* pixels, const ScreenArea& changed);
 
 // Sleeps until the page has had a key event, or a tap on one of its keys.
 void PageAwaitKey();
+// Sleeps until the browser's next display frame; in a hidden tab, which shows
+// none, for `hidden` instead.
+void PageAwaitFrame(std::chrono::milliseconds hidden);
 
 void PageToggleFullScreen();
 

@@ -18,12 +18,12 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Each sleep costs the browser a timer and, where the screen changed, a canvas
-// frame, far more than the game's own work between them. Pauses shorter than
-// this are owed, not slept, until enough has been owed, so that while the game
-// animates the page draws about 30 frames a second at most; a walk step's 40 ms
-// is still slept, and drawn, one step at a time.
-constexpr milliseconds kShortestSleep(1000 / 30);
+// A display frame at the usual rate. A sleep longer than this waits on a timer
+// until about this much is left, and the rest for the display's frames, so
+// that each frame the browser shows has the game's latest change in it. On a
+// faster display the game waits for two frames or more, on a slower one it
+// catches up at the next: the pacer's deadline is a running sum either way.
+constexpr milliseconds kFrame(1000 / 60);
 // A sleep here cannot be cut short by a key, so a text screen's hold looks for
 // one this often.
 constexpr milliseconds kLongestSleep(50);
@@ -54,7 +54,7 @@ WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bo
     : screen_(screen),
       waiting_(std::move(waiting)),
       callbacks_(std::move(callbacks)),
-      pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed, kShortestSleep),
+      pacer_(Now, std::bind_front(&WebBackend::Sleep, this), speed),
       controls_(pacer_, callbacks_, title_) {
     receiver = this;
     screen_.TrackChanges();  // only what changed since the canvas was last drawn goes into it
@@ -71,12 +71,19 @@ void WebBackend::PumpEvents(KeyBuffer& keys) {
 
 void WebBackend::Pause(double iterations) { pacer_.Pause(iterations); }
 
-// Whole milliseconds, at least one, so that a hold's last fraction does not spin.
+// Paused, the game has nothing to show until the player does something, so
+// the page asks for no timer and no frame meanwhile.
 void WebBackend::Sleep(Pacer::Time wake) {
     // Only while the game sleeps does the browser show the canvas.
     ShowScreen();
     const auto left = std::chrono::duration_cast<milliseconds>(wake - Now());
-    emscripten_sleep(static_cast<unsigned>(std::clamp(left, milliseconds(1), kLongestSleep).count()));
+    if (pacer_.Paused()) {
+        PageAwaitKey();
+    } else if (left > kFrame) {
+        emscripten_sleep(static_cast<unsigned>(std::min(left - kFrame, kLongestSleep).count()));
+    } else {
+        PageAwaitFrame(left);
+    }
     TakeRunnerKeys();
 }
 

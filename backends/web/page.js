@@ -41,6 +41,7 @@ var ZokladPage = (() => {
   const verdictLine = document.getElementById('verdict');
 
   let wakeGame = null;  // resolves the game's wait for a key
+  let showFrame = null;  // resolves the game's wait for the next display frame
   let startNewGame = null;
   let running = false;
   let ready = false;  // the game's functions may be called
@@ -223,6 +224,13 @@ var ZokladPage = (() => {
       }, () => say('This page may not go full screen.'));
     }
   }
+
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden || !showFrame) return;
+    const show = showFrame;
+    showFrame = null;
+    show();
+  });
 
   document.addEventListener('fullscreenchange', () => {
     if (!document.fullscreenElement && navigator.keyboard) navigator.keyboard.unlock();
@@ -683,6 +691,20 @@ var ZokladPage = (() => {
     nextKey() {
       return new Promise((resolve) => {
         wakeGame = resolve;
+      });
+    },
+    // A tab hidden meanwhile shows no frames: the game goes on by the clock.
+    nextFrame(hiddenMs) {
+      return new Promise((resolve) => {
+        if (document.hidden) {
+          setTimeout(resolve, hiddenMs);
+          return;
+        }
+        showFrame = resolve;
+        requestAnimationFrame(() => {
+          if (showFrame === resolve) showFrame = null;
+          resolve();
+        });
       });
     },
     toggleFullScreen,

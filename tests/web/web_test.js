@@ -549,26 +549,46 @@ test('the title page shows its cyan and red, and waits as the headless game does
   await page.close();
 });
 
-test('waiting for a key, the page asks for no timers and no animation frames', async () => {
-  const page = await newPage();
-  await page.evaluateOnNewDocument(() => {
-    window.asked = 0;
-    for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
-      const original = window[name];
-      window[name] = (...args) => {
-        ++window.asked;
-        return original(...args);
-      };
-    }
-  });
-  await page.goto(kBase);
-  await pageState(page);
-  await expectTitleShown(page);  // its one frame drawn
-  const before = await page.evaluate(() => window.asked);
-  await sleep(kIdleMs);
-  const asked = await page.evaluate(() => window.asked) - before;
-  if (asked) throw new Error(`${asked} timers or frames asked for in ${kIdleMs} ms at the title page`);
-  await page.close();
+// Where the page has nothing to do until the player does something: each is
+// reached from a fresh page, and the page is watched a while once it is there.
+const kIdlePlaces = [
+  ['the title page', kBase, async (page) => {
+    await pageState(page);
+    await expectTitleShown(page);  // its one frame drawn
+  }],
+  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
+  ['a game paused mid-blast', linkTo(undefined, 0.1), async (page) => {
+    await countWaits(page);
+    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+    await page.keyboard.press('Space');
+    await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+    await page.keyboard.press('Pause');
+    await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
+  }],
+  ['a finished game', linkTo('Space Enter PgDn Esc', kTestSpeed), gameOver],
+];
+
+test('waiting for the player, the page asks for no timers and no animation frames', async () => {
+  for (const [place, url, reach] of kIdlePlaces) {
+    const page = await newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.asked = 0;
+      for (const name of ['setTimeout', 'setInterval', 'requestAnimationFrame']) {
+        const original = window[name];
+        window[name] = (...args) => {
+          ++window.asked;
+          return original(...args);
+        };
+      }
+    });
+    await page.goto(url);
+    await reach(page);
+    const before = await page.evaluate(() => window.asked);
+    await sleep(kIdleMs);
+    const asked = await page.evaluate(() => window.asked) - before;
+    if (asked) throw new Error(`${asked} timers or frames asked for in ${kIdleMs} ms at ${place}`);
+    await page.close();
+  }
 });
 
 test('a replay shows the title page a while before its typed key', async () => {

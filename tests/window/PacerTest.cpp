@@ -45,7 +45,6 @@ constexpr Event TakeBackAt(std::int64_t us) { return {us, Event::TakeBack}; }
 struct Case {
     const char* name;
     double speed;
-    std::int64_t shortestSleep;
     // The fake sleep: it wakes this late, sleeps at most this long at once (0: no
     // limit), and a key comes from the keyboard at this time (kNever: none).
     std::int64_t late, longest, keyAt;
@@ -60,64 +59,54 @@ struct Case {
 constexpr std::int64_t kStart = 5'000'000;
 
 TEST(Pacer, PausesAndHoldsOnAFakeClock) {
-    const std::vector<Step> tenShort(10, P(1000));
     // clang-format off
     const Case cases[] = {
         {"a run of 1 ms and 40 ms pauses, each sleep 0.3 ms late: the lateness never adds up",
-         1, 0, 300, 0, kNever, {P(1000), P(1000), P(1000), P(40000), P(1000), P(40000)},
+         1, 300, 0, kNever, {P(1000), P(1000), P(1000), P(40000), P(1000), P(40000)},
          {1000, 2000, 3000, 43000, 44000, 84000}, 84300},
         {"a sleep that wakes early (a frame to show) sleeps again",
-         1, 0, 0, 15000, kNever, {P(40000)}, {40000, 40000, 40000}, 40000},
+         1, 0, 15000, kNever, {P(40000)}, {40000, 40000, 40000}, 40000},
         {"running late by less than the lag reset is caught up",
-         1, 0, 0, 0, kNever, {P(40000), W(100000), P(40000), P(40000), P(40000)}, {40000, 160000}, 160000},
+         1, 0, 0, kNever, {P(40000), W(100000), P(40000), P(40000), P(40000)}, {40000, 160000}, 160000},
         {"a lag past the reset carries on from now",
-         1, 0, 0, 0, kNever, {P(40000), W(100001), P(40000)}, {40000, 180001}, 180001},
+         1, 0, 0, kNever, {P(40000), W(100001), P(40000)}, {40000, 180001}, 180001},
         {"speed 0.01",
-         0.01, 0, 0, 0, kNever, {P(1000), kHold}, {100000, 150100000}, 150100000},
+         0.01, 0, 0, kNever, {P(1000), kHold}, {100000, 150100000}, 150100000},
         {"speed 100, and a short hold still starts the pauses anew",
-         100, 0, 0, 0, kNever, {P(40000), P(1000), kHold, P(40000)}, {400, 410, 15410, 15810}, 15810},
-        {"pauses under the shortest sleep are owed, then slept together",
-         1, 8000, 0, 0, kNever, tenShort, {8000}, 8000},
-        {"what is owed adds up across pauses",
-         1, 8000, 0, 0, kNever, {P(7000), P(1000), P(500), P(7500)}, {8000, 16000}, 16000},
+         100, 0, 0, kNever, {P(40000), P(1000), kHold, P(40000)}, {400, 410, 15410, 15810}, 15810},
         {"the whole hold without a key, then the pauses start anew",
-         1, 0, 0, 0, kNever, {P(1000), kHold, P(40000)}, {1000, 1501000, 1541000}, 1541000},
+         1, 0, 0, kNever, {P(1000), kHold, P(40000)}, {1000, 1501000, 1541000}, 1541000},
         {"a hold cut short by a live key",
-         1, 0, 0, 0, 300000, {kHold, P(40000)}, {1500000, 340000}, 340000},
-        {"a hold is slept whole whatever the shortest sleep",
-         1, 8000, 0, 0, kNever, {kHold}, {1500000}, 1500000},
+         1, 0, 0, 300000, {kHold, P(40000)}, {1500000, 340000}, 340000},
         {"a hold in slices, as the page looks for keys",
-         1, 8000, 0, 50000, 120000, {kHold}, {1500000, 1500000, 1500000}, 120000},
+         1, 0, 50000, 120000, {kHold}, {1500000, 1500000, 1500000}, 120000},
         {"paused within a Delay: the clock stands still, then the rest of the Delay is slept, not caught up",
-         1, 0, 0, 0, kNever, {P(40000), P(1000)}, {40000, 110000, 210000, 310000, 340000, 341000}, 341000,
+         1, 0, 0, kNever, {P(40000), P(1000)}, {40000, 110000, 210000, 310000, 340000, 341000}, 341000,
          {PauseAt(10000), GoOnAt(310000)}},
         {"a step ends the Delay it stands in at once, and the next one stops again and is slept whole after",
-         1, 0, 0, 0, kNever, {P(40000), P(40000), P(40000)},
+         1, 0, 0, kNever, {P(40000), P(40000), P(40000)},
          {40000, 110000, 210000, 250000, 350000, 340000, 380000}, 380000,
          {PauseAt(10000), StepAt(150000), GoOnAt(300000)}},
         {"a step while not paused changes nothing",
-         1, 0, 0, 0, kNever, {P(40000)}, {40000, 40000}, 40000, {StepAt(10000)}},
+         1, 0, 0, kNever, {P(40000)}, {40000, 40000}, 40000, {StepAt(10000)}},
         {"the speed doubled within a Delay: what is left of it goes twice as fast, and so do the next",
-         1, 0, 0, 0, kNever, {P(40000), P(40000)}, {40000, 25000, 45000}, 45000, {SpeedAt(10000, 2)}},
+         1, 0, 0, kNever, {P(40000), P(40000)}, {40000, 25000, 45000}, 45000, {SpeedAt(10000, 2)}},
         {"the speed halved while paused: what was left waits twice as long after the pause",
-         1, 0, 0, 0, kNever, {P(40000)}, {40000, 110000, 150000, 170000}, 170000,
+         1, 0, 0, kNever, {P(40000)}, {40000, 110000, 150000, 170000}, 170000,
          {PauseAt(10000), SpeedAt(50000, 0.5), GoOnAt(110000)}},
         {"the speed quadrupled within a hold shortens what is left of it",
-         1, 0, 0, 0, kNever, {kHold}, {1500000, 600000}, 600000, {SpeedAt(300000, 4)}},
+         1, 0, 0, kNever, {kHold}, {1500000, 600000}, 600000, {SpeedAt(300000, 4)}},
         {"a hold stands still while paused, a key from the keyboard waits, a step ends it, and the game stops "
          "again at its next Delay",
-         1, 0, 0, 0, 700000, {kHold, P(40000)}, {1500000, 600000, 700000, 800000, 900000, 1000000, 1040000},
+         1, 0, 0, 700000, {kHold, P(40000)}, {1500000, 600000, 700000, 800000, 900000, 1000000, 1040000},
          1040000, {PauseAt(500000), StepAt(900000), GoOnAt(1000000)}},
         {"a take back ends the Delay it falls in at once, and the next counts from then",
-         1, 0, 0, 0, kNever, {P(40000), P(40000)}, {40000, 50000}, 50000, {TakeBackAt(10000)}},
+         1, 0, 0, kNever, {P(40000), P(40000)}, {40000, 50000}, 50000, {TakeBackAt(10000)}},
         {"a take back ends a hold at once",
-         1, 0, 0, 0, kNever, {kHold, P(40000)}, {1500000, 340000}, 340000, {TakeBackAt(300000)}},
+         1, 0, 0, kNever, {kHold, P(40000)}, {1500000, 340000}, 340000, {TakeBackAt(300000)}},
         {"a take back while paused ends the Delay it stands in, and the game stays paused",
-         1, 0, 0, 0, kNever, {P(40000), P(1000)}, {40000, 110000, 210000, 250000, 350000, 301000}, 301000,
+         1, 0, 0, kNever, {P(40000), P(1000)}, {40000, 110000, 210000, 250000, 350000, 301000}, 301000,
          {PauseAt(10000), TakeBackAt(150000), GoOnAt(300000)}},
-        {"paused while the page sleeps what it owed: the pause adds nothing to what is owed",
-         1, 8000, 0, 0, kNever, {P(3000), P(3000), P(3000), P(3000)}, {9000, 105000}, 105000,
-         {PauseAt(5000), GoOnAt(105000)}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -148,7 +137,7 @@ TEST(Pacer, PausesAndHoldsOnAFakeClock) {
                         if (c.keyAt != kNever && key <= until) keyCame = true;
                         now = until;
                     },
-                    c.speed, microseconds(c.shortestSleep));
+                    c.speed);
         paced = &pacer;
         for (const Step& step : c.steps) {
             if (step.kind == Step::Pause) pacer.Pause(static_cast<double>(step.amount));
