@@ -136,7 +136,8 @@
   menu.addEventListener('close', () => {
     choosing = null;
     ZokladPage.takePads(null);
-    if (ZokladPage.ready) _WebHoldGame(0);
+    // A game paused waits for the page's next event: letting it go is one.
+    if (ZokladPage.ready) ZokladPage.deliver(() => _WebHoldGame(0));
     // Opened by its button, the focus goes back to the game rather than to it.
     if (document.activeElement === document.getElementById('open-menu')) document.getElementById('screen').focus();
   });
