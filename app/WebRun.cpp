@@ -8,6 +8,7 @@
 
 #include "app/WebHandBack.h"
 #include "app/WebScreenText.h"
+#include "app/WebTimeline.h"
 #include "backends/web/Page.h"
 #include "backends/web/WebBackend.h"
 #include "runs/PageRuns.h"
@@ -24,6 +25,19 @@ std::string State(const SessionGame& game, const RunSession& session, bool ended
     return StateJson({game.state(), ended, DelayTotal(), session.Splits()}, ActiveScreen());
 }
 
+// A take back or a redo, told over the canvas whether or not there was a move
+// for it.
+bool Moved(PageRuns& runs, const std::vector<RunnerKey>& moves) {
+    const bool moved = runs.Session().Move(moves);
+    const bool back = moves.back() == RunnerKey::TakeBack;
+    if (moved) {
+        PageNotice(back ? "move taken back" : "move played again");
+    } else {
+        PageNotice(back ? "no move to take back" : "no move to play again");
+    }
+    return moved;
+}
+
 // One game from the title page to its end, however often it starts again from
 // the keys that stand.
 void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, double speed) {
@@ -32,9 +46,8 @@ void PlayOnce(PageRuns& runs, const SessionGame& game, const LinkRun& link, doub
     WebBackend backend(
         ActiveScreen(), speed,
         [&game, &runs](bool waiting) { PageShowState(waiting ? State(game, runs.Session(), false) : std::string()); },
-        {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return runs.Session().Move(moves); },
-         ClampedSpeed});
-    const RunOutcome outcome = runs.Play(backend, link);
+        {nullptr, nullptr, [&runs](const std::vector<RunnerKey>& moves) { return Moved(runs, moves); }, ClampedSpeed});
+    const RunOutcome outcome = PlayOnPage(runs, backend, link);
     backend.ShowScreen();
     if (outcome.fault.empty()) {
         PageRunEnded(State(game, runs.Session(), outcome.ended));
@@ -59,6 +72,8 @@ void RunInPage(const SessionGame& game) {
     PageRuns& runs = pageRuns.emplace(game, PageRunLines{PageVerdict, PageShareReady, PageShowScreenText});
     const std::optional<double> linkSpeed = ReadLinkSpeed(PageLinkParameter("speed"), PageSay);
     const LinkRun link = ReadLinkRun(PageLinkParameter("keys"), PageLinkParameter("check"), PageSay);
+    runs.Verify(link);
+    OpenWatch(game, link, PageLinkParameter("at"));
     // Only the first game replays the link; a new game is the player's own, at
     // the speed the control shows.
     PlayOnce(runs, game, link, linkSpeed.value_or(ReadControlSpeed(PageSpeedControl())));

@@ -10,8 +10,9 @@
 #include "files/NamedFile.h"
 #include "messages/Result.h"
 
-// The most bytes one piece holds.
-inline constexpr std::size_t kFileStreamPiece = 65536;
+// The most bytes one piece holds: few enough that reading a script costs a run
+// little beside its keys.
+inline constexpr std::size_t kFileStreamPiece = 16384;
 
 // Reads `file` ("-": standard input) to its end, handing each piece to `each`,
 // which may end the reading with a failure of its own, given back as it is. A

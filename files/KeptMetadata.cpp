@@ -1,21 +1,28 @@
 #include "files/KeptMetadata.h"
 
-#include <acl/libacl.h>
-#include <sys/acl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
+#include <optional>
 #include <string>
-#include <type_traits>
 
 namespace {
 
-struct FreeAcl {
-    void operator()(void* acl) const { acl_free(acl); }
-};
+// The attribute the kernel keeps a file's ACL in (acl(5)): copied as it is to
+// a file of the same file system, as the replacement is, it is the same ACL.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+std::optional<std::string> Attribute(int fd, const char* name) {
+    const ssize_t size = fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = fgetxattr(fd, name, value.data(), value.size());
+    if (got < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(got));
+    return value;
+}
 
 }  // namespace
 
@@ -34,20 +41,21 @@ void KeepMetadata(int old, bool readable, const struct stat& was, int replacemen
     for (std::size_t at = 0; at < names.size();) {
         const std::string name = names.c_str() + at;
         at += name.size() + 1;
-        // The ACL goes below, as an ACL. File capabilities grant privileges as
+        // The ACL goes last, below. File capabilities grant privileges as
         // setuid does, and go with it.
         if (name.starts_with("system.posix_acl_") || name == "security.capability") continue;
-        const ssize_t size = fgetxattr(old, name.c_str(), nullptr, 0);
-        if (size < 0) continue;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = fgetxattr(old, name.c_str(), value.data(), value.size());
-        if (got >= 0)
-            static_cast<void>(fsetxattr(replacement, name.c_str(), value.data(), static_cast<std::size_t>(got), 0));
+        if (const std::optional<std::string> value = Attribute(old, name.c_str())) {
+            static_cast<void>(fsetxattr(replacement, name.c_str(), value->data(), value->size(), 0));
+        }
     }
-    // Set last: it sets the group's bits of the mode from its mask, and removes
-    // any ACL the new file took from its folder.
-    const std::unique_ptr<std::remove_pointer_t<acl_t>, FreeAcl> acl(acl_get_fd(old));
-    if (acl) static_cast<void>(acl_set_fd(replacement, acl.get()));
+    // Set last: it sets the group's bits of the mode from its mask. A file
+    // without one has only its mode, and the new file loses any ACL it took
+    // from its folder.
+    if (const std::optional<std::string> acl = Attribute(old, kAccessAcl)) {
+        static_cast<void>(fsetxattr(replacement, kAccessAcl, acl->data(), acl->size(), 0));
+    } else {
+        static_cast<void>(fremovexattr(replacement, kAccessAcl));
+    }
 }
 
 mode_t NewFileMode() {

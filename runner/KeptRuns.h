@@ -8,6 +8,7 @@
 
 #include "files/StampedFiles.h"
 #include "messages/Result.h"
+#include "window/Menu.h"
 
 inline constexpr std::size_t kKeptRuns = 50;
 
@@ -20,3 +21,8 @@ Result<std::string> KeepRun(const std::string& run);
 // were last written, then by their names' time: a name's time may lie, with the
 // clock or the time zone moved back, or a run copied from another machine.
 std::vector<std::string> RunsToRemove(std::vector<StampedFile> runs, const std::string& kept, std::size_t keep);
+
+// The runs kept, newest first by their names' time, as the menu lists them:
+// their dates, and their keys and outcomes as their kept lines say
+// (runs/KeptRunLine.h). What cannot be listed is left out.
+std::vector<KeptRunItem> KeptRunsNewestFirst();

@@ -34,16 +34,6 @@ Result<double> SpeedOption(std::string_view option, const std::string& value) {
     return speed;
 }
 
-Result<std::size_t> ParseKeyCount(std::string_view option, const std::string& value) {
-    std::size_t count = 0;
-    const char* end = value.data() + value.size();
-    const auto [stop, error] = std::from_chars(value.data(), end, count);
-    if (value.empty() || error != std::errc() || stop != end) {
-        return Failure{std::string(option) + " needs a number of keys, 0 or more, not " + Quoted(value)};
-    }
-    return count;
-}
-
 Result<Scaling> ParseScaling(std::string_view option, const std::string& value) {
     if (auto scaling = ScalingNamed(value)) return *scaling;
     return Failure{std::string(option) + " needs sharp, integer or nearest, not " + Quoted(value)};
@@ -391,12 +381,16 @@ std::string UsageText() {
         "  A-Z 0-9 Space Enter Esc Tab Backspace Minus Equals LeftBracket RightBracket\n"
         "  Backslash Semicolon Apostrophe Grave Comma Period Slash NonUSBackslash F1-F12\n"
         "  Ins Del Home End PgUp PgDn Up Down Left Right Keypad0-Keypad9 KeypadPeriod\n"
-        "  KeypadEnter KeypadPlus KeypadMinus KeypadMultiply KeypadDivide. A line that\n"
-        "  does not read is one warning, and left out.\n\n"
+        "  KeypadEnter KeypadPlus KeypadMinus KeypadMultiply KeypadDivide; a gamepad's\n"
+        "  buttons are PadA PadB PadX PadY PadBack PadStart PadUp PadDown PadLeft\n"
+        "  PadRight. A line that does not read is one warning, and left out. Keys given\n"
+        "  in the menu (F1) are written there as the game closes.\n\n"
         "Controls:\n";
     for (const KeyHelp& key : GameKeys()) text += KeysHelp(key);
     (text += kWindowKeysIntro) += '\n';
     for (const KeyHelp& key : WindowKeys()) text += KeysHelp(key);
+    (text += PlainText(kWatchKeysIntro)) += '\n';
+    for (const KeyHelp& key : WatchKeys()) text += KeysHelp(key);
     return text;
 }
 

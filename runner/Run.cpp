@@ -25,6 +25,8 @@
 #include "runner/WindowPlay.h"
 #include "runs/CheckWatch.h"
 #include "runs/GifRecorder.h"
+#include "runs/KeptRunLine.h"
+#include "runs/RunFilm.h"
 #include "runs/RunSession.h"
 #include "runs/Speed.h"
 #include "runs/StateJson.h"
@@ -160,6 +162,7 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
     LoadedSettings settings;
     Headless headless;
     std::optional<GifRecorder> gif;
+    std::string chosenRun;  // a run kept, chosen in the menu to be watched
     if (!options.gifPath.empty()) {
         // Written as it is filmed; the file stays where it is until OutputsOf has ended the GIF.
         OutputFile& file = GifFile(options, files->outputs);
@@ -188,8 +191,12 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         settings = LoadSettings(SettingsFilePath());
         const WindowSettings asked = WindowAsked(options, settings.settings, game.icon());
         const WindowCallbacks callbacks{
-            Report, [&session](const Screen& screen) { return SaveScreenshotNow(screen, session.Run()); },
-            std::bind_front(&RunSession::Move, &session), ClampedSpeed};
+            Report,
+            [&session](const Screen& screen) { return SaveScreenshotNow(screen, session.Run()); },
+            std::bind_front(&RunSession::Move, &session),
+            ClampedSpeed,
+            KeptRunsNewestFirst,
+            [&chosenRun](const std::string& path) { chosenRun = path; }};
         Result<std::unique_ptr<Window>> opened = [&] {
             const StopSignalsLentToWindow lent;
             return openWindow(asked, ActiveScreen(), callbacks);
@@ -201,15 +208,34 @@ int RunGame(int argc, char** argv, const Game& game, WindowOpener openWindow) {
         window = std::move(*opened);
     }
     TypedAhead typedAhead{std::move(files->keys), std::move(files->checks), files->checkedKeys};
-    // Each game in a window is kept as it ends.
+    // Each game played in a window is kept as it ends; a run only watched is
+    // the run it came from, and is not.
     const auto keep = [&](const RunOutcome& ended) {
-        if (ended.fault.empty()) KeepIfWanted(options, settings, session.Run());
+        const std::string kept = KeptRunLine({KeysRead().size(), session.Outcome()});
+        if (ended.fault.empty()) KeepIfWanted(options, settings, WithHeaderLines(session.Run(), kept));
+    };
+    const auto watch = [&](const TypedAhead& run) {
+        Result<RunFilm> film = RunFilm::Make(game, run.keys);
+        if (!film) return RunOutcome{.fault = film.error()};
+        Watching watching(std::move(*film));
+        return WatchInWindow(*window, session, run, watching, keep);
     };
     RunOutcome outcome;
-    if (window) {
+    if (window && !typedAhead.keys.empty()) {
+        outcome = watch(typedAhead);
+    } else if (window) {
         outcome = PlayInWindow(*window, session, PlaysAgain(options), std::move(typedAhead), keep);
     } else {
         outcome = session.Play(gif ? static_cast<Backend&>(*gif) : headless, std::move(typedAhead));
+    }
+    // The game under way stopped for it; a game taken over from it may choose another.
+    while (window && outcome.fault.empty() && !chosenRun.empty()) {
+        Result<RunScript> run = ReadRunFile(std::exchange(chosenRun, {}), "--keys-file");
+        if (!run) {
+            Report("the run chosen cannot be watched: " + run.error());
+            break;
+        }
+        outcome = watch({run->keys, std::move(run->checks), run->keys.size()});
     }
     {
         const StopSignalsBackFromWindow back;

@@ -1,9 +1,12 @@
 #pragma once
-// The game in a window: its title names the keys while the title page is up,
-// moves may be taken back, and a game played live may be followed by another.
+// The game in a window: its title names the keys while the title page is up
+// and gives the game's time after, moves may be taken back, and a game played
+// live may be followed by another. A run given to it is watched, and may be
+// taken over.
 #include <functional>
 
 #include "runs/RunSession.h"
+#include "runs/Watching.h"
 #include "screen/Platform.h"
 #include "window/Window.h"
 
@@ -14,3 +17,10 @@
 // offered; the outcome is the last game's.
 RunOutcome PlayInWindow(Window& window, RunSession& session, bool again, TypedAhead typedAhead,
                         const std::function<void(const RunOutcome& outcome)>& ended);
+
+// `run` watched in the window as `watching` has it, through `session`, until
+// the player closes the window or takes the game over; taken over, the game
+// goes on as the player's, `ended` hears of it as it ends, and the outcome is
+// its own.
+RunOutcome WatchInWindow(Window& window, RunSession& session, const TypedAhead& run, Watching& watching,
+                         const std::function<void(const RunOutcome& outcome)>& ended);

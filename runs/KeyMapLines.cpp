@@ -73,6 +73,10 @@ Status AddKeyMapLine(std::string_view line, KeyMap& map) {
     return Ok();
 }
 
+std::string KeyMapLine(const MovedKey& moved) {
+    return TokenOf(moved.key) + " = " + std::string(PlaceName(moved.place));
+}
+
 ParsedKeyMap ParseKeyMapLines(std::string_view text) {
     ParsedKeyMap parsed;
     int number = 0;

@@ -25,6 +25,9 @@ struct ParsedKeyMap {
     std::vector<std::string> problems;  // "line N: ..." for each line left out
 };
 
+// The line for one key of the map, as AddKeyMapLine reads it: "Right = D".
+std::string KeyMapLine(const MovedKey& moved);
+
 // Lines as the page keeps them; blank lines and those starting with # or ; are skipped.
 ParsedKeyMap ParseKeyMapLines(std::string_view text);
 

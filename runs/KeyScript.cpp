@@ -188,3 +188,13 @@ std::string FormatKeyScript(const std::vector<Key>& keys) {
     }
     return script;
 }
+
+Result<std::size_t> ParseKeyCount(std::string_view option, const std::string& value) {
+    std::size_t count = 0;
+    const char* end = value.data() + value.size();
+    const auto [stop, error] = std::from_chars(value.data(), end, count);
+    if (value.empty() || error != std::errc() || stop != end) {
+        return Failure{std::string(option) + " needs a number of keys, 0 or more, not " + Quoted(value)};
+    }
+    return count;
+}

@@ -78,3 +78,6 @@ std::string TokenFor(Key key);
 
 // A script that ParseKeyScript reads back as the same keys.
 std::string FormatKeyScript(const std::vector<Key>& keys);
+
+// A number of keys, 0 or more, as `option` (--at, a link's at=) names one.
+Result<std::size_t> ParseKeyCount(std::string_view option, const std::string& value);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr double kUsualSpeed = 1;
 
+// A link's run typed ahead, held to its checks all the way.
+TypedAhead TypedAheadBy(const LinkRun& link) { return {link.run.keys, link.run.checks, link.run.keys.size()}; }
+
 }  // namespace
 
 LinkRun ReadLinkRun(const std::optional<std::string>& keys, const std::optional<std::string>& check,
@@ -43,7 +46,8 @@ double ReadControlSpeed(const std::string& speed) {
 }
 
 PageRuns::PageRuns(const SessionGame& game, PageRunLines lines)
-    : lines_(std::move(lines)),
+    : game_(game),
+      lines_(std::move(lines)),
       session_(game, true,
                {[this](const RunDifference& difference, bool playsOn) {
                     lines_.verdict("\u2717 The run no longer matches its recording " + WhereText(difference) + ": " +
@@ -51,12 +55,35 @@ PageRuns::PageRuns(const SessionGame& game, PageRunLines lines)
                 },
                 [this] { AtKeyRead(); }}) {}
 
-RunOutcome PageRuns::Play(Backend& live, const LinkRun& link) {
-    link_ = !link.run.keys.empty() || link.end ? &link : nullptr;
-    RunOutcome outcome = session_.Play(live, {link.run.keys, link.run.checks, link.run.keys.size()});
-    if (link_ && !told_) Tell();
-    link_ = nullptr;
-    told_ = false;
+void PageRuns::Verify(const LinkRun& link) {
+    if (link.run.keys.empty() && !link.end) return;
+    RunSession replay(game_, true, {});
+    HeadlessBackend headless;
+    replay.Play(headless, TypedAheadBy(link));
+    if (const auto& difference = replay.Difference()) {
+        return lines_.verdict("\u2717 The run went apart from its recording " + WhereText(*difference) + ".");
+    }
+    if (!link.end) {
+        if (!link.run.checks.empty()) lines_.verdict("\u2713 The run held to its recording's checks.");
+        return;
+    }
+    const std::size_t read = KeysRead().size();
+    const GameCheck now = replay.CheckNow();
+    if (read == link.run.keys.size() && now.hash == *link.end) {
+        return lines_.verdict("\u2713 The run ended as recorded.");
+    }
+    lines_.verdict("\u2717 The run did not end as recorded: after key " + Counted(read) + " the check is " +
+                   HashText(now.hash) + ", not " + HashText(*link.end) + ".");
+}
+
+RunOutcome PageRuns::Play(Backend& live, const LinkRun& link, std::size_t unseen) {
+    RunOutcome outcome = session_.Play(live, TypedAheadBy(link), unseen);
+    ShareIfAtRest();
+    return outcome;
+}
+
+RunOutcome PageRuns::TakeOver(Backend& live, const LinkRun& link, TakenOver from) {
+    RunOutcome outcome = session_.TakeOver(live, TypedAheadBy(link), from);
     ShareIfAtRest();
     return outcome;
 }
@@ -66,9 +93,7 @@ void PageRuns::Share() {
     ShareIfAtRest();
 }
 
-// A linked run's verdict is said once its keys are all read, or at its end.
 void PageRuns::AtKeyRead() {
-    if (link_ && !told_ && KeysRead().size() == link_->run.keys.size()) Tell();
     ShareIfAtRest();
     TellScreen();
 }
@@ -87,22 +112,4 @@ void PageRuns::ShareIfAtRest() {
     if (!shareWanted_ || (session_.Playing() && !session_.AtRest())) return;
     shareWanted_ = false;
     lines_.share(session_.Run(), HashText(session_.CheckNow().hash));
-}
-
-void PageRuns::Tell() {
-    told_ = true;
-    if (const auto& difference = session_.Difference()) {
-        return lines_.verdict("\u2717 The run went apart from its recording " + WhereText(*difference) + ".");
-    }
-    if (!link_->end) {
-        if (!link_->run.checks.empty()) lines_.verdict("\u2713 The run held to its recording's checks.");
-        return;
-    }
-    const std::size_t read = KeysRead().size();
-    const GameCheck now = session_.CheckNow();
-    if (read == link_->run.keys.size() && now.hash == *link_->end) {
-        return lines_.verdict("\u2713 The run ended as recorded.");
-    }
-    lines_.verdict("\u2717 The run did not end as recorded: after key " + Counted(read) + " the check is " +
-                   HashText(now.hash) + ", not " + HashText(*link_->end) + ".");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The page's runs: the run a shared link carries (or a picture dropped on the
-// page, through a link to its run), its speed, whether its replay ended as
-// recorded, said once (✓ or ✗), links to the run under way or the last one
-// played, made where the game is at rest, and what the screen shows.
+// page, through a link to its run), its speed, whether its replay ends as
+// recorded, said as the link opens (✓ or ✗), links to the run under way or the
+// last one played, made where the game is at rest, and what the screen shows.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,9 +47,16 @@ class PageRuns {
 public:
     PageRuns(const SessionGame& game, PageRunLines lines);
 
+    // Says whether `link`'s run holds to its recording, at once: its keys
+    // replayed headless, before any game (between games, as a film is made).
+    void Verify(const LinkRun& link);
+
     // One game from the title page on `live`, `link`'s run typed ahead and
-    // held to its recording (none for the player's own).
-    RunOutcome Play(Backend& live, const LinkRun& link);
+    // held to its recording (none for the player's own), its first `unseen`
+    // keys replayed unseen.
+    RunOutcome Play(Backend& live, const LinkRun& link, std::size_t unseen = 0);
+    // A game that takes `link`'s run over at `from`, from then on the player's.
+    RunOutcome TakeOver(Backend& live, const LinkRun& link, TakenOver from);
 
     // A link to the run: at once where the game is at rest, else once the move
     // under way has ended, so that it ends with a check.
@@ -58,15 +65,13 @@ public:
     RunSession& Session() { return session_; }
 
 private:
-    void AtKeyRead();
     void ShareIfAtRest();
-    void Tell();
+    void AtKeyRead();
     void TellScreen();
 
+    const SessionGame game_;
     const PageRunLines lines_;
     RunSession session_;
-    const LinkRun* link_ = nullptr;  // the link of the game under way, if it has one
-    bool told_ = false;              // the verdict on it is said
     bool shareWanted_ = false;
     std::optional<ScreenText> screenTold_;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "runs/Watching.h"
+#include "screen/Platform.h"
+
 namespace {
 
 // The checks taken within a run's first `keys` keys: a game that takes over
@@ -16,6 +19,42 @@ RunChecks ChecksWithin(const RunChecks& checks, std::size_t keys) {
     }
     return within;
 }
+
+// The live backend of a run watched: it tells the watch where the live game
+// stands, and stops the game once the watch is taken over or closed; a start
+// owed elsewhere is the session's to give.
+class Watched final : public Backend {
+public:
+    Watched(Backend& live, Watching& watching) : live_(live), watching_(watching) {}
+
+    void PumpEvents(KeyBuffer& keys) override {
+        watching_.AtKeyRead(KeysRead().size(), DelayTotal());
+        live_.PumpEvents(keys);
+        StopIfLeft();
+    }
+    void Pause(double iterations) override {
+        live_.Pause(iterations);
+        watching_.Paced(KeysRead().size(), DelayTotal());
+        StopIfLeft();
+    }
+    void AwaitInput(KeyBuffer& keys) override {
+        live_.AwaitInput(keys);
+        StopIfLeft();
+    }
+    void LingerOnTextScreen() override {
+        live_.LingerOnTextScreen();
+        StopIfLeft();
+    }
+    void ShowNote(const std::string& note) override { live_.ShowNote(note); }
+
+private:
+    void StopIfLeft() const {
+        if (watching_.TakenOverAt() || watching_.Closed()) throw RunStop{false};
+    }
+
+    Backend& live_;
+    Watching& watching_;
+};
 
 }  // namespace
 
@@ -32,9 +71,10 @@ RunSession::RunSession(const SessionGame& game, bool recording, SessionHooks hoo
       watch_({}, 0, game.state, {}),
       splits_(game.state) {}
 
-RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead) {
+RunOutcome RunSession::Play(Backend& live, TypedAhead typedAhead, std::size_t unseen) {
     takenOver_.reset();
-    return Start(live, std::move(typedAhead), 0);
+    const std::size_t kept = std::min(unseen, typedAhead.keys.size());
+    return Start(live, std::move(typedAhead), kept, [this] { return line_.TakeStartOwed(); });
 }
 
 RunOutcome RunSession::TakeOver(Backend& live, TypedAhead run, TakenOver from) {
@@ -43,11 +83,42 @@ RunOutcome RunSession::TakeOver(Backend& live, TypedAhead run, TakenOver from) {
     run.checks = ChecksWithin(run.checks, kept);
     run.checkedKeys = std::min(run.checkedKeys, kept);
     takenOver_ = from;
-    return Start(live, std::move(run), kept);
+    return Start(live, std::move(run), kept, [this] { return line_.TakeStartOwed(); });
 }
 
-RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t unseen) {
-    const bool watching = !typedAhead.checks.empty();
+RunOutcome RunSession::Watch(Backend& live, const TypedAhead& run, Watching& watching) {
+    takenOver_.reset();
+    watched_ = true;
+    Watched watched(live, watching);
+    const StartsOwed sought = [&]() -> std::optional<OwedStart> {
+        if (const std::optional<std::size_t> at = watching.TakeStartOwed()) return OwedStart{run.keys, *at};
+        return std::nullopt;
+    };
+    std::size_t at = watching.Moment();
+    RunOutcome outcome;
+    for (;;) {
+        outcome = Start(watched, run, at, sought);
+        if (!outcome.fault.empty()) break;
+        if (outcome.ended) {
+            watching.Ended();
+        } else if (!watching.Leaves()) {
+            break;  // stopped by `live`: the window closed
+        }
+        try {
+            KeyBuffer unread;  // a watch's keys are the player's asks, never the game's
+            while (!watching.Leaves()) live.AwaitInput(unread);
+        } catch (const RunStop&) {
+            break;
+        }
+        if (watching.TakenOverAt() || watching.Closed()) break;
+        at = watching.TakeStartOwed().value_or(at);
+    }
+    watched_ = false;
+    return outcome;
+}
+
+RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t unseen, const StartsOwed& owed) {
+    const bool held = !typedAhead.checks.empty();
     watch_ = CheckWatch(std::move(typedAhead.checks), typedAhead.checkedKeys, game_.state,
                         [this, &live](const RunDifference& difference) {
                             if (hooks_.apart) hooks_.apart(difference, playing_);
@@ -60,10 +131,10 @@ RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t u
     const auto started = [&] {
         recorder_ = RunRecorder(game_.state);
         splits_ = SplitWatch(game_.state);
-        ObserveKeyReads([this, watching](bool textScreen) {
+        ObserveKeyReads([this, held](bool textScreen) {
             splits_.AtKeyRead(textScreen);
             if (recording_) recorder_.AtKeyRead(textScreen);
-            if (watching) watch_.AtKeyRead();
+            if (held) watch_.AtKeyRead();
             if (hooks_.keyRead) hooks_.keyRead();
         });
     };
@@ -71,7 +142,7 @@ RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t u
     // seen once it is, and the run then holds every key that stands.
     HeadlessBackend replay;
     RunOutcome outcome =
-        PlayTakingBack(game_.play, game_.reset, replay, live, line_, std::move(typedAhead.keys), unseen, started);
+        PlayTakingBack(game_.play, game_.reset, replay, live, owed, std::move(typedAhead.keys), unseen, started);
     ObserveKeyReads(nullptr);
     playing_ = false;
     ended_ = outcome.ended;
@@ -82,7 +153,7 @@ RunOutcome RunSession::Start(Backend& live, TypedAhead typedAhead, std::size_t u
     return outcome;
 }
 
-bool RunSession::Move(const std::vector<RunnerKey>& moves) { return playing_ && line_.Move(moves); }
+bool RunSession::Move(const std::vector<RunnerKey>& moves) { return playing_ && !watched_ && line_.Move(moves); }
 
 std::string RunSession::Run() const {
     const std::string lines = (takenOver_ ? TakenOverLine(*takenOver_) : "") + AssistedLine(line_.TakenBack());

@@ -4,7 +4,8 @@
 // down as it goes, started again from the keys that stand whenever a move is
 // taken back or played again, and ended with the run as it stopped, its moves
 // taken back said in its assisted line. A game may also take over a run at one
-// of its keys, and goes on from there as the player's own.
+// of its keys, and goes on from there as the player's own; and a run may be
+// watched, started again wherever the watch is sought.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@
 #include "screen/Keyboard.h"
 #include "screen/Platform.h"
 #include "window/WindowKeys.h"
+
+class Watching;  // runs/Watching.h
 
 // The game as a run session plays it.
 struct SessionGame {
@@ -69,8 +72,9 @@ public:
 
     // A game from the title page on `live` until it stops, with a line of moves
     // of its own. A difference from its checks is also noted on `live` while the
-    // game plays on.
-    RunOutcome Play(Backend& live, TypedAhead typedAhead);
+    // game plays on. The first `unseen` keys typed ahead (at most all of them)
+    // replay unseen, as after a take back, and `live` sees the game from there.
+    RunOutcome Play(Backend& live, TypedAhead typedAhead, std::size_t unseen = 0);
     // A game that takes over `run` at key `from.atKey` (at most its keys): the
     // run's keys up to there replay unseen, held to its checks on the way, as
     // the keys that stand do after a take back, and the game goes on on `live`
@@ -79,6 +83,15 @@ public:
     // Moves can be taken back in it as in any game, into the keys kept too. A
     // run the game ended itself, taken over at its end, ends again at once.
     RunOutcome TakeOver(Backend& live, TypedAhead run, TakenOver from);
+    // `run` watched on `live` as `watching` has it: the game plays the run's
+    // keys from where the watch stands, held to its checks, and starts again
+    // wherever it is sought (its first keys replayed unseen, as after a take
+    // back). At the run's end, or once the game has ended itself, it waits on
+    // `live` for the player's asks. It returns once the watch is closed, taken
+    // over (then TakeOver goes on from Watching::TakenOverAt(), once `live`
+    // hands the keys to the game again), or `live` stopped it; the run is the
+    // game's as it stands there. No move is taken back while watching.
+    RunOutcome Watch(Backend& live, const TypedAhead& run, Watching& watching);
 
     // Ctrl+Z and Ctrl+Y, as a window reports them. True when they take the game
     // under way elsewhere: it starts again as soon as `live` hands back to it.
@@ -100,9 +113,11 @@ public:
     const std::vector<Split>& Splits() const { return splits_.Splits(); }
     // The text screen the game waits on at its last key read; none in play.
     std::optional<TextScreen> WaitsOn() const { return splits_.WaitsOn(); }
+    // How the game went, as SplitWatch::Outcome tells it.
+    std::string Outcome() const { return splits_.Outcome(); }
 
 private:
-    RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen);
+    RunOutcome Start(Backend& live, TypedAhead typedAhead, std::size_t unseen, const StartsOwed& owed);
 
     const SessionGame game_;
     const bool recording_;
@@ -112,6 +127,7 @@ private:
     SplitWatch splits_;
     MoveLine line_;
     bool playing_ = false;
+    bool watched_ = false;                // the game under way is a run watched
     bool ended_ = false;                  // the last game was ended by the game itself
     std::optional<TakenOver> takenOver_;  // where the last game came from, if it took over a run
 };

@@ -166,6 +166,55 @@ std::string Problem(const Line& line, const std::string& what) {
            std::string(kKeyLineLeftOut);
 }
 
+// The keys given in the menu, `assigned`, in `text`: each on the first line
+// of [keys] for its place, in place of what that line said; those the file has
+// no line for after the last line of its first [keys] section, or in a section
+// of their own at the end. Every other line stays as it stands.
+std::string WithAssignedKeys(std::string_view text, const KeyMap& assigned) {
+    if (assigned.empty()) return std::string(text);
+    const std::string newline = text.substr(0, text.find('\n')).ends_with('\r') ? "\r\n" : "\n";
+    std::vector<bool> written(assigned.size(), false);
+    std::string merged;
+    std::optional<std::size_t> keysEnd;  // where the first [keys] section's lines end in `merged`
+    bool inFirstKeys = false;
+    ForEachSettingLine(text, [&](const Line& line) {
+        const auto begin = static_cast<std::size_t>(line.raw.data() - text.data());
+        const std::string_view whole = text.substr(begin, line.raw.size() + (begin + line.raw.size() < text.size()));
+        if (line.kind == Line::Section || line.kind == Line::UnknownSection) {
+            inFirstKeys = line.section == kKeys && !keysEnd;
+            if (inFirstKeys) keysEnd = merged.size() + whole.size();
+        }
+        std::string kept(whole);
+        KeyMap one;
+        if (line.kind == Line::Key && AddKeyMapLine(line.text, one)) {
+            for (std::size_t i = 0; i < assigned.size(); ++i) {
+                if (written[i] || assigned[i].place != one.front().place) continue;
+                written[i] = true;
+                kept =
+                    KeyMapLine(assigned[i]) + std::string(whole.substr(line.raw.size() - (line.raw.ends_with('\r'))));
+                break;
+            }
+        }
+        merged += kept;
+        if (inFirstKeys && line.kind == Line::Key) keysEnd = merged.size();
+    });
+    std::string lacking;
+    for (std::size_t i = 0; i < assigned.size(); ++i) {
+        if (!written[i]) lacking += KeyMapLine(assigned[i]) + newline;
+    }
+    if (lacking.empty()) return merged;
+    if (!keysEnd) {
+        if (!merged.empty() && !merged.ends_with('\n')) merged += newline;
+        if (!merged.empty()) merged += newline;
+        return merged + std::string(kKeys) + newline + lacking;
+    }
+    if (*keysEnd > 0 && merged[*keysEnd - 1] != '\n') {
+        merged.insert(*keysEnd, newline);
+        *keysEnd += newline.size();
+    }
+    return merged.insert(*keysEnd, lacking);
+}
+
 }  // namespace
 
 ParsedSettings ParseSettings(std::string_view text) {
@@ -214,7 +263,9 @@ ParsedSettings ParseSettings(std::string_view text) {
     return parsed;
 }
 
-std::string MergeSettings(std::string_view standing, const Settings& settings) {
+namespace {
+
+std::string MergeWindowSettings(std::string_view standing, const Settings& settings) {
     std::optional<std::string> values[kEntryCount];
     for (std::size_t entry = 0; entry < kEntryCount; ++entry) {
         if (kEntries[entry].written) values[entry] = kEntries[entry].written(settings);
@@ -282,4 +333,10 @@ std::string MergeSettings(std::string_view standing, const Settings& settings) {
     // A last line without a newline stays so, unless lines were added after it.
     if (!addedAtEnd) text.resize(text.size() - dangling);
     return text;
+}
+
+}  // namespace
+
+std::string MergeSettings(std::string_view standing, const Settings& settings) {
+    return WithAssignedKeys(MergeWindowSettings(standing, settings), settings.window.assignedKeys);
 }

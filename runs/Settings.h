@@ -53,5 +53,8 @@ ParsedSettings ParseSettings(std::string_view text);
 // `standing`, the file as it is now (empty for none), with the settings the
 // game owns as `settings` has them: each on its first line, where it stands;
 // one the file lacks after the last setting of its section, or in a section of
-// its own at the end. Every other line stays as it stands, byte for byte.
+// its own at the end. The keys given in the menu (StoredSettings::assignedKeys)
+// go in [keys]: each on the line for its place, in place of what that line
+// said, or after the section's last line. Every other line stays as it
+// stands, byte for byte.
 std::string MergeSettings(std::string_view standing, const Settings& settings);

@@ -5,17 +5,20 @@
 
 namespace {
 
-// Thrown between two of the game's steps to start it again from the keys that stand.
-struct StartAgain {};
+// Thrown between two of the game's steps to start it again as it owes.
+struct StartAgain {
+    OwedStart start;
+};
 
 // The replay's backend until the game has read the keys that stand and wants
 // the next, then the live one. The last standing key's own pauses are the
-// replay's too: only a look for the next key hands over. A move along the line
-// that the live one reported starts the game again as it hands back.
+// replay's too: only a look for the next key hands over. A start owed after
+// the live one had its say (a move along the line that it reported) starts the
+// game again as it hands back.
 class Resumed final : public Backend {
 public:
-    Resumed(Backend& replay, Backend& live, std::size_t standing, const MoveLine& line)
-        : replay_(replay), live_(live), line_(line), standing_(standing), replaying_(standing > 0) {}
+    Resumed(Backend& replay, Backend& live, std::size_t standing, const StartsOwed& owed)
+        : replay_(replay), live_(live), owed_(owed), standing_(standing), replaying_(standing > 0) {}
 
     void PumpEvents(KeyBuffer& keys) override {
         Now(true).PumpEvents(keys);
@@ -40,12 +43,12 @@ private:
         return replaying_ ? replay_ : live_;
     }
     void StartIfOwed() const {
-        if (line_.StartOwed()) throw StartAgain{};
+        if (std::optional<OwedStart> start = owed_()) throw StartAgain{std::move(*start)};
     }
 
     Backend& replay_;
     Backend& live_;
-    const MoveLine& line_;
+    const StartsOwed& owed_;
     const std::size_t standing_;
     bool replaying_;
 };
@@ -91,9 +94,12 @@ bool MoveLine::Move(const std::vector<RunnerKey>& moves) {
     return moved;
 }
 
-std::vector<Key> MoveLine::StartFromStanding() {
+std::optional<OwedStart> MoveLine::TakeStartOwed() {
+    if (!startOwed_) return std::nullopt;
     startOwed_ = false;
-    return Standing();
+    std::vector<Key> standing = Standing();
+    const std::size_t unseen = standing.size();
+    return OwedStart{std::move(standing), unseen};
 }
 
 std::string AssistedLine(int takenBack) {
@@ -101,23 +107,22 @@ std::string AssistedLine(int takenBack) {
     return "# assisted: " + std::to_string(takenBack) + (takenBack == 1 ? " move" : " moves") + " taken back\n";
 }
 
-RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, MoveLine& line,
+RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, const StartsOwed& owed,
                           std::vector<Key> typedAhead, std::size_t unseen, const std::function<void()>& started) {
-    std::size_t standing = unseen;
     for (;;) {
         ResetPlatform();
         resetGame();
         if (started) started();
-        Resumed backend(replay, live, standing, line);
+        Resumed backend(replay, live, unseen, owed);
         UseBackend(&backend);
         TypeAhead(std::move(typedAhead));
         try {
             RunOutcome outcome = PlayUntilStopped(play);
             UseBackend(nullptr);
             return outcome;
-        } catch (const StartAgain&) {
-            typedAhead = line.StartFromStanding();
-            standing = typedAhead.size();
+        } catch (StartAgain& again) {
+            typedAhead = std::move(again.start.keys);
+            unseen = again.start.unseen;
         }
     }
 }

@@ -4,6 +4,7 @@
 // player goes on from where they end.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,16 @@
 #include "screen/Keyboard.h"
 #include "screen/Platform.h"
 #include "window/WindowKeys.h"
+
+// A start that a game under way owes: the keys it begins with, typed ahead,
+// the first `unseen` of them replayed unseen.
+struct OwedStart {
+    std::vector<Key> keys;
+    std::size_t unseen = 0;
+};
+// Asked after each of the game's steps on the live backend: the start the game
+// owes now, if it owes one; asking settles it.
+using StartsOwed = std::function<std::optional<OwedStart>()>;
 
 // The keys along the run: those that stand, then those taken back, which can
 // be played again until the game reads another key.
@@ -20,9 +31,8 @@ public:
     // so far. True when they moved along the line: the game then owes a start
     // from the keys that stand, which PlayTakingBack gives it at its next step.
     bool Move(const std::vector<RunnerKey>& moves);
-    bool StartOwed() const { return startOwed_; }
-    // The keys a start owed begins with, which settles it.
-    std::vector<Key> StartFromStanding();
+    // The start owed, from the keys that stand, all unseen; settled by asking.
+    std::optional<OwedStart> TakeStartOwed();
 
     std::vector<Key> Standing() const {
         return {line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(standing_)};
@@ -49,12 +59,13 @@ private:
 std::string AssistedLine(int takenBack);
 
 // A game from its start, `typedAhead` typed ahead, on `live`, but for the first
-// `unseen` of those keys, which replay on `replay`. Each time a move is taken
-// back or played again along `line` it starts anew, once `live` hands back to
-// the game: the keys that stand replay on `replay` and the game goes on on
-// `live` once it wants the next key. `resetGame` puts the game's own state back
-// as at the program's start; `started`, when given, is called at each start,
-// once the platform is fresh.
-RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, MoveLine& line,
+// `unseen` of those keys, which replay on `replay`. Each time it owes a start
+// (`owed`: a move taken back or played again along a MoveLine, a watch sought
+// elsewhere) it starts anew, once `live` hands back to the game: the keys
+// unseen replay on `replay` and the game goes on on `live` once it wants the
+// next key. `resetGame` puts the game's own state back as at the program's
+// start; `started`, when given, is called at each start, once the platform is
+// fresh.
+RunOutcome PlayTakingBack(void (*play)(), void (*resetGame)(), Backend& replay, Backend& live, const StartsOwed& owed,
                           std::vector<Key> typedAhead, std::size_t unseen = 0,
                           const std::function<void()>& started = {});

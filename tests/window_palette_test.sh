@@ -1,7 +1,8 @@
 #!/bin/bash
 # A display palette in a real window: --palette red-green shows every pixel in
-# the palette's colours, while the screenshot key saves the game's own, byte for
-# byte as --screenshot does; the window remembers the palette for the next run,
+# the palette's colours (above the timeline of the run watched, at its end),
+# while the screenshot key saves the game's own, byte for byte as --screenshot
+# does; the window remembers the palette for the next run,
 # as it does its scaling. Through the renderer SDL_RENDER_DRIVER names (software:
 # the window's surface).
 # Usage: window_palette_test.sh path/to/zoklad software|opengl
@@ -27,7 +28,8 @@ convert "$work/expected.png" \
 
 start_xvfb
 start_game --windowed --scale 1 --palette red-green --keys "$keys"
-eventually shows "$work/red-green.png" ||
+await_watch_end
+eventually shows_above_timeline "$work/red-green.png" ||
     fail "the window never showed the stage in the palette's colours (kept as" \
         "$(keep_picture "$work/shown.png" "palette-shown.png"))"
 saved=$(press_screenshot_key Print "Print Screen") || exit 1

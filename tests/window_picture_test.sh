@@ -25,7 +25,8 @@ give_up() {
     fail "$@"
 }
 
-# The keys typed so far, as a key script: the game starts with the first three.
+# The keys typed so far, as a key script: the game watches the first three, and
+# is taken over at their end.
 keys="Space Enter PgDn"
 
 # True once the window, $size, shows where the headless game leaves the screen
@@ -69,6 +70,9 @@ for mode in sharp integer nearest; do
     "$game" --windowed --scale 2 --scaling "$mode" --speed 4 --keys "$keys" >"$work/game.log" 2>&1 &
     game_pid=$!
     window=$(game_window) || exit 1
+    # Watched to the script's end, then played on from there.
+    await_watch_end
+    take_over
     size=1280x960 what=start
     "$game" --headless --keys "$keys" --screenshot "$work/expected.png" || give_up "the headless briefing failed"
     settle start

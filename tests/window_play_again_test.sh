@@ -3,8 +3,8 @@
 # death scene the window stays on its last screen and its title offers another
 # game; Enter starts one at the title page, whose title names the keys; after
 # Esc in play the same offer, and Esc quits with status 0, as a stop signal
-# there does; each game is kept as a run of its own. A run given its keys ends
-# as it always has.
+# there does; each game is kept as a run of its own. A run given its keys is
+# watched: it stays at its end until Esc, and no other game is offered.
 # Usage: window_play_again_test.sh path/to/zoklad path/to/tests/fixtures
 set -u
 
@@ -66,8 +66,10 @@ expect_name "Enter plays again, Esc quits" "after Esc in play, again"
 kill -TERM "$game_pid"
 await_game_end "SIGTERM at the offer"
 
-"$game" --windowed --scale 1 --keys "Space x Esc" 2>"$work/game.err" &
-game_pid=$!
-await_game_end "the Esc of a run given its keys"
+start_game --windowed --scale 1 --keys "Space x Esc"
+await_watch_end
+expect_name "Esc closes" "at the end of a run given its keys"
+xdotool key Escape
+await_game_end "the Esc at the end of a run given its keys"
 echo "play-again test: the death scene stayed with the offer, Enter gave the title page, Esc and SIGTERM quit;" \
-    "a run given keys ended"
+    "a run given keys stayed at its end until Esc, and offered no other game"

@@ -3,9 +3,10 @@
 # back (held, Ctrl+Z repeats), one played again and another key: the window
 # shows each position exactly as the headless game leaves the keys that stand,
 # the run ends as the headless run of those keys, and its recording holds just
-# them and says it was assisted. A pause during a blast keeps the screen still
-# for a second, a step moves it on, and the run ends as it would have without
-# them; the title says the game is paused, and the speed a moment after a change.
+# them and says it was assisted; at rest, the title gives the game's time. A
+# pause during a blast keeps the screen still for a second, a step moves it on,
+# and the run ends as it would have without them; the title says the game is
+# paused, and the speed a moment after a change.
 # Usage: window_play_controls_test.sh path/to/zoklad
 set -u
 
@@ -13,10 +14,11 @@ game=$1
 who="play controls test"
 . "$(dirname "$0")/xvfb.sh"
 
-# Waits for the window's title to be $1.
+# Waits for the window's title to be $1, but for the game's time, which a live
+# game's title gives after the name once the title page is left.
 titled() {
     title=$(xdotool getwindowname "$window")
-    [ "$title" = "$1" ]
+    [ "$(sed -E 's/^Zok Lad - [0-9]+:[0-9]{2}\.[0-9]{2}/Zok Lad/' <<<"$title")" = "$1" ]
 }
 await_title() {
     local title=
@@ -59,6 +61,11 @@ for key in space:Space Return:Enter Next:PgDn Right:Right Right:Right Up:Up; do
     typed="$typed ${key##*:}"
     await_screen "$typed"
 done
+# At rest, the title gives the game's time there, as the state file does.
+"$game" --headless --keys "$typed" --state "$work/headless.json" || fail "the headless run of \"$typed\" failed"
+time=$(grep -o '"time": "[^"]*"' "$work/headless.json" | head -n1 | cut -d'"' -f4)
+exact() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+eventually exact "Zok Lad - $time" || fail "the title is \"$(xdotool getwindowname "$window")\", not the game's time $time"
 # Each back to where the game waited for the key taken back, the last first.
 xdotool key ctrl+z
 await_screen "Space Enter PgDn Right Right"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # A replay watched in a real window: the win screen and the second briefing each
 # stay up for a second or more before the script's next key takes them away,
-# and the run ends in the same state as the same script run headless.
+# and the run comes to the same end as the same script run headless, where the
+# window stays until Esc.
 # Usage: window_replay_test.sh path/to/zoklad path/to/examples/win.keys
 set -u
 
@@ -36,7 +37,8 @@ for screen in win briefing; do
     convert "$work/$screen.png" -depth 8 rgb:- >"$work/$screen.rgb"
 done
 declare -A first last
-while kill -0 "$game_pid" 2>/dev/null; do
+watching() { xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -qvF " - the end - "; }
+while watching; do
     # import waits for ever on a window that closes under it.
     timeout 5 import -window "$window" -depth 8 rgb:- >"$work/shown.rgb" 2>/dev/null || continue
     now=$(date +%s.%N)
@@ -47,10 +49,9 @@ while kill -0 "$game_pid" 2>/dev/null; do
         fi
     done
 done
-wait "$game_pid"
-status=$?
-game_pid=
-[ "$status" -eq 0 ] || fail "the game exited with status $status: $(cat "$work/game.log")"
+kill -0 "$game_pid" 2>/dev/null || fail "the window closed at the run's end: $(cat "$work/game.log")"
+xdotool key Escape
+await_game_end "Esc at the run's end"
 
 for screen in win briefing; do
     [ -n "${first[$screen]:-}" ] || fail "the $screen screen never showed"

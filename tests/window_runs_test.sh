@@ -2,7 +2,8 @@
 # Runs kept from real windows: a game played by keys is in the runs folder
 # afterwards and verifies; --no-keep, and keep = no in the settings' [runs],
 # keep none; a replay that goes apart from its run says so at once, in the
-# window's title too, and plays on to the same end as headless.
+# window's title too, and plays on to the same end as headless; a run only
+# watched is not kept again.
 # Usage: window_runs_test.sh path/to/zoklad
 set -u
 
@@ -48,7 +49,9 @@ play_game
 grep -qx 'keep = no' "$settings" || fail "the window's settings lost the [runs] section: $(cat "$settings")"
 echo "runs test: --no-keep and keep = no keep nothing, and the window keeps the [runs] section"
 
-# The briefing's check changed: the replay says so there, while the briefing is held.
+# The briefing's check changed: the replay says so there, while the briefing is
+# held; its key is on the run's fourth line, after its first, its kept line and
+# its first check.
 awk '/^# check/ && ++n == 2 { $3 = "0000000000000000" } { print }' "$run" >"$work/edited.keys"
 "$game" --headless --keys-file "$work/edited.keys" --state "$work/headless.json" 2>/dev/null ||
     fail "the headless replay failed"
@@ -59,13 +62,17 @@ gone_apart() {
     case $title in *"no longer as recorded"*) ;; *) return 1 ;; esac
 }
 eventually gone_apart
-await_game_end "the end of the edited run"
 case $title in
-"Zok Lad - no longer as recorded after key 1 (line 3)") ;;
+*" - no longer as recorded after key 1 (line 4)"*) ;;
 *) fail "the window's title was \"$title\"" ;;
 esac
-grep -q 'after key 1 (line 3): the screen differs (check 0000000000000000 .*; it plays on$' "$work/game.err" ||
+await_watch_end
+xdotool key Escape
+await_game_end "Esc at the end of the edited run"
+grep -q 'after key 1 (line 4): the screen differs (check 0000000000000000 .*; it plays on$' "$work/game.err" ||
     fail "the replay said: $(cat "$work/game.err")"
 cmp -s "$work/window.json" "$work/headless.json" ||
     fail "the window's end differs from headless: $(diff "$work/window.json" "$work/headless.json")"
-echo "runs test: the replay that went apart said so in the title ($title) and played on to the end"
+[ "$(kept)" -eq 1 ] || fail "the run watched was kept: $(kept) runs"
+echo "runs test: the replay that went apart said so in the title ($title) and played on to the end;" \
+    "it was not kept"

@@ -1,7 +1,8 @@
 #!/bin/bash
-# The screenshot key in a real window: Print Screen during play saves the screen
-# byte for byte as --screenshot does at that point, the run so far inside, says
-# where, and the game never sees the key: the run ends as the same run without it.
+# The screenshot key in a real window: Print Screen while a run is watched saves
+# the game's screen byte for byte as --screenshot does at that point, the run so
+# far inside and the timeline over the picture left out, says where, and the
+# game never sees the key: the run ends as the same run without it.
 # Usage: window_screenshot_test.sh path/to/zoklad
 set -u
 
@@ -11,7 +12,7 @@ who="screenshot key test"
 keys="Space Enter PgDn Right Right Right Space"
 
 "$game" --headless --keys "$keys" --screenshot "$work/expected.png" &&
-    "$game" --headless --keys "$keys Esc" --state "$work/headless.json" --record "$work/headless.keys" ||
+    "$game" --headless --keys "$keys" --state "$work/headless.json" --record "$work/headless.keys" ||
     fail "the headless runs failed"
 
 start_xvfb
@@ -20,8 +21,10 @@ start_xvfb
 game_pid=$!
 window=$(game_window) || exit 1
 
-# Once the script is used up the game waits for a key, showing what it drew.
-eventually shows "$work/expected.png" || fail "the window never showed the end of the script"
+# Once the script is used up the watch stands at its end, showing what the game
+# drew, the timeline over the bottom of it.
+await_watch_end
+eventually shows_above_timeline "$work/expected.png" || fail "the window never showed the end of the script"
 
 saved=$(press_screenshot_key Print "Print Screen") || exit 1
 cmp -s "$saved" "$work/expected.png" || fail "$saved differs from what --screenshot saves"

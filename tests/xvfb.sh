@@ -167,6 +167,34 @@ shows() {
         [ "$(compare -metric AE "$work/shown.png" "$1" null: 2>&1)" = 0 ]
 }
 
+# A run given to the window is watched, and at its end the window stays, paused,
+# its title saying so, until Esc. Waits for that end.
+await_watch_end() {
+    expect_name " - the end - " "the watch never came to the run's end"
+}
+
+# Enter there plays on as the player; waits until the window no longer watches.
+take_over() {
+    local name=
+    playing() {
+        name=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null)
+        ! grep -qF " - watching - " <<<"$name"
+    }
+    xdotool key Return
+    eventually playing || fail "Enter did not take over: the window's title is $name"
+}
+
+# While a run is watched and paused, its timeline lies over the bottom of the
+# picture: at --scale 1, its last 60 rows (the game's text rows of keys, track
+# and time, 16 each, and the gaps between). True when the window $window shows
+# the picture $1 above it, pixel for pixel.
+shows_above_timeline() {
+    timeout "$patience" import -window "$window" "$work/shown.png" 2>/dev/null &&
+        convert "$work/shown.png" -crop 640x420+0+0 +repage "$work/shown-top.png" &&
+        convert "$1" -crop 640x420+0+0 +repage "$work/expected-top.png" &&
+        [ "$(compare -metric AE "$work/shown-top.png" "$work/expected-top.png" null: 2>&1)" = 0 ]
+}
+
 # Waits for the window, at --scale 1, to show what the headless game leaves on
 # the screen after the key script $1.
 await_screen() {

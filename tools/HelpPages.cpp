@@ -87,9 +87,9 @@ Status Check(std::string_view text) {
 }
 
 Status CheckDescription() {
-    std::vector<std::string_view> texts{kWindowKeysIntro};
+    std::vector<std::string_view> texts{kWindowKeysIntro, kWatchKeysIntro};
     for (const KnownOption& option : KnownOptions()) texts.insert(texts.end(), {option.help, option.manual});
-    for (const auto keys : {GameKeys(), WindowKeys()}) {
+    for (const auto keys : {GameKeys(), WindowKeys(), WatchKeys()}) {
         for (const KeyHelp& key : keys)
             texts.insert(texts.end(), {key.keys, key.alternates, key.gamepad, key.help, key.manual});
     }
@@ -227,6 +227,7 @@ const Part kManualParts[] = {
     {"game key actions", ManualGameKeyActions},
     {"game keys", [] { return ManualKeys(GameKeys()); }},
     {"window keys", [] { return ".PP\n" + RoffParagraph(kWindowKeysIntro) + ManualKeys(WindowKeys()); }},
+    {"watch keys", [] { return ".PP\n" + RoffParagraph(kWatchKeysIntro) + ManualKeys(WatchKeys()); }},
 };
 
 // --- The README, in Markdown ------------------------------------------------
@@ -260,15 +261,16 @@ std::string ReadmeGameKeys() {
     return table;
 }
 
-std::string ReadmeWindowKeys() {
-    std::string text = std::string(kWindowKeysIntro) + "\n\n| Key | What it does |\n|---|---|\n";
-    for (const KeyHelp& key : WindowKeys()) text += "| " + Cell(key.keys) + " | " + Cell(key.help) + " |\n";
+std::string ReadmeKeys(std::string_view intro, std::span<const KeyHelp> keys) {
+    std::string text = std::string(intro) + "\n\n| Key | What it does |\n|---|---|\n";
+    for (const KeyHelp& key : keys) text += "| " + Cell(key.keys) + " | " + Cell(key.help) + " |\n";
     return text;
 }
 
 const Part kReadmeParts[] = {
     {"game keys", ReadmeGameKeys},
-    {"window keys", ReadmeWindowKeys},
+    {"window keys", [] { return ReadmeKeys(kWindowKeysIntro, WindowKeys()); }},
+    {"watch keys", [] { return ReadmeKeys(kWatchKeysIntro, WatchKeys()); }},
 };
 
 // --- Pages made from templates ----------------------------------------------

@@ -107,7 +107,7 @@ depends_on_libraries() {
   local depends
   depends=$(dpkg-deb -f "$build"/zoklad_*.deb Depends) || return 1
   echo "Depends: $depends"
-  for library in libc6 libstdc++6 libacl1 libsdl2-2.0-0; do
+  for library in libc6 libstdc++6 libsdl2-2.0-0; do
     grep -q "\b$library\b" <<<"$depends" || return 1
   done
 }

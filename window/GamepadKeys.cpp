@@ -29,6 +29,7 @@ constexpr double kLeanOut = 0.25;
 
 WindowEvent PadButtonEvent(PadButton button) {
     WindowEvent event;
+    event.place = kFirstPadPlace + static_cast<int>(button);
     if (button == PadButton::A) {
         event.kind = WindowEvent::Kind::Text;
         // Built by appending: GCC 12 warns falsely (-Wrestrict) on assigning a literal here.

@@ -9,7 +9,9 @@
 
 enum class PadButton { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
 
-// A, which stands for Space, types its text; the others press their key.
+// A, which stands for Space, types its text; the others press their key. Each
+// is at its button's place (window/KeyPlaces.h), where the player's map may
+// give it another game key.
 WindowEvent PadButtonEvent(PadButton button);
 
 // The lean along one stick axis after a reading of `push`, from -1 (left or up)

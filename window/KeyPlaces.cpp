@@ -41,6 +41,12 @@ constexpr Place kPlaces[] = {
     {"Keypad9", 97, "Numpad9"}, {"Keypad0", 98, "Numpad0"}, {"KeypadPeriod", 99, "NumpadDecimal"},
     // The key left of Z on a keyboard with a tall Enter.
     {"NonUSBackslash", 100, "IntlBackslash"},
+    // A gamepad's buttons, past every keyboard usage; no KeyboardEvent.code names them.
+    {"PadA", kFirstPadPlace, "PadA"},          {"PadB", kFirstPadPlace + 1, "PadB"},
+    {"PadX", kFirstPadPlace + 2, "PadX"},      {"PadY", kFirstPadPlace + 3, "PadY"},
+    {"PadBack", kFirstPadPlace + 4, "PadBack"}, {"PadStart", kFirstPadPlace + 5, "PadStart"},
+    {"PadUp", kFirstPadPlace + 6, "PadUp"},     {"PadDown", kFirstPadPlace + 7, "PadDown"},
+    {"PadLeft", kFirstPadPlace + 8, "PadLeft"}, {"PadRight", kFirstPadPlace + 9, "PadRight"},
 };
 // clang-format on
 

@@ -4,10 +4,15 @@
 // keyboard usage, which is what SDL's scan codes are; the page's keys name their
 // place as KeyboardEvent.code does. The places are named as on a US keyboard:
 // on a French one the key named A is where a US keyboard has it, labelled Q.
+// A gamepad's button is a place as well, so the map moves it as it moves a key.
 #include <string_view>
 #include <vector>
 
 #include "screen/Keyboard.h"
+
+// A gamepad's buttons have places too, from here on in the order of PadButton
+// (window/GamepadKeys.h), named PadA, PadB ... PadRight.
+inline constexpr int kFirstPadPlace = 1000;
 
 // A place that no name stands for: an unknown key, or one that may not be moved
 // (Shift, Ctrl, Alt, the system keys, the locks and Print Screen).

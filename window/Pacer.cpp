@@ -51,6 +51,16 @@ void Pacer::AwaitDeadline(Time shortest, const std::function<bool()>& keyCame) {
     }
 }
 
+void Pacer::AwaitKeyRead() {
+    atKeyRead_ = true;
+    // The sleep looks at the window, which may end the wait (Restart).
+    // cppcheck-suppress knownConditionTrueFalse
+    while (atKeyRead_ && Paused() && !stepping_) sleep_(clock_() + kPausedLook);
+    // A step here is the drawing up to the next Delay, which then stops again.
+    stepping_ = false;
+    atKeyRead_ = false;
+}
+
 void Pacer::SetPaused(bool paused) {
     if (paused == Paused()) return;
     if (paused) {

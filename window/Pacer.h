@@ -31,12 +31,18 @@ public:
     // A text screen held up: kTextScreenHold at speed 1, and no longer once `keyCame`
     // says a key has come from the keyboard.
     void Hold(const std::function<bool()>& keyCame);
+    // Where the game is about to read a key, while paused: it waits there
+    // until the pause ends, or a step lets it draw on to its next Delay, so
+    // that a paused replay stands exactly at a key.
+    void AwaitKeyRead();
     // After a wait for the player: that time was not the game running late, so
     // the next pause counts from when it comes, and a step asked for meanwhile
-    // is forgotten. From inside a sleep it ends the Delay or hold under way.
+    // is forgotten. From inside a sleep it ends the Delay, hold or wait at a
+    // key read under way.
     void Restart() {
         deadline_.reset();
         stepping_ = false;
+        atKeyRead_ = false;
     }
 
     // Paused, the game's clock stands still at once, within a Delay or a hold,
@@ -69,4 +75,5 @@ private:
     std::optional<Time> deadline_;
     std::optional<Time> pausedAt_;  // when the pause began, while paused
     bool stepping_ = false;
+    bool atKeyRead_ = false;  // waiting in AwaitKeyRead
 };

@@ -16,8 +16,10 @@
 #include "screen/Backend.h"
 #include "screen/Screen.h"
 #include "window/KeyPlaces.h"
+#include "window/Menu.h"
 #include "window/Palettes.h"
 #include "window/Scaling.h"
+#include "window/Watch.h"
 #include "window/WindowKeys.h"
 
 struct WindowSize {
@@ -31,6 +33,8 @@ struct StoredSettings {
     std::optional<WindowSize> windowSize;  // the window's size when not full screen
     std::optional<Scaling> scaling;
     const DisplayPalette* palette = nullptr;  // one of DisplayPalettes(); none: not remembered
+    // The keys given in the menu, for the settings file's [keys], in the order given.
+    KeyMap assignedKeys{};
     bool operator==(const StoredSettings&) const = default;
 };
 
@@ -69,6 +73,11 @@ struct WindowCallbacks {
     std::function<bool(const std::vector<RunnerKey>& takeBacksAndRedos)> move;
     // Ctrl+-, Ctrl+= or Ctrl+0: the speed asked for, and the speed to run at.
     std::function<double(double asked)> speed;
+    // The runs kept, newest first, as the menu opens.
+    std::function<std::vector<KeptRunItem>()> keptRuns{};
+    // Enter on one of them in the menu: the window then ends the game under way
+    // as if it were closed, and the runner watches the run in it.
+    std::function<void(const std::string& path)> watchKept{};
 };
 
 class Window : public Backend {
@@ -79,6 +88,14 @@ public:
     // Shown in the window's title after the game's name until set again, such
     // as the keys that matter now; empty for none.
     virtual void SetHint(std::string_view hint) = 0;
+    // Where the game is, such as its time: right after the game's name in the
+    // title, which follows it as often as is worth it; empty for none.
+    virtual void SetProgress(std::string_view progress) = 0;
+    // A run watched (null: none, the keys are the game's): the window's keys
+    // and pointer are the watch's from now on, handed to `run` as its asks
+    // (MapWatchEvents), and the window shows it: paused or playing, its title,
+    // and its timeline over the picture. `run` must outlive the watch.
+    virtual void Watch(WatchedRun* run) = 0;
     // The game has ended. The window stays on its last screen, with `offer` as
     // its hint, until the player presses Enter (true: a new game is to start,
     // and the window shows it from its first picture on) or Esc, or closes the

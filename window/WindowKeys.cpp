@@ -124,10 +124,9 @@ void AddKeyDown(const WindowEvent& event, WindowInput& input) {
     }
 }
 
+// A key at a place, or a gamepad's button: the button A comes as its text.
 const KeyText* Moved(const WindowEvent& event, const KeyMap& keyMap) {
-    if (event.kind != WindowEvent::Kind::KeyDown || event.place == kNoPlace || event.ctrl || event.alt) {
-        return nullptr;
-    }
+    if (event.place == kNoPlace || event.ctrl || event.alt) return nullptr;
     for (const MovedKey& moved : keyMap) {
         if (moved.place == event.place) return &moved.key;
     }
@@ -140,6 +139,8 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
     WindowInput input;
     for (std::size_t i = 0; i < batch.size(); ++i) {
         const WindowEvent& event = batch[i];
+        // The menu's, whichever key the map would make it.
+        if (event.kind == WindowEvent::Kind::KeyDown && event.key == WindowKey::F1) continue;
         if (auto key = RunnerKeyOf(event)) {
             // Holding the pause must not flicker between paused and not.
             if (!event.repeat || *key != RunnerKey::Pause) input.runnerKeys.push_back(*key);
@@ -147,7 +148,7 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
             if (IsText(batch, i + 1)) ++i;
         } else if (const KeyText* moved = Moved(event, keyMap)) {
             input.keys.push_back(*moved);
-            if (IsText(batch, i + 1)) ++i;
+            if (event.kind == WindowEvent::Kind::KeyDown && IsText(batch, i + 1)) ++i;
         } else if (event.kind == WindowEvent::Kind::Text) {
             AddText(event.text, input.keys);
         } else if (auto code = Find(kKeypadKeys, event.key)) {
@@ -157,6 +158,64 @@ WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap&
             if (!IsText(batch, i + 1)) input.keys.push_back(ExtendedKey(*code));
         } else {
             AddKeyDown(event, input);
+        }
+    }
+    return input;
+}
+
+namespace {
+
+struct WatchKey {
+    WindowKey key;
+    WatchAsk::Kind ask;
+};
+
+// clang-format off
+constexpr WatchKey kWatchKeys[] = {
+    {WindowKey::Left, WatchAsk::Kind::Back},     {WindowKey::Right, WatchAsk::Kind::Forward},
+    {WindowKey::Home, WatchAsk::Kind::ToStart},  {WindowKey::End, WatchAsk::Kind::ToEnd},
+    {WindowKey::Enter, WatchAsk::Kind::TakeOver}, {WindowKey::Escape, WatchAsk::Kind::Close},
+};
+// clang-format on
+
+constexpr char kPlayText = ' ';
+
+// Held, the arrows go on stepping; the others would flicker or repeat what
+// is done once.
+bool Repeats(WatchAsk::Kind ask) { return ask == WatchAsk::Kind::Back || ask == WatchAsk::Kind::Forward; }
+
+void AddWatchKeyDown(const WindowEvent& event, WindowInput& input) {
+    if ((event.key == WindowKey::Enter && event.alt) || IsScreenshotKey(event)) {
+        AddKeyDown(event, input);
+        return;
+    }
+    if (event.ctrl || event.alt) return;
+    for (const WatchKey& entry : kWatchKeys) {
+        if (entry.key == event.key && (!event.repeat || Repeats(entry.ask))) input.watchAsks.push_back({entry.ask});
+    }
+}
+
+}  // namespace
+
+WindowInput MapWatchEvents(const std::vector<WindowEvent>& batch) {
+    WindowInput input;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const WindowEvent& event = batch[i];
+        if (auto key = RunnerKeyOf(event)) {
+            if (*key == RunnerKey::Pause) {
+                if (!event.repeat) input.watchAsks.push_back({WatchAsk::Kind::PlayOrPause});
+            } else if (*key != RunnerKey::TakeBack && *key != RunnerKey::Redo) {
+                input.runnerKeys.push_back(*key);
+            }
+            if (IsText(batch, i + 1)) ++i;
+        } else if (event.kind == WindowEvent::Kind::Text) {
+            // The text of a held Space comes after its repeated key-down.
+            const bool held = i > 0 && batch[i - 1].kind == WindowEvent::Kind::KeyDown && batch[i - 1].repeat;
+            if (event.text == std::string(1, kPlayText) && !held) {
+                input.watchAsks.push_back({WatchAsk::Kind::PlayOrPause});
+            }
+        } else {
+            AddWatchKeyDown(event, input);
         }
     }
     return input;

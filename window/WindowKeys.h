@@ -6,6 +6,7 @@
 
 #include "screen/Keyboard.h"
 #include "window/KeyPlaces.h"
+#include "window/Watch.h"
 
 // clang-format off
 // The keys that matter to the game by where they are, whatever they type.
@@ -50,11 +51,19 @@ struct WindowInput {
     bool toggleFullScreen = false;      // Alt+Enter was pressed an odd number of times
     int screenshots = 0;                // Print Screen and Ctrl+S presses
     std::vector<RunnerKey> runnerKeys;  // in the order pressed
+    std::vector<WatchAsk> watchAsks;    // while a run is watched, in the order asked
 };
 
 // One batch is everything the window had waiting at once: a key sends its typed
 // text, if any, right after its key-down, within the same batch. A press without
 // Ctrl or Alt at a place the map names types the map's key, and its text is
 // dropped; with them, the key keeps what it does, so shortcuts stay where the
-// layout puts them.
+// layout puts them. F1 is the menu's (window/Menu.h): the game never sees it.
 WindowInput MapWindowEvents(const std::vector<WindowEvent>& batch, const KeyMap& keyMap = {});
+
+// The same batch while a run is watched: no key is the game's. Space (as its
+// text, so a gamepad's A too), Pause and Ctrl+P play or pause, Left and Right
+// go a key back and on, Home and End to the start and the end, Enter takes
+// over and Esc closes; Ctrl+. and the speed keys are the runner's still, and
+// the window's own keys its own, but for Ctrl+Z and Ctrl+Y, which do nothing.
+WindowInput MapWatchEvents(const std::vector<WindowEvent>& batch);

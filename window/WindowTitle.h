@@ -1,7 +1,8 @@
 #pragma once
 // The window's title: the game's name, then what the player is to know just
-// now, each part after a dash: a notice of something just done, how the game
-// stands (paused), and what the player can do. The window may ask for it as
+// now, each part after a dash: where the game is (its time, or a watch's key),
+// a notice of something just done, how the game stands (paused), and what the
+// player can do. The window may ask for it as
 // often as it likes: it is only put together again when a part has come or
 // gone. The page's title says the same.
 #include <chrono>
@@ -17,7 +18,14 @@ public:
     using Time = std::chrono::nanoseconds;
     // How long a notice stays in the title, unless told otherwise.
     static constexpr Time kNoticeTime = std::chrono::seconds(5);
+    // A title whose only change is where the game is comes no more often than
+    // this: a window manager redraws its frame for each.
+    static constexpr Time kProgressEvery = std::chrono::milliseconds(100);
 
+    // Where the game is, such as its time: right after the name, and it
+    // stays until set again. It changes as the game goes, and the title
+    // follows it at most every kProgressEvery. Empty for none.
+    void SetProgress(std::string progress);
     // How the run holds to the run it replays, such as where it went apart:
     // first after the name, and it stays until set again. Empty for none.
     void SetRunNote(std::string note);
@@ -40,6 +48,9 @@ public:
     Time NoticeEnds() const { return noticeEnds_; }
 
 private:
+    std::string progress_;
+    bool progressChanged_ = false;
+    Time handedOut_{};  // when the last title was handed out
     std::string runNote_;
     std::string hint_;
     std::string state_;

@@ -175,10 +175,33 @@ bool SdlDisplay::FullScreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void SdlDisplay::Show(const Screen& screen, std::optional<std::uint64_t> shownVersion) {
+void SdlDisplay::Show(const Screen& screen, std::optional<std::uint64_t> shownVersion, const OverlayImage* overlay) {
     if (!picture_) return;  // lost with the device, and not to be had again
     picture_->Show(screen, scaling_, *palette_,
-                   shownVersion ? std::optional<ScreenArea>(screen.ChangedSince(*shownVersion)) : std::nullopt);
+                   shownVersion ? std::optional<ScreenArea>(screen.ChangedSince(*shownVersion)) : std::nullopt,
+                   overlay);
+}
+
+PictureRect SdlDisplay::PictureArea() const {
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+    return FitPicture(scaling_, std::max(1, width), std::max(1, height)).area;
+}
+
+PointerEvent SdlDisplay::InPixels(PointerEvent event) const {
+    int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetWindowSize(window_.get(), &width, &height);
+    SDL_GetWindowSizeInPixels(window_.get(), &pixelsWide, &pixelsHigh);
+    if (width > 0 && height > 0) {
+        event.x = event.x * pixelsWide / width;
+        event.y = event.y * pixelsHigh / height;
+    }
+    return event;
+}
+
+void SdlDisplay::WantPointer(bool wanted) {
+    pointerWanted_ = wanted;
+    if (FullScreen()) SDL_ShowCursor(wanted ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlDisplay::ToggleFullScreen() {
@@ -203,7 +226,7 @@ void SdlDisplay::EnterFullScreen() {
         SDL_SetWindowSize(window_.get(), bounds.w, bounds.h);
     }
     SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(SDL_DISABLE);
+    if (!pointerWanted_) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void SdlDisplay::LeaveFullScreen() {
@@ -220,7 +243,7 @@ void SdlDisplay::LeaveFullScreen() {
 StoredSettings SdlDisplay::Remembered() const {
     WindowSize size = windowed_;
     if (!FullScreen()) SDL_GetWindowSize(window_.get(), &size.width, &size.height);
-    return {FullScreen(), size, scaling_, palette_};
+    return {FullScreen(), size, scaling_, palette_, {}};
 }
 
 std::chrono::nanoseconds SdlDisplay::FrameTime() const {

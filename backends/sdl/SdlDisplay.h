@@ -14,8 +14,10 @@
 #include "backends/sdl/SdlPicture.h"
 #include "messages/Result.h"
 #include "screen/Screen.h"
+#include "window/Overlay.h"
 #include "window/Window.h"
 #include "window/WindowPlan.h"
+#include "window/WindowPointer.h"
 
 class SdlDisplay {
 public:
@@ -27,8 +29,15 @@ public:
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
-    // What changed since the screen was at `shownVersion`, or all of it without one.
-    void Show(const Screen& screen, std::optional<std::uint64_t> shownVersion);
+    // What changed since the screen was at `shownVersion`, or all of it without
+    // one, with `overlay` over it where given.
+    void Show(const Screen& screen, std::optional<std::uint64_t> shownVersion, const OverlayImage* overlay);
+    // Where the picture lies in the window's pixels.
+    PictureRect PictureArea() const;
+    // A pointer event from the window's points to its pixels.
+    PointerEvent InPixels(PointerEvent event) const;
+    // Full screen hides the pointer unless it is wanted, as on a timeline.
+    void WantPointer(bool wanted);
     void SetTitle(const std::string& title);
     // A window manager's frame is known only once it has framed the window, which
     // may be after it opened. The window first planned without one is then
@@ -36,6 +45,10 @@ public:
     // size; `say` takes the line for the player when it had to shrink.
     void FitFrame(const std::function<void(std::string_view)>& say);
     void ToggleFullScreen();
+    bool FullScreen() const;
+    // As the menu changes them, from the next Show on.
+    void SetScaling(Scaling scaling) { scaling_ = scaling; }
+    void SetPalette(const DisplayPalette& palette) { palette_ = &palette; }
     // The render device was reset, and every texture on it lost.
     void DeviceReset();
     // One refresh of the display the window is on.
@@ -49,7 +62,6 @@ private:
     bool CreateWindowAndRenderer();
     void SetIcon(const WindowIcon& icon);
     void DrawFirstPicture();
-    bool FullScreen() const;
     void EnterFullScreen();
     void LeaveFullScreen();
 
@@ -69,6 +81,7 @@ private:
     // The window's own place and size, to go back to after full screen.
     WindowSize windowed_;
     SDL_Point frameAt_{};  // the top left of the window manager's frame around it
+    bool pointerWanted_ = false;
     std::unique_ptr<SDL_Window, Destroy> window_;
     std::unique_ptr<SdlPicture> picture_;
 };

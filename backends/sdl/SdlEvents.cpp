@@ -123,3 +123,19 @@ std::optional<WindowEvent> ToWindowEvent(const SDL_Event& event) {
     }
     return std::nullopt;
 }
+
+std::optional<PointerEvent> ToPointerEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION: return PointerEvent{PointerEvent::Kind::Move, event.motion.x, event.motion.y};
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+            return PointerEvent{
+                event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Press : PointerEvent::Kind::Release,
+                event.button.x, event.button.y};
+        case SDL_WINDOWEVENT:
+            if (event.window.event != SDL_WINDOWEVENT_LEAVE) return std::nullopt;
+            return PointerEvent{PointerEvent::Kind::Leave};
+        default: return std::nullopt;
+    }
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "backends/sdl/PictureScaler.h"
 
@@ -47,12 +48,13 @@ public:
     }
     // The textures go before the renderer that made them.
     ~RendererPicture() override {
+        overlay_.reset();
         sharp_.reset();
         texture_.reset();
     }
 
-    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-              std::optional<ScreenArea> changed) override;
+    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette, std::optional<ScreenArea> changed,
+              const OverlayImage* overlay) override;
     void Blank() override {
         SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_.get());
@@ -63,9 +65,14 @@ private:
     RendererPicture(Renderer renderer, Texture texture)
         : renderer_(std::move(renderer)), texture_(std::move(texture)) {}
     SDL_Texture* SharpTexture(int factor);
+    void DrawOverlay(const OverlayImage& overlay);
 
     Renderer renderer_;
     Texture texture_;
+    // The overlay's image, as last uploaded.
+    Texture overlay_;
+    PictureRect overlayArea_;
+    std::optional<std::uint64_t> overlayVersion_;
     // Sharp scaling's crisp whole multiple of the screen, and that multiple.
     Texture sharp_;
     int sharpFactor_ = 0;
@@ -78,7 +85,7 @@ private:
 // Drawn into what the window really measures, which is not always what was
 // asked: a window manager may have resized it, or there is none to do so.
 void RendererPicture::Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-                           std::optional<ScreenArea> changed) {
+                           std::optional<ScreenArea> changed, const OverlayImage* overlay) {
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
     const PictureLayout layout = FitPicture(scaling, std::max(1, width), std::max(1, height));
@@ -125,7 +132,30 @@ void RendererPicture::Show(const Screen& screen, Scaling scaling, const DisplayP
     SDL_RenderClear(renderer_.get());
     const SDL_Rect area = ToSdl(layout.area);
     SDL_RenderCopy(renderer_.get(), picture, nullptr, &area);
+    if (overlay) DrawOverlay(*overlay);
     SDL_RenderPresent(renderer_.get());
+}
+
+// Uploaded only when it changed, blended over the picture at its opacity.
+void RendererPicture::DrawOverlay(const OverlayImage& overlay) {
+    if (overlay.area.w <= 0 || overlay.area.h <= 0) return;
+    if (!overlay_ || overlayArea_.w != overlay.area.w || overlayArea_.h != overlay.area.h) {
+        overlay_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         overlay.area.w, overlay.area.h));
+        if (!overlay_) return;
+        SDL_SetTextureBlendMode(overlay_.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(overlay_.get(), SDL_ScaleModeNearest);
+        overlayVersion_.reset();
+    }
+    if (overlayVersion_ != overlay.version) {
+        SDL_UpdateTexture(overlay_.get(), nullptr, overlay.pixels.data(),
+                          overlay.area.w * static_cast<int>(sizeof(std::uint32_t)));
+        overlayVersion_ = overlay.version;
+    }
+    overlayArea_ = overlay.area;
+    SDL_SetTextureAlphaMod(overlay_.get(), static_cast<Uint8>(overlay.opacity));
+    const SDL_Rect to = ToSdl(overlay.area);
+    SDL_RenderCopy(renderer_.get(), overlay_.get(), nullptr, &to);
 }
 
 // The screen at a whole multiple with crisp pixels, which is then smoothed the
@@ -152,8 +182,8 @@ public:
         return std::unique_ptr<SdlPicture>(new SurfacePicture(window));
     }
 
-    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-              std::optional<ScreenArea> changed) override;
+    void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette, std::optional<ScreenArea> changed,
+              const OverlayImage* overlay) override;
     void Blank() override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
@@ -168,6 +198,10 @@ private:
                f.Gshift % 8 == 0 && f.Bshift % 8 == 0;
     }
 
+    // `part` of the picture drawn again into `surface`, then `overlay` over
+    // it; an empty part is none.
+    void Draw(const Screen& screen, const PictureRect& part, const OverlayImage* overlay, SDL_Surface* surface) const;
+
     SDL_Window* window_;
     // For the surface last drawn into, at its size: a resize makes a new one.
     const SDL_Surface* surface_ = nullptr;
@@ -175,10 +209,53 @@ private:
     std::optional<Scaling> scaling_;
     const DisplayPalette* palette_ = nullptr;
     PixelPalette pixels_{};  // the palette's colours in the surface's format
+    // The overlay as last drawn: where it lay, and its version; none for none.
+    PictureRect overlayArea_;
+    std::optional<std::uint64_t> overlayVersion_;
 };
 
+// The smallest rectangle that holds both; an empty one is none.
+PictureRect Around(const PictureRect& a, const PictureRect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+PictureRect Meeting(const PictureRect& a, const PictureRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// The overlay's pixels over `part` of the surface, each channel mixed by its
+// alpha and the image's opacity.
+void Blend(const OverlayImage& overlay, const PictureRect& part, SDL_Surface* surface) {
+    const SDL_PixelFormat& f = *surface->format;
+    const PictureRect over = Meeting(part, overlay.area);
+    const int pitch = surface->pitch / static_cast<int>(sizeof(std::uint32_t));
+    for (int y = over.y; y < over.y + over.h; ++y) {
+        std::uint32_t* line = static_cast<std::uint32_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
+        const std::uint32_t* row =
+            overlay.pixels.data() + static_cast<std::ptrdiff_t>(y - overlay.area.y) * overlay.area.w - overlay.area.x;
+        for (int x = over.x; x < over.x + over.w; ++x) {
+            const std::uint32_t argb = row[x];
+            const std::uint32_t alpha = (argb >> 24) * static_cast<std::uint32_t>(overlay.opacity) / 255;
+            if (alpha == 0) continue;
+            const auto mix = [&](std::uint32_t pixel, int shift, int shiftInOverlay) {
+                const std::uint32_t under = (pixel >> shift) & 0xffu, above = (argb >> shiftInOverlay) & 0xffu;
+                return ((under * (255 - alpha) + above * alpha) / 255) << shift;
+            };
+            const std::uint32_t pixel = line[x];
+            line[x] = (pixel & ~(f.Rmask | f.Gmask | f.Bmask)) | mix(pixel, f.Rshift, 16) | mix(pixel, f.Gshift, 8) |
+                      mix(pixel, f.Bshift, 0);
+        }
+    }
+}
+
 void SurfacePicture::Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-                          std::optional<ScreenArea> changed) {
+                          std::optional<ScreenArea> changed, const OverlayImage* overlay) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || !Fits(*surface->format)) return;
     if (surface != surface_ || !scaler_ || scaler_->Width() != surface->w || scaler_->Height() != surface->h ||
@@ -192,18 +269,41 @@ void SurfacePicture::Show(const Screen& screen, Scaling scaling, const DisplayPa
         changed.reset();
     }
     const PictureRect part = changed ? scaler_->Covering(*changed) : scaler_->Area();
-    if (part.w <= 0 || part.h <= 0) return;
+    // Where the overlay came, went or changed, the picture is drawn again
+    // under it, as it is now or not at all.
+    const std::optional<std::uint64_t> overlayVersion =
+        overlay ? std::optional<std::uint64_t>(overlay->version) : std::nullopt;
+    PictureRect overlayPart;
+    if (changed && overlayVersion != overlayVersion_) {
+        overlayPart =
+            Meeting(Around(overlay ? overlay->area : PictureRect{}, overlayVersion_ ? overlayArea_ : PictureRect{}),
+                    scaler_->Area());
+    }
+    overlayVersion_ = overlayVersion;
+    overlayArea_ = overlay ? overlay->area : PictureRect{};
+    const bool drawn = part.w > 0 && part.h > 0, overlaid = overlayPart.w > 0 && overlayPart.h > 0;
+    if (!drawn && !overlaid) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     if (!changed) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    scaler_->Draw(screen, pixels_, part, static_cast<std::uint32_t*>(surface->pixels),
-                  surface->pitch / static_cast<int>(sizeof(std::uint32_t)));
+    Draw(screen, part, overlay, surface);
+    Draw(screen, overlayPart, overlay, surface);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (changed) {
-        const SDL_Rect rect = ToSdl(part);
-        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        std::vector<SDL_Rect> rects;
+        if (drawn) rects.push_back(ToSdl(part));
+        if (overlaid) rects.push_back(ToSdl(overlayPart));
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
     } else {
         SDL_UpdateWindowSurface(window_);
     }
+}
+
+void SurfacePicture::Draw(const Screen& screen, const PictureRect& part, const OverlayImage* overlay,
+                          SDL_Surface* surface) const {
+    if (part.w <= 0 || part.h <= 0) return;
+    scaler_->Draw(screen, pixels_, part, static_cast<std::uint32_t*>(surface->pixels),
+                  surface->pitch / static_cast<int>(sizeof(std::uint32_t)));
+    if (overlay) Blend(*overlay, part, surface);
 }
 
 bool StartsWith(const char* text, const char* start) { return std::strncmp(text, start, std::strlen(start)) == 0; }

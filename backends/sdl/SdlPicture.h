@@ -10,6 +10,7 @@
 
 #include "backends/sdl/PictureScaler.h"
 #include "screen/Screen.h"
+#include "window/Overlay.h"
 #include "window/Palettes.h"
 #include "window/Scaling.h"
 
@@ -23,11 +24,13 @@ public:
     virtual ~SdlPicture() = default;
 
     // The screen fitted into the window as `scaling` has it, in the colours of
-    // `palette`, black around it. `changed` holds what changed since the last
-    // call; none asks for everything, as after the window was resized, exposed or
-    // moved between modes. A palette other than the last one shown is everything.
+    // `palette`, black around it, and `overlay` over it where given. `changed`
+    // holds what of the screen changed since the last call; none asks for
+    // everything, as after the window was resized, exposed or moved between
+    // modes. A palette other than the last one shown is everything. The overlay
+    // is drawn again whenever it or the picture under it changed.
     virtual void Show(const Screen& screen, Scaling scaling, const DisplayPalette& palette,
-                      std::optional<ScreenArea> changed) = 0;
+                      std::optional<ScreenArea> changed, const OverlayImage* overlay) = 0;
     // All black, at once.
     virtual void Blank() = 0;
 };

@@ -15,6 +15,7 @@ EM_ASYNC_JS(void, page_await_key, (), { await ZokladPage.nextKey(); });
 EM_JS(void, page_toggle_full_screen, (), { ZokladPage.toggleFullScreen(); });
 EM_JS(void, page_show_controls, (int paused, double speed, const char* title, const char* lastingTitle, int ms),
       { ZokladPage.showControls(paused != 0, speed, UTF8ToString(title), UTF8ToString(lastingTitle), ms); });
+EM_JS(void, page_notice, (const char* notice), { showNotice(UTF8ToString(notice), false); });
 EM_JS(char*, page_speed_control, (), { return ZokladPage.speedControl(); });
 EM_JS(void, page_show_state, (const char* json), { ZokladPage.showState(UTF8ToString(json)); });
 EM_JS(void, page_run_ended, (const char* json), { ZokladPage.runEnded(UTF8ToString(json)); });
@@ -46,6 +47,7 @@ std::string PageSpeedControl() {
     const std::unique_ptr<char, void (*)(void*)> text(page_speed_control(), std::free);
     return text.get();
 }
+void PageNotice(const std::string& notice) { page_notice(notice.c_str()); }
 void PageShowState(const std::string& json) { page_show_state(json.c_str()); }
 void PageRunEnded(const std::string& json) { page_run_ended(json.c_str()); }
 void PageRunFailed(const std::string& reason) { page_run_failed(reason.c_str()); }

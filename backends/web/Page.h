@@ -27,6 +27,9 @@ void PageShowControls(bool paused, double speed, const std::string& title, const
 // What the page's speed control is set to, as text: the speed the player chose.
 std::string PageSpeedControl();
 
+// Something just done, shown a moment over the canvas.
+void PageNotice(const std::string& notice);
+
 // The game's state while it waits for a key; "" while it runs.
 void PageShowState(const std::string& json);
 // The run is over: its final state, or the reason it stopped when it failed.

@@ -38,6 +38,8 @@ WebBackend* receiver = nullptr;
 // The page's own keys, for every run.
 KeyMap pageKeys;
 
+bool pageHeld = false;  // the page's menu is open, for every run
+
 // Each gamepad's stick, across and down, by the browser's number for the pad.
 std::map<int, std::pair<int, int>> stickLeans;
 
@@ -56,6 +58,7 @@ WebBackend::WebBackend(const Screen& screen, double speed, std::function<void(bo
       controls_(pacer_, callbacks_, title_) {
     receiver = this;
     screen_.TrackChanges();  // only what changed since the canvas was last drawn goes into it
+    Hold(pageHeld);
     ShowControls();
 }
 
@@ -122,11 +125,21 @@ void WebBackend::AskSpeed(double speed) {
     ShowControls();
 }
 
+void WebBackend::Hold(bool held) {
+    if (held == heldPaused_ || (held && pacer_.Paused())) return;
+    heldPaused_ = held;
+    pacer_.SetPaused(held);
+}
+
 // Only while the game runs here may a take back start it again.
 bool WebBackend::TakeRunnerKeys() {
     if (runnerKeys_.empty()) return true;
     const std::vector<RunnerKey> keys = std::move(runnerKeys_);
     runnerKeys_.clear();
+    // A step leaves the title as it was, so only the notice tells of it.
+    if (pacer_.Paused() && std::find(keys.begin(), keys.end(), RunnerKey::Step) != keys.end()) {
+        PageNotice("stepped to the next pause");
+    }
     const bool leaving = controls_.Take(keys, Now(), [this] {
         arrived_.clear();
         requestedVersion_.reset();
@@ -138,7 +151,7 @@ bool WebBackend::TakeRunnerKeys() {
 void WebBackend::ShowControls() {
     const Pacer::Time now = Now();
     const Pacer::Time noticeEnds = std::max(now, title_.NoticeEnds());
-    PageShowControls(pacer_.Paused(), pacer_.Speed(), title_.Text(now), title_.Text(noticeEnds),
+    PageShowControls(pacer_.Paused() && !heldPaused_, pacer_.Speed(), title_.Text(now), title_.Text(noticeEnds),
                      std::chrono::duration_cast<milliseconds>(noticeEnds - now));
 }
 
@@ -148,6 +161,11 @@ void WebBackend::MoveKeys(KeyBuffer& keys) {
 }
 
 void SetPageKeyMap(KeyMap keys) { pageKeys = std::move(keys); }
+
+void HoldPageGame(bool held) {
+    pageHeld = held;
+    if (receiver) receiver->Hold(held);
+}
 
 // Called by the page's key handler, which wakes the game afterwards. True when
 // the press was one of the runner's keys, which the browser then leaves alone.

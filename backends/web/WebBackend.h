@@ -33,12 +33,18 @@ public:
 
     // Has the screen drawn as it is now, as at the end of a run.
     void ShowScreen();
+    // The canvas shows something else: the screen is drawn whole at its next showing.
+    void Redraw() { requestedVersion_.reset(); }
 
     // What one event on the page gave, as the window would have it. The runner's
     // keys wait until the game runs again, which may start it anew from there.
     void Take(const WindowInput& input);
     // The page's speed control.
     void AskSpeed(double speed);
+    // Held, the game's clock stands still as in a pause, which the page's
+    // controls do not show; let go, it goes on as if never held, or stays
+    // paused if the player had paused it.
+    void Hold(bool held);
 
 private:
     void Sleep(Pacer::Time wake);
@@ -57,7 +63,11 @@ private:
     PlayControls controls_;
     std::vector<KeyText> arrived_;
     std::vector<RunnerKey> runnerKeys_;
+    bool heldPaused_ = false;  // the pacer is paused by the hold alone
 };
 
 // The player's own keys on the page, from then on.
 void SetPageKeyMap(KeyMap keys);
+
+// While the page's menu is open the game is held, in this game and the next.
+void HoldPageGame(bool held);

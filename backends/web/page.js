@@ -15,7 +15,7 @@ var ZokladPage = (() => {
   const kBrowserKeys = new Set(['F5', 'F11', 'F12']);
   // Where the page keeps its own settings in the browser's local storage.
   const kStored = {scaling: 'zoklad.scaling', speed: 'zoklad.speed', keys: 'zoklad.keys', palette: 'zoklad.palette',
-                   padSize: 'zoklad.padSize', padHand: 'zoklad.padHand'};
+                   padSize: 'zoklad.padSize', padHand: 'zoklad.padHand', pad: 'zoklad.pad'};
 
   const canvas = document.getElementById('screen');
   // Desynchronized, a picture put into the canvas goes to the screen by itself
@@ -50,6 +50,8 @@ var ZokladPage = (() => {
   // What each game key does, by its key's name, as the game names them.
   let actions = new Map();
   const padButtonsDown = new Map();  // each gamepad's buttons held at the last poll, by its index
+  let padTaker = null;  // takes the gamepads' new presses in place of the game: the menu's, while it is open
+  let shownState = '';  // how the game stands, as the notices last told it
 
   // The runner's messages start in lower case and end bare, as a command line's
   // do; on the page every message is a sentence.
@@ -200,6 +202,7 @@ var ZokladPage = (() => {
     history.replaceState(null, '', location.href.replace(/#.*$/, '') + (rest.length ? `#${rest.join('&')}` : ''));
     again.hidden = true;
     link.hidden = true;
+    showNotice('', true);
     say('');
     verdictLine.textContent = '';
     canvas.focus();
@@ -352,6 +355,30 @@ var ZokladPage = (() => {
     canvas.focus();
   }
 
+  // The player's own gamepad buttons, by game key: the number of the button,
+  // in the browser's standard mapping, that presses it in place of what the
+  // button stands for.
+  function padMap() {
+    try {
+      const map = JSON.parse(stored('pad'));
+      return map && typeof map === 'object' ? map : {};
+    } catch (e) {
+      return {};
+    }
+  }
+
+  // A button the player gave a game key presses it as its on-screen key does.
+  function pressPadButton(index) {
+    const map = padMap();
+    const game = Object.keys(map).find((name) => map[name] === index);
+    const key = game && padKeys.find((button) => button.dataset.game === game);
+    if (!key) {
+      _WebPadButton(index);
+      return;
+    }
+    withStrings([key.dataset.code, key.dataset.key], (code, text) => _WebKeyDown(code, text, 0, 0, 0, 0, 0, 1));
+  }
+
   // Gamepads as the window has them (window/GamepadKeys.h), through the
   // browser's standard mapping; read at each animation frame while one is there.
   function pollPads() {
@@ -361,10 +388,13 @@ var ZokladPage = (() => {
       const before = padButtonsDown.get(pad.index) || [];
       const down = pad.buttons.map((button) => button.pressed);
       padButtonsDown.set(pad.index, down);
+      const pressed = down.flatMap((held, index) => (held && !before[index] ? [index] : []));
+      if (padTaker) {
+        padTaker(pressed);
+        continue;
+      }
       deliver(() => {
-        down.forEach((pressed, index) => {
-          if (pressed && !before[index]) _WebPadButton(index);
-        });
+        pressed.forEach(pressPadButton);
         _WebPadStick(pad.index, pad.axes[0] || 0, pad.axes[1] || 0);
       });
     }
@@ -553,6 +583,7 @@ var ZokladPage = (() => {
     save.download = `zoklad-${timeStamp()}.png`;
     save.click();
     say(`The picture is saved as ${save.download}; drop it on the game to play its run.`);
+    showNotice('picture saved', false);
   }
 
   canvas.addEventListener('dragover', (event) => event.preventDefault());
@@ -629,6 +660,9 @@ var ZokladPage = (() => {
   Module.onAbort = (what) => say(`The game could not run: ${what}`);
 
   return {
+    // For timeline.js: the game woken with what it is handed, and the colours.
+    deliver,
+    paletteWords,
     // The screen shown so far is shown again in the new colours: the game is
     // where it last drew it, as it draws before every wait.
     setPalette(rgb) {
@@ -662,6 +696,12 @@ var ZokladPage = (() => {
         speed.add(option, after || null);
       }
       speed.value = value;
+      // What the title tells anew, and how the game stands, are told over the
+      // canvas too: after the game's name, the notice, then the state.
+      const state = lastingTitle.split(' - ').slice(1).join(' - ');
+      if (state !== shownState) showNotice(state, true);
+      shownState = state;
+      if (title !== lastingTitle && title !== document.title) showNotice(title.split(' - ')[1], false);
       document.title = title;
       if (title !== lastingTitle) {
         setTimeout(() => {
@@ -683,6 +723,7 @@ var ZokladPage = (() => {
       running = false;
       state.value = json;
       say('The game is over.');
+      showNotice('the game is over: Enter plays again', true);
       again.hidden = false;
       again.focus();
     },
@@ -715,6 +756,26 @@ var ZokladPage = (() => {
     store,
     verdict(line) {
       verdictLine.textContent = line;
+      if (line.startsWith('\u2717')) showNotice(line, false);
+    },
+    // For the menu (menu.js): the page's key maps, and the gamepads' presses
+    // while it is open (null gives them back to the game).
+    keyMap,
+    useKeyMap,
+    padMap,
+    usePadMap(map) {
+      store('pad', JSON.stringify(map));
+    },
+    placeName(code) {
+      return ready ? placeName(code) : '';
+    },
+    label,
+    handedLines,
+    get ready() {
+      return ready;
+    },
+    takePads(taker) {
+      padTaker = taker;
     },
   };
 })();

@@ -949,6 +949,24 @@ const std::vector<Row> kMetadataKept = {
          EXPECT_TRUE(IsState(ReadFile(t.Out("sub/new.json"))));
          EXPECT_TRUE(Has(AclOf(t.Out("sub/new.json")), "user:65533:rw-")) << AclOf(t.Out("sub/new.json"));
      }},
+    {"AFileWithoutAnAclKeepsNoneFromTheFolder",
+     [](Scratch& t, const Who&) {
+         // The file is there before the folder's default ACL, so it has none;
+         // its replacement is made under that ACL.
+         fs::create_directory(t.Out("sub"));
+         WriteFile(t.Out("sub/s.json"), "old");
+         EXPECT_EQ(chmod(t.Path("sub/s.json").c_str(), 0640), 0);
+         if (!SetAcl(t.Out("sub"), "u::rwx,u:65533:rw-,g::r-x,m::rwx,o::---", ACL_TYPE_DEFAULT)) {
+             t.Skip("this file system has no ACLs");
+         }
+         return t.Zoklad({"--state", t.Path("sub/s.json")});
+     },
+     0,
+     [](Scratch& t, const Who&, const ProgramRun&) {
+         EXPECT_TRUE(IsState(ReadFile(t.Out("sub/s.json"))));
+         EXPECT_EQ(Mode(t.Out("sub/s.json")), 0640u);
+         EXPECT_EQ(AclOf(t.Out("sub/s.json")), "user::rw-\ngroup::r--\nother::---\n");
+     }},
 };
 ROW_TABLE(MetadataKept, kMetadataKept);
 

@@ -114,6 +114,23 @@ TEST_F(KeptRunsTest, AGameIsKeptWhateverTheClockSaysAndTheOldestWrittenGoes) {
     EXPECT_EQ(ReadFile(*kept), kRun);
 }
 
+// The menu's list: newest first by the names' time, whenever they were
+// written, with what their kept lines say; a run without one has its date alone.
+TEST_F(KeptRunsTest, TheMenuListsTheRunsNewestFirstWithTheirKeptLines) {
+    fs::create_directories(runs_);
+    WriteFile(runs_ / "zoklad-20270102-174552.keys", "# zoklad run 2\n# kept: 3 keys, quit at 0:01.00\nEnter\n");
+    WriteFile(runs_ / "zoklad-20270102-174552-2.keys", "# zoklad run 2\n# kept: 5 keys, won in 0:41.37\nEnter\n");
+    Planted(runs_ / "zoklad-20270103-090000.keys", 0);
+    WriteFile(runs_ / "notes.txt", "# zoklad run 2\n# kept: 1 keys, won\n");
+    const std::string folder = runs_.string() + "/";
+    EXPECT_EQ(KeptRunsNewestFirst(),
+              (std::vector<KeptRunItem>{
+                  {folder + "zoklad-20270103-090000.keys", "2027-01-03 09:00:00", std::nullopt, 0},
+                  {folder + "zoklad-20270102-174552-2.keys", "2027-01-02 17:45:52", "won in 0:41.37", 5},
+                  {folder + "zoklad-20270102-174552.keys", "2027-01-02 17:45:52", "quit at 0:01.00", 3},
+              }));
+}
+
 TEST_F(KeptRunsTest, AFolderThatCannotBeMadeIsSaidInOneLine) {
     fs::create_directories(state_ / "zoklad");
     WriteFile(runs_, "a file where the folder should be");

@@ -30,9 +30,12 @@ class ScriptedWindow final : public Window {
 public:
     std::deque<Step> steps;
     std::deque<bool> answers;
-    std::vector<std::string> hints;   // each set in turn
-    std::vector<std::string> offers;  // each made in turn
-    std::vector<std::string> notes;   // each shown in turn
+    std::vector<std::string> hints;     // each set in turn
+    std::vector<std::string> offers;    // each made in turn
+    std::vector<std::string> notes;     // each shown in turn
+    std::vector<std::string> progress;  // each set in turn
+    std::vector<bool> watched;          // each Watch in turn: a run, or none
+    WatchedRun* run = nullptr;
 
     void PumpEvents(KeyBuffer&) override {}
     void Pause(double) override {}
@@ -45,6 +48,11 @@ public:
     void ShowNote(const std::string& note) override { notes.push_back(note); }
     std::optional<StoredSettings> Remembered() const override { return std::nullopt; }
     void SetHint(std::string_view hint) override { hints.emplace_back(hint); }
+    void SetProgress(std::string_view text) override { progress.emplace_back(text); }
+    void Watch(WatchedRun* watching) override {
+        run = watching;
+        watched.push_back(watching != nullptr);
+    }
     bool AwaitNewGame(std::string_view offer) override {
         offers.emplace_back(offer);
         if (answers.empty()) return false;

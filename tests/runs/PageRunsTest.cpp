@@ -1,7 +1,8 @@
-// The page's runs on the real game: a linked run's verdict, said once its keys
-// are read, whether it ended as recorded, held to its checks or went apart; and
-// a link asked for in the middle of a move, made once the game is at rest; and
-// what the screen shows, told as it changes.
+// The page's runs on the real game: a linked run's verdict, said as the link
+// opens, whether it ended as recorded, held to its checks or went apart, and
+// where a game played from it no longer matches it as it plays on; a link asked
+// for in the middle of a move, made once the game is at rest; and what the
+// screen shows, told as it changes.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -56,7 +57,7 @@ std::pair<std::string, std::string> Recorded(const std::string& script) {
     return {runs.Session().Run(), HashText(runs.Session().CheckNow().hash)};
 }
 
-TEST(PageRuns, ALinkedRunIsToldOnceWhetherItHeld) {
+TEST(PageRuns, ALinkedRunIsToldAtOnceWhetherItHolds) {
     const auto [run, end] = Recorded("Space Enter PgDn Right Right Right Space Down Up");
     const std::string wrong = end.substr(0, 15) + (end[15] == '0' ? "1" : "0");
     std::string edited = run;
@@ -68,20 +69,27 @@ TEST(PageRuns, ALinkedRunIsToldOnceWhetherItHeld) {
         std::string keys;
         std::optional<std::string> check;
         std::vector<std::string> verdicts;
+        std::optional<std::string> playedOn;  // said as well once it is played
     };
     const Case cases[] = {
-        {"as recorded", run, end, {"\u2713 The run ended as recorded."}},
-        {"its checks alone", run, std::nullopt, {"\u2713 The run held to its recording's checks."}},
+        {"as recorded", run, end, {"\u2713 The run ended as recorded."}, std::nullopt},
+        {"its checks alone", run, std::nullopt, {"\u2713 The run held to its recording's checks."}, std::nullopt},
         {"another end",
          run,
          wrong,
-         {"\u2717 The run did not end as recorded: after key 9 the check is " + end + ", not " + wrong + "."}},
+         {"\u2717 The run did not end as recorded: after key 9 the check is " + end + ", not " + wrong + "."},
+         std::nullopt},
         {"a check changed",
          edited,
          end,
-         {"\u2717 The run no longer matches its recording after key 9 (line 5): the screen differs (check " +
-              edited.substr(lastCheck, 16) + " \u2260 " + end + "); it plays on.",
-          "\u2717 The run went apart from its recording after key 9 (line 5)."}},
+         {"\u2717 The run went apart from its recording after key 9 (line 5)."},
+         "\u2717 The run no longer matches its recording after key 9 (line 5): the screen differs (check " +
+             edited.substr(lastCheck, 16) + " \u2260 " + end + "); it plays on."},
+        {"no keys, and the title page's check",
+         "",
+         Recorded("").second,
+         {"\u2713 The run ended as recorded."},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +97,12 @@ TEST(PageRuns, ALinkedRunIsToldOnceWhetherItHeld) {
         PageRuns runs(kGame, shown.Lines());
         HeadlessBackend headless;
         const LinkRun link = ReadLinkRun(c.keys, c.check, [](const std::string& line) { ADD_FAILURE() << line; });
-        EXPECT_EQ(runs.Play(headless, link).fault, "");
+        runs.Verify(link);
         EXPECT_EQ(shown.verdicts, c.verdicts);
+        EXPECT_EQ(runs.Play(headless, link).fault, "");
+        std::vector<std::string> played = c.verdicts;
+        if (c.playedOn) played.push_back(*c.playedOn);
+        EXPECT_EQ(shown.verdicts, played);
     }
 }
 

@@ -238,3 +238,30 @@ TEST(ParseSettings, TheRunsSectionSaysWhetherGamesAreKept) {
 }
 
 }  // namespace
+
+// The keys given in the menu take the line of their place, or come after the
+// last key line of the first [keys] section, or in a section of their own;
+// every other line stays as it stood.
+TEST(MergeSettings, WritesTheKeysGivenInTheMenuAmongThePlayersOwn) {
+    const KeyMap given{{PlaceNamed("W"), ExtendedKey(keycode::kUp)}, {PlaceNamed("PadA"), ExtendedKey(keycode::kDown)}};
+    struct Case {
+        std::string standing, merged;
+    };
+    const Case cases[] = {
+        {"", "[keys]\nUp = W\nDown = PadA\n"},
+        {"# mine", "# mine\n\n[keys]\nUp = W\nDown = PadA\n"},
+        {"[keys]\nRight = D\n; note\n\n[runs]\nkeep = no\n",
+         "[keys]\nRight = D\nUp = W\nDown = PadA\n; note\n\n[runs]\nkeep = no\n"},
+        {"[keys]\r\nSpace = W\r\nJump = Q\r\n", "[keys]\r\nUp = W\r\nJump = Q\r\nDown = PadA\r\n"},
+        {"[keys]\nBlast   =  padA", "[keys]\nDown = PadA\nUp = W\n"},
+        {"[keys]\nnot a key line\n[keys]\nLeft = A\n",
+         "[keys]\nnot a key line\nUp = W\nDown = PadA\n[keys]\nLeft = A\n"},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.window.assignedKeys = given;
+        EXPECT_EQ(MergeSettings(c.standing, settings), c.merged) << c.standing;
+        const KeyMap read = ParseSettings(c.merged).settings.keys;
+        for (const MovedKey& key : given) EXPECT_NE(std::find(read.begin(), read.end(), key), read.end()) << c.merged;
+    }
+}

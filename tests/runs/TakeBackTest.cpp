@@ -187,7 +187,8 @@ TEST(TakeBack, EachEndsWhereTheKeysThatStandEnd) {
         MoveLine line;
         Player player(c.turns, line);
         HeadlessBackend replay;
-        const End got = EndNow(PlayTakingBack(PlayGame, ResetGameState, replay, player, line, {}));
+        const End got = EndNow(
+            PlayTakingBack(PlayGame, ResetGameState, replay, player, [&line] { return line.TakeStartOwed(); }, {}));
 
         EXPECT_EQ(FormatKeyScript(got.read), FormatKeyScript(standing));
         EXPECT_EQ(got.ended, want.ended);

@@ -1021,6 +1021,110 @@ test('a link whose check holds shows ✓, one whose check or run was changed sho
   }
 });
 
+// Where the headless game leaves the screen after the first `at` keys of a run,
+// as `--at` writes it.
+function headlessScreenshotAt(script, at) {
+  return inScratchFolder((folder) => {
+    fs.writeFileSync(path.join(folder, 'keys'), script);
+    execFileSync(kGame, ['--headless', '--keys-file', path.join(folder, 'keys'), '--at', String(at),
+                         '--screenshot', path.join(folder, 'shot.png')]);
+    return fs.readFileSync(path.join(folder, 'shot.png'));
+  });
+}
+
+async function expectShownAt(page, script, at, what) {
+  const differing = await pixelsDifferingFrom(page, headlessScreenshotAt(script, at));
+  if (differing !== 0) throw new Error(`${what}: ${differing} pixels of the canvas differ from --at ${at}`);
+  expectEqual(await page.$eval('#moment', (range) => range.value), String(at), `${what}: the timeline`);
+}
+
+test('#at= opens a run paused at that moment as --at shows it, and the timeline and its keys seek', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const keys = tokens(script).length;
+  const page = await openPage(`${linkTo(script, kTestSpeed)}&at=7`);
+  await expectShownAt(page, script, 7, '#at=7');
+  expectEqual(await page.$eval('#watch-play', (button) => button.getAttribute('aria-pressed')), 'false',
+              'the timeline\'s play button at #at=');
+  expectEqual(await page.$eval('#moment', (range) => range.max), String(keys), 'the timeline\'s last moment');
+  expectEqual(await page.$eval('#picture', (button) => button.disabled), true, 'Save picture while paused');
+  // Marks at the text screens: the title page at moment 0 among them.
+  const marks = await page.$$eval('#marks option', (options) => options.map((option) => [option.value, option.label]));
+  if (!marks.length || marks[0][0] !== '0' || marks[0][1] !== 'title page') {
+    throw new Error(`the timeline's marks are ${JSON.stringify(marks)}`);
+  }
+  const setRange = (at) => page.$eval('#moment', (range, value) => {
+    range.value = value;
+    range.dispatchEvent(new Event('input', {bubbles: true}));
+  }, String(at));
+  await setRange(12);
+  await expectShownAt(page, script, 12, 'the timeline set to 12');
+  for (const [key, at] of [['End', keys], ['Home', 0], ['ArrowRight', 1], ['ArrowRight', 2], ['ArrowLeft', 1]]) {
+    await page.keyboard.press(key);
+    await expectShownAt(page, script, at, key);
+  }
+  // The keys around the moment, the next to be read marked, each with its number.
+  expectEqual(await page.$eval('#keys-around .next', (key) => [key.dataset.key, key.textContent]),
+              ['2', tokens(script)[1]], 'the next key shown');
+  // Hovering the range shows the moment's small picture and its time.
+  const box = await (await page.$('#moment')).boundingBox();
+  await page.mouse.move(box.x + box.height / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => !document.getElementById('tip').hidden, {timeout: kTimeoutMs});
+  const tipText = await page.$eval('#tip-text', (text) => text.textContent);
+  if (!/^key 0 \u00b7 \d+:\d\d\.\d\d$/.test(tipText)) throw new Error(`the tip at the start says "${tipText}"`);
+  // Space plays on from there to the run's end, as the link plays it from the start.
+  await page.keyboard.press('Space');
+  expectSameState(await pageState(page), headlessState(script), 'the run played on from key 1');
+  expectEqual(await page.$eval('#timeline', (timeline) => timeline.hidden), true, 'the timeline once all is read');
+  await page.close();
+});
+
+test('a share link\'s verdict is in view at 1280 × 800 without scrolling, beside the timeline', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const {run, state} = headlessRecording(script);
+  for (const at of ['', '&at=3']) {
+    const page = await newPage();
+    await page.setViewport({width: 1280, height: 800});
+    await page.goto(`${linkTo(run, kTestSpeed, state.check)}${at}`);
+    expectVerdict(await verdict(page), '✓', `the share link${at}`);
+    const seen = await page.$eval('#verdict', (line) => {
+      const box = line.getBoundingClientRect();
+      return {box: [box.left, box.top, box.right, box.bottom], timeline: !document.getElementById('timeline').hidden,
+              scrolled: [window.scrollX, window.scrollY]};
+    });
+    const [left, top, right, bottom] = seen.box;
+    if (!seen.timeline) throw new Error(`the share link${at}: no timeline`);
+    if (left < 0 || top < 0 || right > 1280 || bottom > 800 || seen.scrolled.some(Boolean)) {
+      throw new Error(`the share link${at}: the verdict lies at ${JSON.stringify(seen)}, outside 1280 × 800`);
+    }
+    await page.close();
+  }
+});
+
+test('Take over plays on from the moment as the player, with the game\'s time, and the run verifies', async () => {
+  const script = 'Space Enter PgDn Right Right Right Space Down Up';
+  const {run, state: whole} = headlessRecording(script);
+  const page = await openPage(`${linkTo(run, kTestSpeed)}&at=5`);
+  await expectShownAt(page, run, 5, '#at=5');
+  await page.click('#takeover');
+  // The game's first wait for a key is the taken-over game's.
+  await expectShownAsHeadless(page, 'Space Enter PgDn Right Right');
+  await countWaits(page);
+  expectEqual(await page.$eval('#timeline', (timeline) => timeline.hidden), true, 'the timeline once taken over');
+  const standing = await pageState(page);
+  expectEqual(await page.$eval('#time', (time) => time.textContent), standing.time, 'the game\'s time shown');
+  await typeOne(page, 'Left', () => page.keyboard.press('ArrowLeft'));
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const played = 'Space Enter PgDn Right Right Left Esc';
+  expectSameState(await gameOver(page), headlessState(played), 'the taken-over game\'s end');
+  const said = verified((await savedPicture(page)).bytes);
+  if (!said.includes(': verified: 7 keys, ')) throw new Error(`--verify of the taken-over run: ${said}`);
+  const shared = keysOfLink(await shareLink(page));
+  expectEqual(shared.split('\n')[1], `# taken over: at key 5 of the run that ends with check ${whole.check}`,
+              'the share link\'s line after the run\'s header');
+  expectEqual(tokens(shared), tokens(played), 'the taken-over run\'s keys');
+  await page.close();
+});
+
 test('a picture dropped on the canvas plays its run, and Save picture saves the run with the screen', async () => {
   const script = 'Space Enter PgDn Right Right Right Space Down Up';
   const {state, png} = headlessRecording(script, {screenshot: true});
@@ -1144,6 +1248,7 @@ test('Ctrl+0 brings the speed back to 1, the browser\'s zoom untouched', async (
       'keydown', {code: c, key: k, ctrlKey: true, bubbles: true, cancelable: true})), code, key);
   expectEqual(await ctrlKey('Digit0', '0'), false, 'Ctrl+0 left to the browser');
   await awaitTitle(page, 'Zok Lad - speed 1x');
+  await awaitNotice(page, /^Speed 1x$/);
   expectEqual(await page.$eval('#speed', (select) => select.value), '1', 'the control after Ctrl+0');
   await ctrlKey('Equal', '=');
   await awaitTitle(page, 'Zok Lad - speed 2x');
@@ -1274,6 +1379,196 @@ test('a hostile picture dropped on the page is refused in the line the native ga
 
 // Every test fails on the errors its own pages log; this one plays a whole game
 // through a link to its end, and a few keys from the keyboard on a page of its own.
+// The notice over the canvas once it says `want` (a pattern), and the game's
+// state band's line.
+async function awaitNotice(page, want) {
+  await page.waitForFunction((source) => {
+    const notice = document.getElementById('notice');
+    return !notice.hidden && new RegExp(source).test(notice.textContent);
+  }, {timeout: kTimeoutMs}, want.source).catch(async () => {
+    throw new Error(`the notice is "${await page.$eval('#notice', (line) => line.textContent)}", not ${want}`);
+  });
+}
+
+async function menuOpen(page) {
+  return page.$eval('#menu', (menu) => menu.open);
+}
+
+test('F1 holds the game under the menu, and Esc or F1 lets it go on as if it never opened', async () => {
+  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
+  const page = await openPage(linkTo(undefined, 0.1));
+  await countWaits(page);
+  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+  await page.keyboard.press('Space');
+  await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+  await page.keyboard.press('F1');
+  expectEqual(await menuOpen(page), true, 'the menu open after F1');
+  expectEqual(await page.evaluate(() => document.activeElement.closest('dialog') !== null), true,
+              'the focus in the menu');
+  // The keys as the game describes them: some of the game's, some of the window's.
+  const listed = await page.$$eval('#menu tr', (rows) => rows.map((row) => row.cells[0].textContent));
+  for (const keys of ['Left, Right', 'Space', 'Ctrl+Z', 'Ctrl+0']) {
+    if (!listed.includes(keys)) throw new Error(`the menu lists ${JSON.stringify(listed)}, not ${keys}`);
+  }
+  const held = await canvasNow(page);
+  if (!held.red) throw new Error('the canvas shows no red ring: the menu came outside the blast');
+  // Keys pressed under the menu are the menu's: an arrow, a letter, Space on its first button.
+  for (const key of ['ArrowRight', 'KeyP']) await page.keyboard.press(key);
+  await sleep(kIdleMs);
+  expectEqual(await canvasNow(page), held, 'the canvas a second under the menu');
+  expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'false',
+              'the pause button under the menu');
+  expectEqual(await page.title(), 'Zok Lad', 'the title under the menu');
+  await page.keyboard.press('Escape');
+  expectEqual(await menuOpen(page), false, 'the menu open after Esc');
+  expectEqual((await focused(page)).id, 'screen', 'the focus after Esc');
+  await untilCanvas(page, (now) => now.digest !== held.digest, 'the blast stood still after the menu');
+  // Opened and closed by F1 while the game waits for a key.
+  await typeOne(page, 'Right', () => page.keyboard.press('ArrowRight'));
+  await page.keyboard.press('F1');
+  expectEqual(await menuOpen(page), true, 'the menu open after the second F1');
+  await page.keyboard.press('F1');
+  expectEqual(await menuOpen(page), false, 'the menu open after the third F1');
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  const script = 'Space Enter PgDn Space Right Esc';
+  expectSameState(await gameOver(page), headlessState(script), 'the final state');
+  const run = keysOfLink(await shareLink(page));
+  expectEqual(tokens(run), tokens(script), 'the keys of the run');
+  const said = verified(Buffer.from(run));
+  if (!said.includes(': verified: 6 keys')) throw new Error(`--verify of the run: ${said}`);
+  await page.close();
+});
+
+test('the notices over the canvas say the pause, a step, the speed, a move taken back, a picture saved and the end', async () => {
+  const page = await openPage(linkTo(undefined, kTestSpeed));
+  await countWaits(page);
+  const ctrl = (code) => () => press(page, code, ['Control']);
+  for (const key of ['Space', 'Enter', 'PageDown', 'ArrowRight']) {
+    await typeOne(page, key, () => page.keyboard.press(key));
+  }
+  const steps = [
+    [ctrl('Equal'), /^Speed 16x$/],
+    [ctrl('Digit0'), /^Speed 1x$/],
+    [ctrl('KeyZ'), /^Move taken back$/],
+    [ctrl('KeyY'), /^Move played again$/],
+    [ctrl('KeyY'), /^No move to play again$/],
+    [() => page.keyboard.press('Pause'), /^Speed 1x$/],  // the notice before stays; the state says paused
+    [ctrl('Period'), /^Stepped to the next pause$/],
+    [() => page.click('#picture'), /^Picture saved$/],
+  ];
+  await page.evaluate(() => {
+    HTMLAnchorElement.prototype.click = () => {};
+  });
+  for (const [action, want] of steps) {
+    await action();
+    await awaitNotice(page, want);
+  }
+  expectEqual(await page.$eval('#notice-state', (line) => line.textContent),
+              'Paused (Pause goes on, Ctrl+. steps)', 'the state over the canvas');
+  await page.keyboard.press('Pause');
+  await page.waitForFunction(() => document.getElementById('notice-state').hidden, {timeout: kTimeoutMs});
+  await typeOne(page, 'Escape', () => page.keyboard.press('Escape'));
+  await gameOver(page);
+  expectEqual(await page.$eval('#notice-state', (line) => line.textContent),
+              'The game is over: Enter plays again', 'the state at the end');
+  // The notice fades and leaves.
+  await page.waitForFunction(() => document.getElementById('notice').hidden, {timeout: kTimeoutMs});
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('notice-state').hidden, {timeout: kTimeoutMs});
+  await page.close();
+});
+
+test('a link whose run goes apart says so over the canvas', async () => {
+  const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
+  const {run} = headlessRecording(script);
+  const [, hash] = /^# check ([0-9a-f]{16})/m.exec(run);
+  const page = await openPage(linkTo(run.replace(hash, `${hash.slice(0, 15)}${hash[15] === '0' ? '1' : '0'}`),
+                                     kTestSpeed));
+  // Said as the link opens, and again as the game meets the check that does not hold.
+  await awaitNotice(page, /^\u2717 The run (went apart from|no longer matches) its recording/);
+  await page.close();
+});
+
+test('a key and a gamepad button given in the menu press their game keys after a reload', async () => {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(fakeGamepad);
+  await page.goto(linkTo(undefined, kTestSpeed));
+  await pageState(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  await page.keyboard.press('F1');
+  // By the keyboard: Tab to Walk right's button, Enter, then D.
+  await page.focus('#menu-moves button[data-game="Left"]');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('KeyD');
+  expectEqual(await page.$eval('#menu-moves button[data-game="Right"]', (button) => button.textContent),
+              'Walk right: also D', 'Walk right\'s button');
+  expectEqual(await page.evaluate(() => document.activeElement.dataset.game), 'Right', 'the focus once D is chosen');
+  // RB for Blast.
+  await page.click('#menu-moves button[data-game="Space"]');
+  await page.evaluate(() => {
+    window.fakePad.buttons[5].pressed = true;
+  });
+  await page.waitForFunction(() => /pad RB/.test(document.querySelector('#menu-moves [data-game="Space"]').textContent),
+                             {timeout: kTimeoutMs});
+  await page.evaluate(() => {
+    window.fakePad.buttons[5].pressed = false;
+  });
+  await padSeen(page);
+  // Back closes the menu, as Esc does.
+  await page.evaluate(() => {
+    window.fakePad.buttons[8].pressed = true;
+  });
+  await page.waitForFunction(() => !document.getElementById('menu').open, {timeout: kTimeoutMs});
+  await page.evaluate(() => {
+    window.fakePad.buttons[8].pressed = false;
+  });
+
+  await page.reload();
+  await countWaits(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const rb = async () => {
+    await page.evaluate(() => {
+      window.fakePad.buttons[5].pressed = true;
+    });
+    await padSeen(page);
+    await page.evaluate(() => {
+      window.fakePad.buttons[5].pressed = false;
+    });
+  };
+  const moves = [['Space', () => page.keyboard.press('Space'), 'Space'],
+                 ['Enter', () => page.keyboard.press('Enter'), 'Enter'],
+                 ['D', () => page.keyboard.press('KeyD'), 'Right'], ['RB', rb, 'Space'],
+                 ['Escape', () => page.keyboard.press('Escape'), 'Esc']];
+  for (const [what, action] of moves) await typeOne(page, what, action);
+  const script = moves.map(([, , token]) => token).join(' ');
+  expectSameState(await gameOver(page), headlessState(script), 'the final state');
+  expectEqual(tokens(keysOfLink(await shareLink(page))), tokens(script), 'the keys read');
+  await page.close();
+});
+
+test('a palette chosen in the menu colours the canvas at once, and Save picture keeps the game\'s colours', async () => {
+  const script = 'Space Enter PgDn';
+  const {png} = headlessRecording(script, {screenshot: true});
+  const page = await openPage(linkTo(script, kTestSpeed));
+  await pageState(page);
+  await page.keyboard.press('F1');
+  expectEqual(await page.$$eval('#menu-palette option', (options) => options.map((option) => option.value)),
+              ['game', 'red-green', 'blue-yellow', 'high-contrast'], 'the menu\'s palettes');
+  await page.select('#menu-palette', 'red-green');
+  expectEqual(await menuOpen(page), true, 'the menu open once the palette is chosen');
+  const differing = await pixelsDifferingFrom(page, inRedGreen(png));
+  if (differing !== 0) throw new Error(`${differing} pixels of the canvas are not in the palette's colours`);
+  await page.keyboard.press('Escape');
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'red-green', 'the page\'s own list');
+  const saved = await savedPicture(page);
+  expectEqual(pixelsDiffering(saved.bytes, png), 0, 'the pixels of the saved picture unlike the game\'s own');
+  await page.reload();
+  await pageState(page);
+  expectEqual(await page.$eval('#palette', (select) => select.value), 'red-green', 'the palette after a reload');
+  await page.close();
+});
+
 test('the page logs no errors', async () => {
   const script = readScript(path.join(kRepository, 'examples', 'win.keys'));
   const linked = await openPage(linkTo(script, kTestSpeed));

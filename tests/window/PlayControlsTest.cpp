@@ -1,5 +1,6 @@
 // The speed keys as both backends take them: each asks the runner for a speed,
-// runs at the one it answers, and says it in the title.
+// runs at the one it answers, and says it in the title; and the notices that
+// the pause, a step, the speed and a move give where the window shows them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "window/Notices.h"
 #include "window/Pacer.h"
 #include "window/PlayControls.h"
 #include "window/Window.h"
@@ -28,12 +30,15 @@ struct Controlled {
     Pacer pacer;
     std::vector<double> asked;
     // The runner keeps the speed between 0.01 and 100, as runs/Speed.h does.
-    WindowCallbacks callbacks{nullptr, nullptr, nullptr, [this](double speed) {
+    bool moves = true;  // what the runner answers a take back or a redo
+    WindowCallbacks callbacks{nullptr, nullptr, [this](const std::vector<RunnerKey>&) { return moves; },
+                              [this](double speed) {
                                   asked.push_back(speed);
                                   return std::clamp(speed, 0.01, 100.0);
                               }};
     WindowTitle title;
-    PlayControls controls{pacer, callbacks, title};
+    Notices notices{OverlayColours{}};
+    PlayControls controls{pacer, callbacks, title, &notices};
 };
 
 }  // namespace
@@ -68,4 +73,30 @@ TEST(PlayControlsTest, TheSpeedNoticeLeavesTheTitleAfterAMoment) {
     controlled.After({RunnerKey::NormalSpeed});
     EXPECT_EQ(controlled.title.Text(kNow + std::chrono::seconds(1)), "Zok Lad - speed 1x");
     EXPECT_EQ(controlled.title.Text(kNow + std::chrono::seconds(3)), "Zok Lad");
+}
+
+TEST(PlayControlsTest, EachKeyGivesItsNotice) {
+    using enum RunnerKey;
+    const struct {
+        std::vector<RunnerKey> keys;
+        bool moves;
+        const char* notice;
+    } cases[] = {
+        {{Pause}, true, "paused"},
+        {{Pause, Pause}, true, ""},
+        {{Pause, Step}, true, "one step on"},
+        {{Step}, true, ""},  // playing, there is no step to take
+        {{Pause, Step, Pause}, true, ""},
+        {{NormalSpeed}, true, "speed 1x"},
+        {{Pause, Faster}, true, "speed 6x"},
+        {{TakeBack}, true, "move taken back"},
+        {{TakeBack, Redo}, true, "move played again"},
+        {{TakeBack}, false, ""},  // nothing to take back
+    };
+    for (const auto& c : cases) {
+        Controlled controlled(3);
+        controlled.moves = c.moves;
+        controlled.After(c.keys);
+        EXPECT_EQ(controlled.notices.Text(kNow), c.notice) << "case " << (&c - cases);
+    }
 }

@@ -93,7 +93,6 @@ TEST(WindowKeysTest, EachWindowKeyTypesWhatItsKeyScriptNameDoes) {
         {WindowKey::End, "End"},
         {WindowKey::Insert, "Ins"},
         {WindowKey::Delete, "Del"},
-        {WindowKey::F1, "F1"},
         {WindowKey::F2, "F2"},
         {WindowKey::F3, "F3"},
         {WindowKey::F4, "F4"},
