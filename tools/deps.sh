@@ -15,7 +15,7 @@ for part in "$@"; do
   case $part in
     test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils openbox imagemagick python3 clang clang-format
                      clang-tidy cppcheck gifsicle strace time) ;;
-    web) packages+=(emscripten binaryen) ;;
+    web) packages+=(emscripten binaryen node-terser) ;;
     browser)
       # ImageMagick scales the screenshots the page's pictures are held to.
       packages+=(chromium imagemagick)
