@@ -1169,20 +1169,11 @@ test('a picture dropped on the canvas plays its run, and Save picture saves the 
   if (differing !== 0) throw new Error(`${differing} pixels of the canvas differ from the picture`);
 
   // The page's own picture of where it is now: the native game verifies its run.
-  await page.evaluate(() => {
-    window.saved = new Promise((resolve) => {
-      HTMLAnchorElement.prototype.click = function() {
-        fetch(this.href).then((response) => response.arrayBuffer())
-            .then((bytes) => resolve({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
-      };
-    });
-  });
-  await page.click('#picture');
-  const saved = await page.evaluate(() => window.saved);
+  const saved = await savedPicture(page);
   if (!/^zoklad-\d{8}-\d{6}\.png$/.test(saved.name)) throw new Error(`the picture is named ${saved.name}`);
-  const said = verified(Buffer.from(saved.bytes));
+  const said = verified(saved.bytes);
   if (!said.includes(': verified: 9 keys, 3 checks')) throw new Error(`--verify of the saved picture: ${said}`);
-  const differingSaved = await pixelsDifferingFrom(page, Buffer.from(saved.bytes));
+  const differingSaved = await pixelsDifferingFrom(page, saved.bytes);
   if (differingSaved !== 0) throw new Error(`${differingSaved} pixels of the saved picture differ from the canvas`);
   await page.close();
 });
