@@ -79,7 +79,7 @@ skips+=("web=build/web_test.log")
 # Chromium down with them.
 setsid tests/web/web_test.sh build/release/zoklad --test-reporter=tap >build/web_test.log 2>&1 &
 browser=$!
-trap 'kill -- -"$browser" 2>/dev/null || true; summary' EXIT
+trap 'kill -- -"$browser" 2>/dev/null; summary' EXIT
 browser_tests() {
     local status=0
     wait "$browser" || status=$?
