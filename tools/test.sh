@@ -69,25 +69,14 @@ fi
 stage "headless tests" tests headless
 
 stage "sanitize build" tools/build.sh sanitize
+stage "sanitize tests" tests sanitize
 
-# The browser tests wait on Chromium more than they compute, and the sanitized
-# tests end on one long test that keeps a single processor: the two run side
-# by side, the browser's output shown once they are done.
 rm -f build/web_test.log
 skips+=("web=build/web_test.log")
-# In a process group of their own, so that a run that stops early takes
-# Chromium down with them.
-setsid tests/web/web_test.sh build/release/zoklad --test-reporter=tap >build/web_test.log 2>&1 &
-browser=$!
-trap 'kill -- -"$browser" 2>/dev/null; summary' EXIT
 browser_tests() {
-    local status=0
-    wait "$browser" || status=$?
-    cat build/web_test.log
-    return "$status"
+    tests/web/web_test.sh build/release/zoklad --test-reporter=tap | tee build/web_test.log
 }
-stage "sanitize tests" tests sanitize
-stage "browser tests, beside them" browser_tests
+stage "browser tests" browser_tests
 
 if [ -n "${ZOKLAD_QUICK:-}" ]; then
     # In the TAP the skipped list reads.
