@@ -3,7 +3,8 @@
 # only those that are missing, with one apt-get update at most. Uses apt-get as
 # root, sudo otherwise.
 #   tools/deps.sh [test] [web] [browser] [fuzz] [package]
-#     test     the tests, the lint, the real-window tests and the benchmarks' tools
+#     test     the tests, the lint, the real-window tests and the benchmarks' tools,
+#              and ccache, which tools/test.sh builds through
 #     web      the browser build
 #     browser  the browser tests (Debian's Chromium, ImageMagick; npm unless there is one)
 #     fuzz     clang's libFuzzer
@@ -14,7 +15,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev libacl1-dev zlib1g-de
 for part in "$@"; do
   case $part in
     test) packages+=(libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils openbox imagemagick python3 clang clang-format
-                     clang-tidy cppcheck gifsicle strace time) ;;
+                     clang-tidy cppcheck gifsicle strace time ccache) ;;
     web) packages+=(emscripten binaryen node-terser) ;;
     browser)
       # ImageMagick scales the screenshots the page's pictures are held to.

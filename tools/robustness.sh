@@ -6,13 +6,13 @@
 #
 # The builds are CMakePresets.json's sanitize and fuzz presets.
 # Usage: tools/robustness.sh [SOAK_KEYS [FUZZ_SECONDS [SEED]]]
-#   SOAK_KEYS     keys the soak reads before it stops (default 1000000: about
-#                 2.5 minutes on 2 cores)
+#   SOAK_KEYS     keys the soak reads before it stops (default, or empty:
+#                 tools/soak.py's, under two minutes on 2 cores)
 #   FUZZ_SECONDS  how long each fuzzer runs; they run side by side (default 60)
 #   SEED          the soak's first seed (default 1)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-soak_keys=${1:-1000000}
+soak_keys=(${1:+--keys "$1"})
 fuzz_seconds=${2:-60}
 seed=${3:-1}
 fuzzers=(fuzz_keyscript fuzz_options fuzz_pngrun fuzz_run fuzz_settings)
@@ -66,7 +66,7 @@ report_fuzzer() {
 
 step "sanitized build" tools/build.sh sanitize --target zoklad
 if [ -n "${ok[sanitized build]:-}" ]; then
-  step "soak" python3 tools/soak.py build/sanitize/zoklad --keys "$soak_keys" --seed "$seed"
+  step "soak" python3 tools/soak.py build/sanitize/zoklad "${soak_keys[@]}" --seed "$seed"
 else
   skip soak "no sanitized build"
 fi

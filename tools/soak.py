@@ -248,8 +248,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("zoklad", help="the zoklad to soak, built with -DZOKLAD_SANITIZE=ON")
     parser.add_argument("--seed", type=int, default=1, help="the first script's seed (default 1)")
-    parser.add_argument("--keys", type=int, default=1_000_000,
-                        help="stop starting scripts once this many keys were read (default 1000000)")
+    parser.add_argument("--keys", type=int, default=750_000,
+                        help="stop starting scripts once this many keys were read (default 750000: "
+                             "under two minutes on 2 cores)")
     parser.add_argument("--scripts", type=int, help="run exactly this many scripts instead of a key budget")
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
                         help="parallel scripts (default: every core it may use)")
