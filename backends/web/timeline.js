@@ -21,7 +21,9 @@ var ZokladTimeline = (() => {
   const tipText = document.getElementById('tip-text');
   const where = document.getElementById('where');
   const keysAround = document.getElementById('keys-around');
-  const time = document.getElementById('time');
+  // The game's time changes at every display frame in play: its one text node
+  // is written in place, so that no node is made and thrown away at each.
+  const timeNode = document.getElementById('time').firstChild;
   const play = document.getElementById('watch-play');
   const canvas = document.getElementById('screen');
   const thumbContext = document.getElementById('thumb').getContext('2d', {alpha: false});
@@ -180,7 +182,7 @@ var ZokladTimeline = (() => {
     close,
     // The game's own time, in every game.
     time(text) {
-      time.textContent = text;
+      if (timeNode.data !== text) timeNode.data = text;
     },
   };
 })();
