@@ -41,6 +41,7 @@ var ZokladPage = (() => {
   const verdictLine = document.getElementById('verdict');
 
   let wakeGame = null;  // resolves the game's wait for a key
+  const beforeWaiting = [];  // called as the game starts waiting for a key
   let showFrame = null;  // resolves the game's wait for the next display frame
   let startNewGame = null;
   let running = false;
@@ -689,9 +690,15 @@ var ZokladPage = (() => {
       context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     },
     nextKey() {
+      for (const settle of beforeWaiting) settle();
       return new Promise((resolve) => {
         wakeGame = resolve;
       });
+    },
+    // What the page's other parts show at most so often is shown as it stands
+    // once the game waits for the player.
+    beforeWaiting(settle) {
+      beforeWaiting.push(settle);
     },
     // A tab hidden meanwhile shows no frames: the game goes on by the clock.
     nextFrame(hiddenMs) {

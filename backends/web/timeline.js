@@ -21,9 +21,14 @@ var ZokladTimeline = (() => {
   const tipText = document.getElementById('tip-text');
   const where = document.getElementById('where');
   const keysAround = document.getElementById('keys-around');
-  // The game's time changes at every display frame in play: its one text node
-  // is written in place, so that no node is made and thrown away at each.
+  // The game's time changes at every display frame in play, and each change
+  // lays out and paints the whole page again: as the window's title does, it
+  // follows the game at most every tenth of a second, and is exact whenever
+  // the game waits for the player. Its one text node is written in place.
   const timeNode = document.getElementById('time').firstChild;
+  const kTimeEveryMs = 100;
+  let timeWritten = -Infinity;
+  let timeOwed = null;
   const play = document.getElementById('watch-play');
   const canvas = document.getElementById('screen');
   const thumbContext = document.getElementById('thumb').getContext('2d', {alpha: false});
@@ -151,6 +156,14 @@ var ZokladTimeline = (() => {
     for (const button of ofTheGame) button.disabled = false;
   }
 
+  function showTimeOwed() {
+    if (timeOwed === null) return;
+    if (timeNode.data !== timeOwed) timeNode.data = timeOwed;
+    timeOwed = null;
+    timeWritten = performance.now();
+  }
+  ZokladPage.beforeWaiting(showTimeOwed);
+
   return {
     // The run watched: moments 0 to `lastMoment`, its text screens as lines of
     // "moment<tab>name", its keys as a key script of them, whose names have no spaces.
@@ -182,7 +195,8 @@ var ZokladTimeline = (() => {
     close,
     // The game's own time, in every game.
     time(text) {
-      if (timeNode.data !== text) timeNode.data = text;
+      timeOwed = text;
+      if (performance.now() - timeWritten >= kTimeEveryMs) showTimeOwed();
     },
   };
 })();
