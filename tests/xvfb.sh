@@ -95,9 +95,15 @@ start_xvfb() {
 # Prints the id of the game's window once it is there, focused to take keys.
 # There is no window manager to activate it, so the focus may be set directly.
 game_window() {
-    local window
-    window=$(timeout "$patience" xdotool search --sync --name "Zok Lad" | head -n1)
-    [ -n "$window" ] || fail "no window named Zok Lad appeared"
+    local window=
+    # A search that meets a window going away as it reads its name ends with
+    # X's BadWindow (a window manager's and SDL's own windows come and go as
+    # the game starts), so it is tried again rather than waited on once.
+    named_window() {
+        window=$(xdotool search --name "Zok Lad" 2>/dev/null | head -n1)
+        [ -n "$window" ]
+    }
+    eventually named_window || fail "no window named Zok Lad appeared"
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
         fail "cannot focus the game's window"
     echo "$window"
