@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     Screen screen;
     screen.SetScreenMode();
     screen.PrintLine("Pacing bench: press a key");
-    Result<std::unique_ptr<Window>> opened = OpenSdlWindow({false, 0, std::nullopt, speed, {}, {}}, screen, {});
+    Result<std::unique_ptr<Window>> opened = OpenSdlWindow({false, 0, std::nullopt, speed, {}, {}, {}}, screen, {});
     if (!opened) {
         std::fprintf(stderr, "%s\n", opened.error().c_str());
         return 1;
