@@ -190,9 +190,20 @@ copyright() {
 }
 
 # A window opens only if the module is found where the program looks for it.
-# The title page and the briefing take a key each; Esc then ends the game.
+# The title page and the briefing take a key each; Esc then ends the game, and
+# the window, watching the keys given it, stays at the run's end until an Esc
+# of the viewer's own.
 windowed_run() {
-  timeout 20 "$1" --windowed --keys "Space Enter Esc"
+  "$1" --windowed --keys "Space Enter Esc" &
+  local pid=$!
+  at_end() { xprop -id "$window" _NET_WM_NAME 2>/dev/null | grep -qF " - the end - "; }
+  if ! window=$(game_window) || ! eventually at_end; then
+    kill "$pid" 2>/dev/null
+    wait "$pid"
+    return 1
+  fi
+  xdotool key Escape
+  wait "$pid"
 }
 
 installed_under_prefix() {
