@@ -41,7 +41,7 @@ var ZokladPage = (() => {
   const verdictLine = document.getElementById('verdict');
 
   let wakeGame = null;  // resolves the game's wait for a key
-  const beforeWaiting = [];  // called as the game starts waiting for a key
+  const beforeWaiting = [];  // called as the game starts waiting for the player
   let showFrame = null;  // resolves the game's wait for the next display frame
   let startNewGame = null;
   let running = false;
@@ -101,6 +101,11 @@ var ZokladPage = (() => {
     } finally {
       stackRestore(top);
     }
+  }
+
+  // The game waits for the player: for a key, or for a new game once it ended.
+  function settle() {
+    for (const shown of beforeWaiting) shown();
   }
 
   // Hands the game what `give` gives it, and lets it run on with that. What
@@ -690,7 +695,7 @@ var ZokladPage = (() => {
       context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
     },
     nextKey() {
-      for (const settle of beforeWaiting) settle();
+      settle();
       return new Promise((resolve) => {
         wakeGame = resolve;
       });
@@ -763,6 +768,7 @@ var ZokladPage = (() => {
       again.focus();
     },
     newGame() {
+      settle();
       return new Promise((resolve) => {
         startNewGame = resolve;
       });
