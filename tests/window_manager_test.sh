@@ -40,7 +40,7 @@ geometry() {
 work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4; }
 frame_extents() { xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g'; }
 
-# Waits up to 5 s for the window to be the default one, with its frame inside
+# Waits for the window to be the default one, with its frame inside
 # the usable area; leaves its multiple of the screen in $multiple.
 expect_default_window() {
     local what=$1 ax ay aw ah left right top bottom x y w h
@@ -58,7 +58,7 @@ expect_default_window() {
 $((480 * multiple)) inside the usable $aw x $ah at $ax,$ay"
 }
 
-# Waits up to 5 s for the window manager to have the window full screen ($1 yes)
+# Waits for the window manager to have the window full screen ($1 yes)
 # or not ($1 no), at the geometry $2.
 expect_state() {
     local want=$1 where=$2 what=$3 state=
@@ -71,7 +71,24 @@ expect_state() {
     fail "$what: full screen $state at $(geometry), not $want at $where"
 }
 
+# Waits for the game to have centred its window, frame and all, in the usable
+# area: it moves the window there once it learns the size of its frame, which
+# on a loaded machine may come a while after the window manager framed it.
+expect_centred() {
+    local ax ay aw ah left right top bottom x y w h
+    read -r ax ay aw ah < <(work_area)
+    centred() {
+        read -r left right top bottom < <(frame_extents)
+        read -r x y w h < <(geometry | tr ',x' '  ')
+        local dx=$((x - left - ax - (aw - w - left - right) / 2)) dy=$((y - top - ay - (ah - h - top - bottom) / 2))
+        ((dx * dx <= 1 && dy * dy <= 1))
+    }
+    eventually centred || fail "$1: $w x $h at $x,$y with a frame of $left $right $top $bottom, not centred in \
+the usable $aw x $ah at $ax,$ay"
+}
+
 start_framed_game --windowed --scale 1
+expect_centred "--windowed --scale 1"
 windowed=$(geometry)
 [ "${windowed#* }" = 640x480 ] || fail "--windowed --scale 1 opened at $windowed"
 for round in 1 2 3; do

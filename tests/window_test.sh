@@ -27,8 +27,13 @@ side=$(identify -format %w "$icon")
 expected=$(convert "$icon" -depth 8 rgb:- | od -An -v -tu1 |
     awk -v side="$side" 'BEGIN {printf "%d, %d", side, side}
         {for (i = 1; i <= NF; i++) {c[n++ % 3] = $i; if (n % 3 == 0) printf ", %.0f", 4278190080 + c[0] * 65536 + c[1] * 256 + c[2]}}')
-shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
-[ "$shown" = "$expected" ] || fail "the window's icon is not $icon: $(head -c 200 <<<"$shown")"
+# The game may name its window a moment before it gives it the icon.
+shown=
+icon_shown() {
+    shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+    [ "$shown" = "$expected" ]
+}
+eventually icon_shown || fail "the window's icon is not $icon: $(head -c 200 <<<"$shown")"
 
 # The title page is drawn before the game first waits for a key.
 title_colours=

@@ -31,6 +31,10 @@ cleanup() {
     fi
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    # A script's own helpers (a reader held on a pipe, say) end with it too.
+    local left
+    read -ra left <<<"$(jobs -p | tr '\n' ' ')"
+    ((${#left[@]})) && kill "${left[@]}" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -85,27 +89,42 @@ xvfb_ready() {
 start_xvfb() {
     local screen=${1:-1280x1024}
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     eventually xvfb_ready || fail "Xvfb chose no display"
     export DISPLAY=":$(head -n1 "$work/display")"
     read -r width height <<<"${screen/x/ }"
 }
 
-# Prints the id of the game's window once it is there, focused to take keys.
-# There is no window manager to activate it, so the focus may be set directly.
+# What stood in the way of the game's window: whether the game and the display
+# still run, what the game said, and the windows the display has.
+why_no_window() {
+    local why="the game has ended" said tree
+    kill -0 "$game_pid" 2>/dev/null && why="the game still runs"
+    kill -0 "$xvfb_pid" 2>/dev/null || why+="; Xvfb has ended: $(tail -n 3 "$work/xvfb.log")"
+    said=$(cat "$work"/game.log "$work"/game.err "$work"/err 2>/dev/null | tail -n 5)
+    [ -n "$said" ] && why+="; it said: $said"
+    tree=$(xwininfo -root -tree 2>&1)
+    why+="; the display has $(grep -c '^ *0x' <<<"$tree") windows: $(grep -o '"[^"]*"' <<<"$tree" | sort -u | head -n 5 | tr '\n' ' ')"
+    echo "$why"
+}
+
+# Prints the id of the game's window once it is there, shown and focused to
+# take keys. There is no window manager to activate it, so the focus may be set
+# directly.
 game_window() {
     local window=
     # A search that meets a window going away as it reads its name ends with
     # X's BadWindow (a window manager's and SDL's own windows come and go as
-    # the game starts), so it is tried again rather than waited on once.
-    named_window() {
-        window=$(xdotool search --name "Zok Lad" 2>/dev/null | head -n1)
-        [ -n "$window" ]
+    # the game starts), so both the search and the focus are tried again
+    # rather than waited on once.
+    focused_window() {
+        window=$(xdotool search --onlyvisible --name "Zok Lad" 2>/dev/null | head -n1)
+        [ -n "$window" ] || return
+        xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
     }
-    eventually named_window || fail "no window named Zok Lad appeared"
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" ||
-        fail "cannot focus the game's window"
+    eventually focused_window || fail "no window named Zok Lad appeared and took the focus in $patience s \
+($(why_no_window))"
     echo "$window"
 }
 

@@ -94,6 +94,7 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
     windowed_ = firstPlan_.windowSize;
     if (!CreateWindowAndRenderer()) return false;
     SetIcon(settings.icon);
+    SDL_ShowWindow(window_.get());
     DrawFirstPicture();
     FitFrame(say);
     if (firstPlan_.fullScreen) EnterFullScreen();
@@ -102,7 +103,9 @@ bool SdlDisplay::Create(const WindowSettings& settings, const std::function<void
 }
 
 // Always as a window first: full screen is entered the same way whether at the
-// start or by Alt+Enter.
+// start or by Alt+Enter. Hidden until it has its renderer and icon: an OpenGL
+// renderer replaces the window it is given with one of its own kind, and a
+// window shown first would flash up and go again.
 bool SdlDisplay::CreateWindowAndRenderer() {
     SDL_Point at{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display_)),
                  static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display_))};
@@ -110,7 +113,8 @@ bool SdlDisplay::CreateWindowAndRenderer() {
         const WindowPlace place = PlaceWindow(windowed_, *desktop_, {});
         at = {place.x, place.y};
     }
-    window_.reset(SDL_CreateWindow(kGameName, at.x, at.y, windowed_.width, windowed_.height, SDL_WINDOW_RESIZABLE));
+    window_.reset(SDL_CreateWindow(kGameName, at.x, at.y, windowed_.width, windowed_.height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_.get(), kSmallestWidth, kSmallestHeight);
     picture_ = SdlPicture::For(window_.get());
