@@ -527,6 +527,16 @@ function fakeGamepad() {
   });
 }
 
+// A page with the fake pad plugged in once `ready` has seen it load.
+async function pageWithGamepad(ready) {
+  const page = await newPage();
+  await page.evaluateOnNewDocument(fakeGamepad);
+  await page.goto(linkTo(undefined, kTestSpeed));
+  await ready(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  return page;
+}
+
 // Until the page has looked at the pad again: what was set on it before is seen.
 async function padSeen(page) {
   const before = await page.evaluate(() => window.padPolls);
@@ -815,11 +825,7 @@ test('the manifest and the worker pass Chromium\'s installability check', async 
 });
 
 test('a gamepad walks and jumps as the window has it', async () => {
-  const page = await newPage();
-  await page.evaluateOnNewDocument(fakeGamepad);
-  await page.goto(linkTo(undefined, kTestSpeed));
-  await countWaits(page);
-  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const page = await pageWithGamepad(countWaits);
   const press = (button) => async () => {
     await page.evaluate((index) => {
       window.fakePad.buttons[index].pressed = true;
@@ -1501,11 +1507,7 @@ test('a link whose run goes apart says so over the canvas', async () => {
 });
 
 test('a key and a gamepad button given in the menu press their game keys after a reload', async () => {
-  const page = await newPage();
-  await page.evaluateOnNewDocument(fakeGamepad);
-  await page.goto(linkTo(undefined, kTestSpeed));
-  await pageState(page);
-  await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+  const page = await pageWithGamepad(pageState);
   await page.keyboard.press('F1');
   // By the keyboard: Tab to Walk right's button, Enter, then D.
   await page.focus('#menu-moves button[data-game="Left"]');
