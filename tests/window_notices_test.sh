@@ -16,8 +16,7 @@ keys="Space Enter PgDn"
 # keeps to the game's first rows.
 notice_rows=48
 
-"$game" --headless --keys "$keys" --screenshot "$work/expected.png" &&
-    "$game" --headless --keys "$keys Esc" --screenshot "$work/ended.png" || fail "the headless runs failed"
+"$game" --headless --keys "$keys Esc" --screenshot "$work/ended.png" || fail "the headless run failed"
 
 # The picture in the full screen $work/shown.png, back at the game's size.
 grab_picture() {
@@ -45,12 +44,16 @@ noticed() {
 start_xvfb "$screen"
 start_window_manager
 start_game --fullscreen --scaling integer
-for key in space Return Next; do
-    xdotool key "$key"
-    sleep 0.3
+# Each key once the screen shows where the keys before it leave the game.
+typed=
+# The keys' names for xdotool beside them; $keys once they are all typed.
+for key in Space:space Enter:Return PgDn:Next; do
+    typed="${typed:+$typed }${key%%:*}"
+    "$game" --headless --keys "$typed" --screenshot "$work/expected.png" || fail "the headless run of \"$typed\" failed"
+    xdotool key "${key#*:}"
+    eventually plain || fail "full screen never showed where \"$typed\" leaves the game (kept as" \
+        "$(keep_picture "$work/shown.png" "notices-before.png"))"
 done
-eventually plain || fail "full screen never showed where \"$keys\" leaves the game (kept as" \
-    "$(keep_picture "$work/shown.png" "notices-before.png"))"
 xdotool key Pause
 eventually noticed || fail "Pause showed no notice over the top of the picture alone (kept as" \
     "$(keep_picture "$work/shown.png" "notices-paused.png"))"
