@@ -559,6 +559,16 @@ test('the title page shows its cyan and red, and waits as the headless game does
   await page.close();
 });
 
+// At speed 0.1 the small blast draws a ring every 80 ms for over 3 s: on a page
+// opened at kSlowLink, blastUnderWay starts one and waits until it shows.
+const kSlowLink = linkTo(undefined, 0.1);
+async function blastUnderWay(page) {
+  await countWaits(page);
+  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
+  await page.keyboard.press('Space');
+  await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+}
+
 // Where the page has nothing to do until the player does something: each is
 // reached from a fresh page, and the page is watched a while once it is there.
 const kIdlePlaces = [
@@ -566,12 +576,8 @@ const kIdlePlaces = [
     await pageState(page);
     await expectTitleShown(page);  // its one frame drawn
   }],
-  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
-  ['a game paused mid-blast', linkTo(undefined, 0.1), async (page) => {
-    await countWaits(page);
-    for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
-    await page.keyboard.press('Space');
-    await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+  ['a game paused mid-blast', kSlowLink, async (page) => {
+    await blastUnderWay(page);
     await page.keyboard.press('Pause');
     await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
   }],
@@ -965,12 +971,8 @@ test('Ctrl+Z and the Take back button take moves back, Ctrl+Y plays one again, a
 });
 
 test('Pause stops the canvas mid-blast, Ctrl+. steps it, and the run ends as without them', async () => {
-  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
-  const page = await openPage(linkTo(undefined, 0.1));
-  await countWaits(page);
-  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
-  await page.keyboard.press('Space');
-  await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+  const page = await openPage(kSlowLink);
+  await blastUnderWay(page);
   await page.keyboard.press('Pause');
   await awaitTitle(page, 'Zok Lad - paused (Pause goes on, Ctrl+. steps)');
   expectEqual(await page.$eval('#pause', (button) => button.getAttribute('aria-pressed')), 'true',
@@ -1412,12 +1414,8 @@ async function menuOpen(page) {
 }
 
 test('F1 holds the game under the menu, and Esc or F1 lets it go on as if it never opened', async () => {
-  // At speed 0.1 the small blast draws a ring every 80 ms for over 3 s.
-  const page = await openPage(linkTo(undefined, 0.1));
-  await countWaits(page);
-  for (const key of ['Space', 'Enter', 'PageDown']) await typeOne(page, key, () => page.keyboard.press(key));
-  await page.keyboard.press('Space');
-  await untilCanvas(page, (now) => now.red > 0, 'the blast never showed');
+  const page = await openPage(kSlowLink);
+  await blastUnderWay(page);
   await page.keyboard.press('F1');
   expectEqual(await menuOpen(page), true, 'the menu open after F1');
   expectEqual(await page.evaluate(() => document.activeElement.closest('dialog') !== null), true,
