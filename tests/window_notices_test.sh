@@ -11,12 +11,9 @@ game=$1
 who="notices test"
 . "$(dirname "$0")/xvfb.sh"
 screen=1280x1024
-keys="Space Enter PgDn"
 # The picture lies at twice the screen's size; a notice over the top of it
 # keeps to the game's first rows.
 notice_rows=48
-
-"$game" --headless --keys "$keys Esc" --screenshot "$work/ended.png" || fail "the headless run failed"
 
 # The picture in the full screen $work/shown.png, back at the game's size.
 grab_picture() {
@@ -26,8 +23,8 @@ grab_picture() {
         convert "$work/shown.png" -crop "${w}x${h}+${x}+${y}" +repage -sample 640x480! "$work/picture.png"
 }
 differing() { compare -metric AE "$1" "$2" null: 2>&1; }
-# The picture is the game's own all over.
-plain() { grab_picture && [ "$(differing "$work/picture.png" "$work/expected.png")" = 0 ]; }
+# The picture is the game's own all over, as in $1 (the expected picture unless given).
+plain() { grab_picture && [ "$(differing "$work/picture.png" "${1:-$work/expected.png}")" = 0 ]; }
 # The top rows of picture $1, and the rest of it.
 top() { convert "$1" -crop "640x$notice_rows+0+0" +repage "$2"; }
 below() { convert "$1" -crop "640x$((480 - notice_rows))+0+$notice_rows" +repage "$2"; }
@@ -44,16 +41,8 @@ noticed() {
 start_xvfb "$screen"
 start_window_manager
 start_game --fullscreen --scaling integer
-# Each key once the screen shows where the keys before it leave the game.
-typed=
-# The keys' names for xdotool beside them; $keys once they are all typed.
-for key in Space:space Enter:Return PgDn:Next; do
-    typed="${typed:+$typed }${key%%:*}"
-    "$game" --headless --keys "$typed" --screenshot "$work/expected.png" || fail "the headless run of \"$typed\" failed"
-    xdotool key "${key#*:}"
-    eventually plain || fail "full screen never showed where \"$typed\" leaves the game (kept as" \
-        "$(keep_picture "$work/shown.png" "notices-before.png"))"
-done
+type_each plain space:Space Return:Enter Next:PgDn
+"$game" --headless --keys "$typed Esc" --screenshot "$work/ended.png" || fail "the headless run of \"$typed Esc\" failed"
 xdotool key Pause
 eventually noticed || fail "Pause showed no notice over the top of the picture alone (kept as" \
     "$(keep_picture "$work/shown.png" "notices-paused.png"))"

@@ -55,12 +55,7 @@ start_xvfb
 game_pid=$!
 window=$(game_window) || exit 1
 await_screen ""
-typed=
-for key in space:Space Return:Enter Next:PgDn Right:Right Right:Right Up:Up; do
-    xdotool key "${key%%:*}"
-    typed="$typed ${key##*:}"
-    await_screen "$typed"
-done
+type_each shows space:Space Return:Enter Next:PgDn Right:Right Right:Right Up:Up
 # At rest, the title gives the game's time there, as the state file does.
 "$game" --headless --keys "$typed" --state "$work/headless.json" || fail "the headless run of \"$typed\" failed"
 time=$(grep -o '"time": "[^"]*"' "$work/headless.json" | head -n1 | cut -d'"' -f4)

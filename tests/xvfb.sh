@@ -121,7 +121,8 @@ game_window() {
     focused_window() {
         window=$(xdotool search --onlyvisible --name "Zok Lad" 2>/dev/null | head -n1)
         [ -n "$window" ] || return
-        xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
+        timeout "$patience" xdotool windowactivate --sync "$window" 2>/dev/null ||
+            timeout "$patience" xdotool windowfocus --sync "$window" 2>/dev/null
     }
     eventually focused_window || fail "no window named Zok Lad appeared and took the focus in $patience s \
 ($(why_no_window))"
@@ -226,10 +227,25 @@ shows_above_timeline() {
 }
 
 # Waits for the window, at --scale 1, to show what the headless game leaves on
-# the screen after the key script $1.
+# the screen after the key script $1; or for the check $2 (given that picture,
+# and leaving what it saw in $work/shown.png) to find it shown.
 await_screen() {
     "$game" --headless --keys "$1" --screenshot "$work/expected.png" || fail "the headless run of \"$1\" failed"
-    eventually shows "$work/expected.png" || fail "the window never showed where \"$1\" leaves the game (kept as $(keep_picture "$work/shown.png" "screen.png"))"
+    eventually "${2:-shows}" "$work/expected.png" || fail "the window never showed where \"$1\" leaves the game (kept as $(keep_picture "$work/shown.png" "screen.png"))"
+}
+
+# Types the keys $2 and on, each "xdotool's name:the key script's name", one at
+# a time, each once the screen shows where the keys before it leave the game, as
+# await_screen finds it with the check $1; leaves the key script in $typed.
+type_each() {
+    local check=$1 key
+    shift
+    typed=
+    for key in "$@"; do
+        xdotool key "${key%%:*}"
+        typed="${typed:+$typed }${key##*:}"
+        await_screen "$typed" "$check"
+    done
 }
 
 # The picture checks below hold what is shown to $work/title.png, the title page
